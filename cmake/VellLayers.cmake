@@ -1,0 +1,23 @@
+# A subsystem layer is an OBJECT library: its objects are linked into every
+# program whole, so the static class registrations they hold always survive
+# (a static archive would let the linker drop them).
+function(vell_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPENDS;INCLUDES" ${ARGN})
+  add_library(${name} OBJECT ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${L_INCLUDES})
+  if(L_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${L_DEPENDS})
+  endif()
+endfunction()
+
+# One GoogleTest binary per library. Its main goes through the engine's own
+# entry (tests/support/TestHostMain.cpp), so the tests run the way the
+# program does: heap "Common" current, services up, fatal hook installed.
+function(vell_test_binary name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestHostMain.cpp)
+  target_link_libraries(${name} PRIVATE ${T_DEPENDS} vell_entry vell_test_support GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()

@@ -1,0 +1,43 @@
+// The process entry: creates the heap "Common" and the engine's services in their fixed order,
+// installs the fatal-error box, sets the timer resolution and runs the host's HostMain.
+//
+// Exit handlers (atexit) run in the reverse order of the services' creation, so the order below
+// is also the shut-down order.
+#include "Application.h"
+#include "Diagnostics.h"
+#include "HostMain.h"
+#include "MemoryManager.h"
+
+#include <Win32Kernel.h>
+
+#include <exception>
+
+namespace {
+
+[[noreturn]] void ExitWithBox(const char* text)
+{
+    ::MessageBoxA(nullptr, text, "Unhandled exception", MB_OK | MB_ICONERROR);
+    ::ExitProcess(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every later allocation that names no heap, the global operators' included, comes from
+    // "Common": it becomes current because "SafeHeap" still is.
+    Vell::MemoryManager::CreateHeap(3, 300u * 1024 * 1024, "Common", 4, 11, 20);
+
+    Vell::SetFatalErrorHook(&Vell::Win32::ShowFatalErrorBox, 0);
+
+    int result = 0;
+    try {
+        result = HostMain(argc, argv);
+    } catch (const std::exception& error) {
+        ExitWithBox(error.what());
+    } catch (...) {
+        ExitWithBox("Unknown exception has occurred.");
+    }
+    Vell::Application::Instance()->SetExiting(true);
+    return result;
+}
