@@ -1,6 +1,7 @@
 #include "Diagnostics.h"
 
 #include "Application.h"
+#include "ReadGuard.h"
 #include "SpinLock.h"
 #include "Strings.h"
 
@@ -38,6 +39,22 @@ void LogWithPrefix(const char* prefix, const char* text)
     }
     WriteLog(prefix);
     WriteLog(text);
+}
+
+thread_local int t_readGuards = 0;
+
+// Under a ReadGuard the report becomes an exception; the shared buffer is left alone so that
+// other threads' reports are not disturbed.
+void ThrowIfGuarded(const char* file, int line, const char* message, bool framed, const char* frameFormat)
+{
+    if (t_readGuards == 0)
+        return;
+    char report[512];
+    if (framed)
+        FormatBuffer(sizeof report, report, frameFormat, file, line, message ? message : "");
+    else
+        FormatBuffer(sizeof report, report, "%s", message ? message : "");
+    throw ReadError(report, message ? message : "", file, line);
 }
 
 [[noreturn]] void ReportFatal(const char* kind)
@@ -104,12 +121,18 @@ void SetFatalErrorHook(FatalErrorHook hook, std::int32_t userValue)
 
 void AssertFailed(const char* file, int line)
 {
+    if (t_readGuards > 0) {
+        char report[512];
+        FormatBuffer(sizeof report, report, "Assertion failed in file \"%s\", line %d", file, line);
+        throw ReadError(report, "", file, line);
+    }
     FormatBuffer(sizeof g_messageBuffer, g_messageBuffer, "Assertion failed in file \"%s\", line %d", file, line);
     ReportFatal("Assertion failed");
 }
 
 void AssertFailed(const char* file, int line, const char* message)
 {
+    ThrowIfGuarded(file, line, message, true, "Assertion failed in file \"%s\", line %d:\n  %s");
     FormatBuffer(sizeof g_messageBuffer, g_messageBuffer, "Assertion failed in file \"%s\", line %d:\n  %s", file,
                  line, message ? message : "");
     ReportFatal("Assertion failed");
@@ -122,6 +145,10 @@ void AssertFailed(const char* file, int line, const std::string& message)
 
 void Panic(const char* file, int line, const char* message)
 {
+    if (HasHiddenFrame(message))
+        ThrowIfGuarded(file, line, message + 1, false, nullptr);
+    else
+        ThrowIfGuarded(file, line, message, true, "Panic error in file \"%s\", line %d:\n  %s");
     if (HasHiddenFrame(message))
         FormatBuffer(sizeof g_messageBuffer, g_messageBuffer, "%s", message + 1);
     else
@@ -146,6 +173,21 @@ void FatalExit(const char* kind)
     if (g_hook)
         g_hook(kind, g_messageBuffer, g_hookUserValue);
     ::ExitProcess(1);
+}
+
+ReadGuard::ReadGuard()
+{
+    ++t_readGuards;
+}
+
+ReadGuard::~ReadGuard()
+{
+    --t_readGuards;
+}
+
+bool ReadGuard::IsActive()
+{
+    return t_readGuards > 0;
 }
 
 namespace Win32 {

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Diagnostics.h"
+#include "ReadGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,43 @@ TEST(Diagnostics, ListenerLogLinesDoNotReenterTheListener)
     EXPECT_EQ(written, "outer\nfrom listener\n");
 }
 
+TEST(ReadGuard, TurnsFatalReportsIntoReadErrorsWhileItLives)
+{
+    struct Case {
+        void (*raise)();
+        const char* report;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { Panic("Common/Lexer", 12, "Unexpected end of file"); },
+         "Panic error in file \"Common/Lexer\", line 12:\n  Unexpected end of file", "Unexpected end of file"},
+        {[] { Panic("x", 1, "<bare text"); }, "bare text", "bare text"},
+        {[] { AssertFailed("y", 2, "bad item"); }, "Assertion failed in file \"y\", line 2:\n  bad item", "bad item"},
+        {[] { AssertFailed("z", 3); }, "Assertion failed in file \"z\", line 3", ""},
+    };
+    for (const Case& c : cases) {
+        Vell::ReadGuard guard;
+        try {
+            c.raise();
+            ADD_FAILURE() << "no exception";
+        } catch (const Vell::ReadError& error) {
+            EXPECT_STREQ(error.what(), c.report);
+            EXPECT_EQ(error.Message(), c.message);
+        }
+    }
+    EXPECT_FALSE(Vell::ReadGuard::IsActive());
+}
+
 using DiagnosticsDeathTest = testing::Test;
+
+TEST_F(DiagnosticsDeathTest, WithoutAGuardReportsStayFatal)
+{
+    auto body = [] {
+        { Vell::ReadGuard guard; }
+        Panic("f", 1, "after the guard");
+    };
+    EXPECT_EXIT(body(), testing::ExitedWithCode(1), "after the guard");
+}
 
 TEST_F(DiagnosticsDeathTest, FatalReportsAreFramedAndExitWithOne)
 {

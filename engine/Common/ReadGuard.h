@@ -1,0 +1,47 @@
+// Vell::ReadGuard: reading damaged data without losing the process.
+//
+// Malformed input is fatal in the engine's readers (lexer errors, unknown classes or fields,
+// stream failures), which is right for the game's own data but would let one damaged level file
+// end an editor holding unsaved work in other levels. While a ReadGuard lives on the calling
+// thread, every assertion and panic raised on that thread throws a Vell::ReadError carrying the
+// report instead of ending the process. Outside a guard nothing changes.
+//
+// Objects half-read when the error is thrown are destroyed by their owners' unwinding, so
+// readers must own what they create (hold new objects in owning pointers until they are linked).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace Vell {
+
+class ReadError : public std::runtime_error {
+public:
+    // report: the framed text a fatal report would show; message: the bare message.
+    ReadError(const std::string& report, std::string message, const char* file, int line)
+        : std::runtime_error(report), m_message(std::move(message)), m_file(file ? file : ""), m_line(line)
+    {
+    }
+
+    const std::string& Message() const { return m_message; }
+    const std::string& File() const { return m_file; }
+    int Line() const { return m_line; }
+
+private:
+    std::string m_message;
+    std::string m_file;
+    int m_line;
+};
+
+class ReadGuard {
+public:
+    ReadGuard();
+    ~ReadGuard();
+    ReadGuard(const ReadGuard&) = delete;
+    ReadGuard& operator=(const ReadGuard&) = delete;
+
+    // True while a guard lives on the calling thread.
+    static bool IsActive();
+};
+
+} // namespace Vell
