@@ -1,10 +1,13 @@
 // Vell::GetTypeName: the registered name of a type, exactly as the engine's files store it.
 //
-// The names are those of the original compiler's type names with "class ", "struct " and
-// "enum " removed and "> " turned into ">": "Vell::Scene", "Vell::TypedAnimator<float>".
-// g++ spells some types differently (std::string is "std::__cxx11::basic_string<char>"), so
-// the name is taken from the function signature for plain and template classes, and types
-// whose spelling differs get an explicit Vell::TypeNameOf specialisation.
+// The names are those the original compiler gives its types, with "class ", "struct " and
+// "enum " removed and "> " turned into ">": "Vell::Scene", "Vell::TypedAnimator<float>",
+// "Vell::TypedAnimator<std::basic_string<char,std::char_traits<char>,std::allocator<char>>>",
+// "Creature" for a class outside the namespace. g++ spells some types differently (it leaves
+// out defaulted template arguments, shows inline namespaces such as std::__cxx11, writes
+// "long int"), so class templates are named structurally from their template and all their
+// arguments, and the other spellings are mapped. Types whose spelling still differs can
+// specialise Vell::TypeNameOf.
 #pragma once
 
 #include <string>
@@ -19,28 +22,52 @@ namespace Detail {
 template <typename T>
 constexpr std::string_view RawTypeName()
 {
-    // "... RawTypeName() [with T = Vell::Scene; std::string_view = ...]"
+    // "... RawTypeName() [with T = Vell::Scene; std::string_view = ...]" (g++) or
+    // "... RawTypeName() [T = Vell::Scene]" (clang).
     std::string_view signature = __PRETTY_FUNCTION__;
     const std::string_view marker = "T = ";
     std::size_t begin = signature.find(marker) + marker.size();
-    std::size_t end = signature.find_first_of(";]", begin);
+    // The type ends at the first ';' or ']' outside angle brackets.
+    int depth = 0;
+    std::size_t end = begin;
+    for (; end < signature.size(); ++end) {
+        const char c = signature[end];
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if ((c == ';' || c == ']') && depth == 0)
+            break;
+    }
     return signature.substr(begin, end - begin);
 }
 
-// Applies the name rules: no blanks after '>' or ','; "unsigned int" and the like keep theirs.
+// The stored spelling of a compiler's type name: fundamental types as MSVC names them, no
+// inline namespaces, no blanks after ',' or '>'.
 std::string NormaliseTypeName(std::string_view raw);
+// The name of the template of a specialisation's name: its final argument list removed.
+std::string TemplateName(std::string_view raw);
 
 } // namespace Detail
 
-// Specialise for types whose g++ spelling is not the stored name.
 template <typename T>
 struct TypeNameOf {
     static std::string Get() { return Detail::NormaliseTypeName(Detail::RawTypeName<T>()); }
 };
 
-template <>
-struct TypeNameOf<std::string> {
-    static std::string Get() { return "std::basic_string<char,std::char_traits<char>,std::allocator<char>>"; }
+// A class template specialisation: the template's name and every argument, defaulted ones
+// included, each named by the same rules.
+template <template <typename...> class Template, typename... Arguments>
+struct TypeNameOf<Template<Arguments...>> {
+    static std::string Get()
+    {
+        std::string name = Detail::TemplateName(Detail::RawTypeName<Template<Arguments...>>());
+        name += '<';
+        bool first = true;
+        ((name += (first ? "" : ","), name += TypeNameOf<Arguments>::Get(), first = false), ...);
+        name += '>';
+        return name;
+    }
 };
 
 template <typename T>

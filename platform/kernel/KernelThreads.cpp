@@ -4,9 +4,12 @@
 // so a handle may be closed while its thread runs and a thread may end while handles remain.
 #include "Win32Kernel.h"
 
+#include "KernelFileHandles.h"
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <new>
@@ -31,10 +34,27 @@ struct ThreadRecord {
     bool ended = false;      // the start routine returned or the thread exited
     bool joined = false;     // pthread_join has completed
     bool joining = false;    // a waiter is inside pthread_join
+    bool terminated = false; // TerminateThread was called: the thread ends at its next Sleep
+    DWORD terminateCode = 0;
     DWORD exitCode = STILL_ACTIVE;
     LONGLONG cpuNanoseconds = 0; // the thread's CPU time when it ended
     int priority = THREAD_PRIORITY_NORMAL;
 };
+
+// Records are the kernel's own objects, not the program's: they come from the C library, so a
+// program that replaces the allocation operators (the engine's memory manager does) neither
+// pays for them nor finds them in its leak reports.
+ThreadRecord* NewRecord()
+{
+    void* memory = std::malloc(sizeof(ThreadRecord));
+    return memory ? new (memory) ThreadRecord : nullptr;
+}
+
+void DeleteRecord(ThreadRecord* record)
+{
+    record->~ThreadRecord();
+    std::free(record);
+}
 
 #define kCurrentThreadPseudo (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2)))
 #define kCurrentProcessPseudo (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
@@ -49,7 +69,7 @@ void Release(ThreadRecord* record)
     // The last reference: a created thread that nobody joined is detached so it leaves no zombie.
     if (record->ours && !record->joined)
         pthread_detach(record->thread);
-    delete record;
+    DeleteRecord(record);
 }
 
 LONGLONG ThreadCpuNanoseconds(pthread_t thread)
@@ -79,7 +99,7 @@ struct EndMarker {
         {
             std::lock_guard<std::mutex> guard(record->lock);
             record->ended = true;
-            record->exitCode = t_exitCode;
+            record->exitCode = record->terminated ? record->terminateCode : t_exitCode;
             record->cpuNanoseconds = cpu < 0 ? 0 : cpu;
         }
         record->changed.notify_all();
@@ -88,8 +108,12 @@ struct EndMarker {
     }
 };
 
+// Threads of CreateThread can be cancelled (TerminateThread) only while they sleep: anywhere
+// else a cancellation could strike inside a lock (the log's, the memory manager's, a condition
+// wait of the C++ library), which would stay held for ever or abort the process.
 void* Trampoline(void* argument)
 {
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     auto* record = static_cast<ThreadRecord*>(argument);
     EndMarker marker{record};
     t_self = record;
@@ -98,6 +122,8 @@ void* Trampoline(void* argument)
         record->id = static_cast<DWORD>(::syscall(SYS_gettid));
         record->changed.notify_all();
         record->changed.wait(guard, [record] { return record->resumed; });
+        if (record->terminated) // terminated before it ever ran
+            return nullptr;
     }
     t_exitCode = record->start(record->parameter);
     return nullptr;
@@ -132,7 +158,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* record = new (std::nothrow) ThreadRecord;
+    auto* record = NewRecord();
     if (!record) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -153,7 +179,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
     int error = pthread_create(&record->thread, &attributes, Trampoline, record);
     pthread_attr_destroy(&attributes);
     if (error != 0) {
-        delete record;
+        DeleteRecord(record);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -194,13 +220,14 @@ BOOL TerminateThread(HANDLE handle, DWORD exitCode)
     }
     {
         std::lock_guard<std::mutex> guard(record->lock);
-        if (record->ended)
+        if (record->ended || record->terminated)
             return TRUE;
-        // A thread still behind its start gate is let through so the cancellation can land.
+        record->terminated = true;
+        record->terminateCode = exitCode;
+        // A thread still behind its start gate is let through; it ends there without running.
         record->resumed = true;
         record->changed.notify_all();
     }
-    (void)exitCode; // the end marker records the code the thread had; Windows would record this one
     return pthread_cancel(record->thread) == 0 ? TRUE : FALSE;
 }
 
@@ -256,6 +283,8 @@ BOOL CloseHandle(HANDLE handle)
 {
     if (handle == kCurrentThreadPseudo || handle == kCurrentProcessPseudo)
         return TRUE;
+    if (KernelCloseFileHandle(handle))
+        return TRUE;
     ThreadRecord* record = FromHandle(handle);
     if (!record) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -293,7 +322,7 @@ HANDLE OpenThread(DWORD, BOOL, DWORD threadId)
         t_self->references.fetch_add(1);
         return t_self;
     }
-    auto* record = new (std::nothrow) ThreadRecord;
+    auto* record = NewRecord();
     if (!record) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -373,15 +402,20 @@ BOOL GetProcessTimes(HANDLE process, FILETIME* creation, FILETIME* exit, FILETIM
     return TRUE;
 }
 
+// The one place where a terminated thread ends (see Trampoline).
 void Sleep(DWORD milliseconds)
 {
+    int previous = PTHREAD_CANCEL_ENABLE;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &previous);
     if (milliseconds == 0) {
+        pthread_testcancel();
         sched_yield();
-        return;
+    } else {
+        timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+        while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+        }
     }
-    timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-    }
+    pthread_setcancelstate(previous, nullptr);
 }
 
 void YieldProcessor()

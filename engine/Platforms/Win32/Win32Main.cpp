@@ -4,13 +4,20 @@
 // Exit handlers (atexit) run in the reverse order of the services' creation, so the order below
 // is also the shut-down order.
 #include "Application.h"
+#include "BundleSystem.h"
 #include "Diagnostics.h"
+#include "FileSystem.h"
 #include "HostMain.h"
+#include "LuaDebug.h"
 #include "MemoryManager.h"
+#include "ProfileSystem.h"
+#include "Thread.h"
+#include "VarManager.h"
 
 #include <Win32Kernel.h>
 
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -27,8 +34,15 @@ int main(int argc, char** argv)
     // Every later allocation that names no heap, the global operators' included, comes from
     // "Common": it becomes current because "SafeHeap" still is.
     Vell::MemoryManager::CreateHeap(3, 300u * 1024 * 1024, "Common", 4, 11, 20);
+    Vell::FileSystem::Instance();
+    Vell::BundleSystem::Instance();
+    Vell::ProfileSystem::Instance();
+    Vell::VarManager::Instance();
 
     Vell::SetFatalErrorHook(&Vell::Win32::ShowFatalErrorBox, 0);
+
+    // The main-thread object is never destroyed, so this period lasts as long as the process.
+    Vell::Thread::GetCurrent()->SetTimerPeriod(8);
 
     int result = 0;
     try {
@@ -36,7 +50,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         ExitWithBox(error.what());
     } catch (...) {
-        ExitWithBox("Unknown exception has occurred.");
+        std::string text = "Unknown exception has occurred.";
+        if (lua_State* lua = Vell::LuaDebug::GetMainState())
+            text += "\nLua main state callstack:\n" + Vell::LuaDebug::GetCallStack(lua);
+        ExitWithBox(text.c_str());
     }
     Vell::Application::Instance()->SetExiting(true);
     return result;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -52,7 +54,7 @@ TEST(KernelThreads, ExitThreadEndsWithItsCode)
     CloseHandle(thread);
 }
 
-TEST(KernelThreads, TerminateEndsASleepingThread)
+TEST(KernelThreads, TerminateEndsASleepingThreadWithTheGivenCode)
 {
     HANDLE thread = CreateThread(
         nullptr, 0,
@@ -63,8 +65,54 @@ TEST(KernelThreads, TerminateEndsASleepingThread)
         nullptr, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     Sleep(10);
-    EXPECT_TRUE(TerminateThread(thread, 0));
+    EXPECT_TRUE(TerminateThread(thread, 9));
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 9u);
+    CloseHandle(thread);
+}
+
+std::atomic<int> g_phase{0};
+
+TEST(KernelThreads, ATerminatedThreadEndsOnlyAtItsNextSleep)
+{
+    // Other blocking calls (here usleep, a cancellation point of the C library) do not end it: a
+    // thread may hold a lock there, which would then stay held for ever.
+    g_phase = 0;
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            g_phase = 1;
+            while (g_phase != 2)
+                ::usleep(100);
+            g_phase = 3;
+            for (;;)
+                Sleep(1);
+        },
+        nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    while (g_phase != 1)
+        Sleep(1);
+    EXPECT_TRUE(TerminateThread(thread, 0));
+    EXPECT_EQ(WaitForSingleObject(thread, 50), WAIT_TIMEOUT);
+    g_phase = 2;
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(g_phase.load(), 3);
+    CloseHandle(thread);
+}
+
+TEST(KernelThreads, ATerminatedSuspendedThreadNeverRuns)
+{
+    g_runs = 0;
+    HANDLE thread = CreateThread(nullptr, 0, CountAndReturn, nullptr, CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(TerminateThread(thread, 4));
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(g_runs.load(), 0);
+    DWORD code = 0;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 4u);
     CloseHandle(thread);
 }
 
@@ -104,6 +152,15 @@ TEST(KernelThreads, RaisingPriorityWithoutTheRightIsAccepted)
 {
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL));
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
+    // Without the right for certain (tests may run as root): in a child that gives it up.
+    EXPECT_EXIT(
+        {
+            if (::getuid() == 0 && ::setuid(65534) != 0)
+                ::_exit(3);
+            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
+            ::_exit(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(KernelThreads, ProcessAndThreadTimesAdvance)

@@ -1,0 +1,104 @@
+#include "DdsReader.h"
+
+#include "Diagnostics.h"
+#include "MemoryTexture.h"
+#include "MemoryUtils.h"
+
+#include <cstring>
+
+namespace Vell {
+
+namespace {
+
+constexpr const char* kSourceFile = "Common/Texture";
+constexpr int kHeaderLine = 512;
+constexpr int kDxtFormatLine = 527;
+constexpr int kPixelFormatLine = 539;
+constexpr int kLevelDataLine = 566;
+
+constexpr int kHeaderSize = 124;
+constexpr int kDataOffset = 128;
+constexpr std::uint32_t kFourCCFlag = 0x4;
+constexpr std::uint32_t kRgbFlag = 0x40;
+
+std::uint32_t ReadU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Values beyond the int range stay out of range for Create's checks.
+int ToInt(std::uint32_t value)
+{
+    return value > 0x7FFFFFFFu ? -1 : static_cast<int>(value);
+}
+
+} // namespace
+
+namespace Detail {
+
+void ReadDdsImage(MemoryTexture& image, const std::uint8_t* data, int size)
+{
+    if (size < kDataOffset || std::memcmp(data, "DDS ", 4) != 0 || ReadU32(data + 4) != kHeaderSize)
+        Panic(kSourceFile, kHeaderLine, "Invalid DDS header");
+
+    const int height = ToInt(ReadU32(data + 12));
+    const int width = ToInt(ReadU32(data + 16));
+    const std::uint32_t mipMapCount = ReadU32(data + 28);
+    const std::uint32_t sourceWidth = ReadU32(data + 32);
+    const std::uint32_t sourceHeight = ReadU32(data + 36);
+    const std::uint32_t pixelFlags = ReadU32(data + 80);
+    const std::uint8_t* fourCC = data + 84;
+    const std::uint32_t rgbBitCount = ReadU32(data + 88);
+
+    int format;
+    if (pixelFlags & kFourCCFlag) {
+        if (std::memcmp(fourCC, "DXT1", 4) == 0)
+            format = PixelFormat_DXT1;
+        else if (std::memcmp(fourCC, "DXT3", 4) == 0)
+            format = PixelFormat_DXT3;
+        else if (std::memcmp(fourCC, "DXT5", 4) == 0)
+            format = PixelFormat_DXT5;
+        else
+            Panic(kSourceFile, kDxtFormatLine, "Unsupported DXT format");
+    } else if ((pixelFlags & kRgbFlag) && rgbBitCount == 32) {
+        format = PixelFormat_A8R8G8B8;
+    } else if ((pixelFlags & kRgbFlag) && rgbBitCount == 16) {
+        // 16-bit files are A4R4G4B4 whatever their masks say.
+        format = PixelFormat_A4R4G4B4;
+    } else {
+        Panic(kSourceFile, kPixelFormatLine, "Unsupported DDS pixel format");
+    }
+
+    float scaleU = 1.0f;
+    float scaleV = 1.0f;
+    if (sourceWidth != 0 && sourceHeight != 0) {
+        scaleU = static_cast<float>(width) / static_cast<float>(sourceWidth);
+        scaleV = static_cast<float>(height) / static_cast<float>(sourceHeight);
+    }
+    const int levels = mipMapCount > 1 ? ToInt(mipMapCount) : 1;
+
+    image.Create(width, height, format, scaleU, scaleV, levels);
+
+    // An empty image has no levels to read.
+    const int levelCount = image.GetMipData(0) ? image.GetMipCount() : 0;
+
+    // The header's sizes decide how much level data there is; a file that ends before it does is
+    // damaged.
+    long long needed = kDataOffset;
+    for (int level = 0; level < levelCount; ++level)
+        needed += image.GetMipSize(level);
+    if (needed > size)
+        Panic(kSourceFile, kLevelDataLine, "Invalid DDS header");
+
+    const std::uint8_t* source = data + kDataOffset;
+    for (int level = 0; level < levelCount; ++level) {
+        const int levelSize = image.GetMipSize(level);
+        MemCopy(image.GetMipData(level), source, static_cast<std::size_t>(levelSize));
+        source += levelSize;
+    }
+}
+
+} // namespace Detail
+
+} // namespace Vell

@@ -1,0 +1,76 @@
+// Additional swap chains: one offscreen back buffer each, presented to its own window.
+#include "D3D8Objects.h"
+
+namespace D3D8Impl {
+
+SwapChain::SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters)
+    : m_device(device), m_parameters(parameters)
+{
+    m_device->AddInternalRef();
+    m_device->CountSwapChain(1);
+}
+
+SwapChain::~SwapChain()
+{
+    delete m_backBuffer;
+    m_device->ReleaseInternalRef();
+}
+
+void SwapChain::OnExternalRefsGone()
+{
+    m_device->CountSwapChain(-1);
+}
+
+HRESULT SwapChain::Create(Device* device, D3DPRESENT_PARAMETERS* parameters, IDirect3DSwapChain8** swapChain)
+{
+    if (!swapChain)
+        return D3DERR_INVALIDCALL;
+    *swapChain = nullptr;
+    if (!parameters || !parameters->Windowed || !parameters->hDeviceWindow)
+        return D3DERR_INVALIDCALL;
+    D3DPRESENT_PARAMETERS resolved = *parameters;
+    HRESULT result = PrepareParameters(&resolved, device->MaxTextureSize());
+    if (FAILED(result))
+        return result;
+    SwapChain* created = new (std::nothrow) SwapChain(device, resolved);
+    if (!created)
+        return E_OUTOFMEMORY;
+    created->m_backBuffer = new (std::nothrow) Surface(device, created, SurfaceKind::Target, resolved.BackBufferFormat,
+                                                       resolved.BackBufferWidth, resolved.BackBufferHeight);
+    if (!created->m_backBuffer || !created->m_backBuffer->CreateTarget(0)) {
+        created->ReleaseExternalRef();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    created->m_backBuffer->lockable = (resolved.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
+    parameters->BackBufferWidth = resolved.BackBufferWidth;
+    parameters->BackBufferHeight = resolved.BackBufferHeight;
+    parameters->BackBufferCount = resolved.BackBufferCount;
+    *swapChain = created;
+    return D3D_OK;
+}
+
+HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                           const RGNDATA* dirtyRegion)
+{
+    if (sourceRect || destRect || dirtyRegion || m_device->InScene())
+        return D3DERR_INVALIDCALL;
+    if (m_device->IsLost())
+        return D3DERR_DEVICELOST;
+    m_device->Flush();
+    m_device->PresentTarget(m_backBuffer, destWindowOverride ? destWindowOverride : m_parameters.hDeviceWindow);
+    return D3D_OK;
+}
+
+HRESULT SwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface)
+{
+    if (!surface)
+        return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (index != 0 || type != D3DBACKBUFFER_TYPE_MONO)
+        return D3DERR_INVALIDCALL;
+    m_backBuffer->AddRef();
+    *surface = m_backBuffer;
+    return D3D_OK;
+}
+
+} // namespace D3D8Impl

@@ -1,0 +1,92 @@
+// Helpers of the file, bundle and stream tests: a temporary directory per test, the bundle root
+// that the tests of the bundle-system singleton share, and catching fatal reports.
+#pragma once
+
+#include "BundleSystem.h"
+#include "ReadGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace FileTest {
+
+namespace fs = std::filesystem;
+
+// A directory under /tmp made for one test and removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/vell-files-XXXXXX";
+        if (::mkdtemp(pattern))
+            m_path = pattern;
+        EXPECT_FALSE(m_path.empty());
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(m_path, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
+
+    void Put(const std::string& relative, const std::string& contents) const
+    {
+        fs::create_directories(fs::path(*this / relative).parent_path());
+        std::ofstream(*this / relative, std::ios::binary) << contents;
+    }
+    std::string Get(const std::string& relative) const
+    {
+        std::ifstream in(*this / relative, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool Exists(const std::string& relative) const { return fs::exists(*this / relative); }
+
+private:
+    std::string m_path;
+};
+
+// The bundle-system singleton has no unmount, so the tests that go through it share one root,
+// mounted on first use and removed at exit; each test works below it in a directory named
+// after the test.
+inline const TempDir& SharedBundleRoot()
+{
+    static TempDir root;
+    static const bool mounted = (Vell::BundleSystem::Instance()->Mount(root.Path()), true);
+    (void)mounted;
+    return root;
+}
+
+// The running test's own directory below the shared bundle root, as a bundle path.
+inline std::string TestDirectory()
+{
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+// The message of the fatal report the call raises ("<assertion>" for an assertion without a
+// message); empty when it returns normally.
+template <typename Call>
+std::string FailureOf(Call&& call)
+{
+    Vell::ReadGuard guard;
+    try {
+        call();
+    } catch (const Vell::ReadError& error) {
+        return error.Message().empty() ? std::string("<assertion>") : error.Message();
+    }
+    return std::string();
+}
+
+} // namespace FileTest

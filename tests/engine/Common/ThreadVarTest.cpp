@@ -1,0 +1,204 @@
+#include "ThreadTestSupport.h"
+
+#include "Thread.h"
+#include "ThreadVar.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ThreadTest::FunctionThread;
+using Vell::Detail::TLSManager;
+
+// A slot whose instances are counted as they are built and destroyed.
+struct CountedSlot {
+    static inline std::atomic<int> built{0};
+    static inline std::atomic<int> destroyed{0};
+    int index;
+
+    CountedSlot()
+    {
+        built = 0;
+        destroyed = 0;
+        index = TLSManager::RegisterVar(
+            sizeof(int),
+            [](void* instance, std::size_t size, void* userData) {
+                EXPECT_EQ(size, sizeof(int));
+                *static_cast<int*>(instance) = *static_cast<int*>(userData);
+                ++built;
+            },
+            &kInitial,
+            [](void* instance, std::size_t size) {
+                EXPECT_EQ(size, sizeof(int));
+                *static_cast<int*>(instance) = -1;
+                ++destroyed;
+            });
+    }
+    ~CountedSlot() { TLSManager::FreeVar(index); }
+
+    static inline int kInitial = 42;
+};
+
+TEST(ThreadVar, EachThreadHasItsOwnCopyStartingAtTheInitialValue)
+{
+    Vell::ThreadVar<int> var(17);
+    EXPECT_EQ(var.Get(), 17);
+    var.Set(3);
+
+    int engineSeen = 0;
+    FunctionThread engineThread([&] {
+        engineSeen = var.Get();
+        var.Set(99);
+        return 0;
+    });
+    engineThread.Create(0, false, 0);
+    engineThread.Wait();
+
+    int foreignSeen = 0;
+    std::thread([&] {
+        foreignSeen = var.Get();
+        var.Set(98);
+    }).join();
+
+    EXPECT_EQ(engineSeen, 17);
+    EXPECT_EQ(foreignSeen, 17);
+    EXPECT_EQ(var.Get(), 3);
+}
+
+TEST(ThreadVar, ThreadsWithoutAnObjectHaveSlotsThatDieWithThem)
+{
+    // Threads of the sound library and the GUI toolkit have no thread object.
+    CountedSlot slot;
+    int* first = nullptr;
+    std::thread([&] {
+        ASSERT_EQ(Vell::Thread::GetCurrent(), nullptr);
+        first = static_cast<int*>(TLSManager::GetData(slot.index));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(*first, CountedSlot::kInitial);
+        EXPECT_EQ(TLSManager::GetData(slot.index), first);
+    }).join();
+    EXPECT_EQ(CountedSlot::built, 1);
+    EXPECT_EQ(CountedSlot::destroyed, 1);
+}
+
+TEST(ThreadVar, FreeVarDestroysEveryThreadsInstance)
+{
+    CountedSlot slot;
+    TLSManager::GetData(slot.index); // the main thread's
+
+    // Threads hold their instance until released; the first one ends early, so a free entry of
+    // the thread list lies before the others.
+    std::atomic<bool> release{false};
+    std::atomic<int> ready{0};
+    auto body = [&] {
+        TLSManager::GetData(slot.index);
+        ++ready;
+        while (!release)
+            Vell::Sleep(1);
+        return 0;
+    };
+    FunctionThread early([&] { return 0; });
+    early.Create(0, false, 0);
+    std::vector<std::unique_ptr<FunctionThread>> threads;
+    for (int i = 0; i < 3; ++i) {
+        threads.push_back(std::make_unique<FunctionThread>(body));
+        threads.back()->Create(0, false, 0);
+    }
+    early.Wait();
+    std::thread foreign([&] {
+        TLSManager::GetData(slot.index);
+        ++ready;
+        while (!release)
+            Vell::Sleep(1);
+    });
+    while (ready < 4)
+        Vell::Sleep(1);
+
+    EXPECT_EQ(CountedSlot::built, 5);
+    TLSManager::FreeVar(slot.index);
+    EXPECT_EQ(CountedSlot::destroyed, 5);
+
+    release = true;
+    for (auto& thread : threads)
+        thread->Wait();
+    foreign.join();
+    // Freed instances are not destroyed a second time when their threads end.
+    EXPECT_EQ(CountedSlot::destroyed, 5);
+}
+
+TEST(ThreadVar, IndexesAreReusedLowestFirst)
+{
+    int a = TLSManager::RegisterVar(4, nullptr, nullptr, nullptr);
+    int b = TLSManager::RegisterVar(4, nullptr, nullptr, nullptr);
+    EXPECT_NE(a, TLSManager::kReservedIndex);
+    EXPECT_NE(b, TLSManager::kReservedIndex);
+    EXPECT_LT(a, b);
+    int count = TLSManager::GetVarCount();
+    TLSManager::FreeVar(a);
+    EXPECT_EQ(TLSManager::GetVarCount(), count - 1);
+    EXPECT_EQ(TLSManager::RegisterVar(4, nullptr, nullptr, nullptr), a);
+
+    // Out of range, unused and reserved indexes are ignored.
+    for (int ignored : {-1, 256, 1000, TLSManager::kReservedIndex, 200})
+        TLSManager::FreeVar(ignored);
+    EXPECT_EQ(TLSManager::GetVarCount(), count);
+    EXPECT_EQ(TLSManager::GetData(256), nullptr);
+    EXPECT_EQ(TLSManager::GetData(-1), nullptr);
+    TLSManager::FreeVar(a);
+    TLSManager::FreeVar(b);
+}
+
+TEST(ThreadVar, ASlotRegisteredAgainStartsAfresh)
+{
+    int index;
+    {
+        CountedSlot slot;
+        index = slot.index;
+        *static_cast<int*>(TLSManager::GetData(index)) = 5;
+    }
+    CountedSlot again;
+    ASSERT_EQ(again.index, index);
+    EXPECT_EQ(*static_cast<int*>(TLSManager::GetData(index)), CountedSlot::kInitial);
+    EXPECT_EQ(CountedSlot::built, 1);
+}
+
+using ThreadVarDeathTest = testing::Test;
+
+TEST_F(ThreadVarDeathTest, MisuseIsFatal)
+{
+    EXPECT_EXIT(TLSManager::GetData(200), testing::ExitedWithCode(1),
+                ThreadTest::AssertPattern(".\\Common\\ThreadVar", 229,
+                                          "Vell::Detail::TLSManager.GetData: tlsIndex parameter is wrong"));
+    EXPECT_EXIT(TLSManager::DestroyThreadData(nullptr), testing::ExitedWithCode(1),
+                ThreadTest::AssertPattern(".\\Common\\ThreadVar", 175) + "\n");
+}
+
+TEST_F(ThreadVarDeathTest, The256thIndexIsFatalAndIndex31IsNeverHandedOut)
+{
+    auto body = [] {
+        // Whatever the process registered before, indexes come lowest first and skip 31.
+        bool fresh = TLSManager::GetVarCount() == 0;
+        int previous = -1;
+        for (;;) {
+            if (TLSManager::GetVarCount() == TLSManager::kIndexCount)
+                std::fprintf(stderr, "[all in use]\n");
+            int index = TLSManager::RegisterVar(4, nullptr, nullptr, nullptr);
+            if (index == TLSManager::kReservedIndex || index <= previous || (fresh && previous < 0 && index != 0))
+                ::_exit(3);
+            previous = index;
+        }
+    };
+    EXPECT_EXIT(body(), testing::ExitedWithCode(1),
+                "\\[all in use\\]\n" + ThreadTest::PanicPattern(".\\Common\\ThreadVar", 96,
+                                                                "Failed to allocate TLS index: no more indexes available"));
+}
+
+} // namespace
