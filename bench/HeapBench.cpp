@@ -66,7 +66,6 @@ double RunWorkload(Allocator& allocator)
         static_cast<char*>(slot)[size - 1] = static_cast<char>(i);
     }
     auto elapsed = std::chrono::steady_clock::now() - start;
-    Vell::MemoryManager::ReportHeap(Vell::MemoryManager::GetCurrentHeap(), false, true); // DEBUGTMP
     for (void* slot : slots)
         allocator.Free(slot);
     return std::chrono::duration<double, std::nano>(elapsed).count() / double(kPairs);

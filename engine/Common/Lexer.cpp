@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -141,8 +142,9 @@ bool IsIdentifierChar(int c)
     return (kClasses[static_cast<std::size_t>(c + 1)] & kIdentifier) != 0;
 }
 
+// Runs before every token: kept inline in each scan.
 template <class Cursor>
-void SkipBlanks(Cursor& cursor)
+[[gnu::always_inline]] inline void SkipBlanks(Cursor& cursor)
 {
     for (;;) {
         int c = cursor.Peek();
@@ -305,9 +307,12 @@ Scanned<std::uint32_t> ScanUInt(Cursor& cursor)
     return result;
 }
 
-// Powers of ten that a double holds exactly.
+// Powers of ten that a double holds exactly, and their nearest reciprocals.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kReciprocalPowers[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                        1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                        1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
 template <class Cursor>
 Scanned<float> ScanFloat(Cursor& cursor)
@@ -356,8 +361,13 @@ Scanned<float> ScanFloat(Cursor& cursor)
     }
     double value;
     if (exact && mantissa <= (std::uint64_t{1} << 53) && fractionDigits <= 22) {
-        // Both operands are exact, so the one division is correctly rounded, as strtod is.
-        value = static_cast<double>(mantissa) / kExactPowers[fractionDigits];
+        // Both operands are exact, so the one division is correctly rounded, as strtod is. The
+        // product with the reciprocal is within a few units of the last place of it, which can
+        // only change the float it rounds to when it lies next to the midpoint of two floats.
+        value = static_cast<double>(mantissa) * kReciprocalPowers[fractionDigits];
+        const std::uint64_t below = std::bit_cast<std::uint64_t>(value) & ((std::uint64_t{1} << 29) - 1);
+        if (below - ((std::uint64_t{1} << 28) - 8) <= 16)
+            value = static_cast<double>(mantissa) / kExactPowers[fractionDigits];
     } else {
         const std::string text = cursor.Since(mark);
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);

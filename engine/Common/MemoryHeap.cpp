@@ -72,7 +72,7 @@ inline u32 BlockSizeFor(std::size_t size, u32 alignment)
     return s;
 }
 
-void PushFree(char* base, MemoryPool& pool, char* block, u32 size)
+[[gnu::always_inline]] inline void PushFree(char* base, MemoryPool& pool, char* block, u32 size)
 {
     FreeBlock* free = AsFree(block);
     free->size = size;
@@ -99,7 +99,7 @@ void PushFree(char* base, MemoryPool& pool, char* block, u32 size)
     pool.freeSize += size;
 }
 
-void Unlink(char* base, MemoryPool& pool, char* block, u32 size)
+[[gnu::always_inline]] inline void Unlink(char* base, MemoryPool& pool, char* block, u32 size)
 {
     FreeBlock* free = AsFree(block);
     if (free->prev) {
@@ -372,6 +372,7 @@ void* MemoryHeap::Allocate(MemoryHeap* heap, std::size_t size, std::uint32_t ali
             u32 head = pool->smallBlocks[s >> 2];
             if (head && ((reinterpret_cast<std::uintptr_t>(base + head) + offset + 8) & mask) == 0) {
                 char* block = base + head;
+                __builtin_prefetch(block + s, 1); // the next block learns that this one is used
                 Unlink(base, *pool, block, s);
                 Word(block + s) &= ~kPrevFreeBit;
                 return FinishUsed(heap, *pool, block, s, 0);
@@ -395,6 +396,11 @@ void MemoryHeap::Free(void* pointer)
     char* base = Base(heap);
     u32 first = Word(block);
     u32 size = first & kSizeMask;
+    char* end = block + size;
+    // The neighbours are needed next: ask for their lines together rather than one after another.
+    __builtin_prefetch(end, 1);
+    if (first & kPrevFreeBit)
+        __builtin_prefetch(block - Word(block - 4), 1);
     MemoryPool& pool = PoolOf(heap, block);
     --pool.usedCount;
     pool.usedSize -= size;
@@ -415,7 +421,6 @@ void MemoryHeap::Free(void* pointer)
         Unlink(base, pool, start, previousSize);
         total += previousSize;
     }
-    char* end = block + size;
     if (end == pool.hugePiece.start) {
         GiveToTail(pool, start, total);
         return;

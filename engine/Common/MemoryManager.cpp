@@ -495,6 +495,15 @@ void MemoryManager::ReportHeap(MemoryHeap* heap, bool leaks, bool usage)
             MemoryReport::ReportOne(heaps[i], leaks, usage);
 }
 
+void MemoryManager::ExcludeFromLeakReport(void* pointer)
+{
+    if (!pointer || IsEmergencyBlock(pointer))
+        return;
+    Lock();
+    MemoryHeap::SetTracked(pointer, false);
+    Unlock();
+}
+
 MemoryHeap* MemoryManager::GetCurrentHeap()
 {
     return g_memory.current;

@@ -58,6 +58,10 @@ public:
     // Writes the leak report and/or the usage report of a heap, or of every heap but "CRTHeap"
     // when heap is null.
     static void ReportHeap(MemoryHeap* heap, bool leaks, bool usage);
+    // Leaves a block out of every leak report: for objects that by design live until the process
+    // ends (the main-thread object and what it holds), which the final report would otherwise
+    // list at every exit.
+    static void ExcludeFromLeakReport(void* pointer);
 
     static MemoryHeap* CRTHeapArgument() { return reinterpret_cast<MemoryHeap*>(std::uintptr_t(1)); }
     static MemoryHeap* GetCurrentHeap();

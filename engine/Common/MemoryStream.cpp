@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <new>
 
@@ -22,6 +23,30 @@ constexpr int kMebibyte = 1048576;
 int ClampToInt(std::int64_t value)
 {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX));
+}
+
+// Text writers send many pieces of a few bytes: those are copied inline, not through a call.
+void CopyBytes(std::uint8_t* destination, const void* source, int count)
+{
+    const auto* from = static_cast<const std::uint8_t*>(source);
+    if (count >= 8 && count <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(destination, &head, 8);
+        std::memcpy(destination + count - 8, &tail, 8);
+    } else if (count >= 4 && count < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(destination, &head, 4);
+        std::memcpy(destination + count - 4, &tail, 4);
+    } else if (count < 4) {
+        for (int i = 0; i < count; ++i)
+            destination[i] = from[i];
+    } else {
+        MemCopy(destination, source, static_cast<std::size_t>(count));
+    }
 }
 
 } // namespace
@@ -145,11 +170,16 @@ bool MemoryStream::PeekByte(std::uint8_t& out)
     return true;
 }
 
-void MemoryStream::PrepareWrite(int count)
+inline void MemoryStream::PrepareWrite(int count)
 {
     const std::int64_t end = static_cast<std::int64_t>(m_position) + count;
     if (end <= m_size)
         return;
+    // Appending within the capacity is the common case of writers.
+    if (end <= m_capacity && (m_flags & AutoResize)) {
+        m_size = static_cast<int>(end);
+        return;
+    }
     if (!(m_flags & AutoResize) || end > INT_MAX)
         Panic(kSourceFile, kWriteEndLine,
               "Failed to write data to MemoryStream: end of stream reached, and auto resize is not allowed");
@@ -163,7 +193,7 @@ void MemoryStream::Write(const void* buffer, int count)
     if (count < 1)
         return;
     PrepareWrite(count);
-    MemCopy(m_data + m_position, buffer, static_cast<std::size_t>(count));
+    CopyBytes(m_data + m_position, buffer, count);
     m_position += count;
 }
 

@@ -19,27 +19,45 @@ namespace {
 constexpr const char* kSourceFile = "Common/Archive";
 constexpr int kMismatchLine = 118;
 
-// Writes the decimal digits of value backwards, ending just before end; returns the first one.
-char* PutDigitsBackwards(char* end, std::uint64_t value)
+// "00" to "99".
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+int DigitCount(std::uint64_t value)
 {
-    do {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return end;
+    int count = 1;
+    for (; value >= 10000; value /= 10000)
+        count += 4;
+    return count + (value >= 10) + (value >= 100) + (value >= 1000);
 }
 
+// The decimal digits of value, written so that they end just before end.
+void PutDigitsBackwards(char* end, std::uint64_t value)
+{
+    while (value >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    }
+    if (value >= 10) {
+        *--end = kDigitPairs[value * 2 + 1];
+        *--end = kDigitPairs[value * 2];
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+}
+
+// "%u" of the magnitude with a '-' before it when asked; returns the length.
 int FormatUnsigned(std::uint64_t value, bool negative, char* buffer)
 {
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    const char* first = PutDigitsBackwards(end, value);
     char* out = buffer;
     if (negative)
         *out++ = '-';
-    const std::size_t count = static_cast<std::size_t>(end - first);
-    std::memcpy(out, first, count);
-    return static_cast<int>(out - buffer + static_cast<std::ptrdiff_t>(count));
+    out += DigitCount(value);
+    PutDigitsBackwards(out, value);
+    return static_cast<int>(out - buffer);
 }
 
 } // namespace
@@ -87,18 +105,14 @@ int Detail::FormatArchiveFloat(float value, char* buffer)
         }
     }
 
-    char* out = buffer;
-    if (negative)
-        *out++ = '-';
-    out += FormatUnsigned(scaled / 100000, false, out);
-    std::uint32_t decimals = static_cast<std::uint32_t>(scaled % 100000);
+    char* out = buffer + FormatUnsigned(scaled / 100000, negative, buffer);
+    const std::uint32_t decimals = static_cast<std::uint32_t>(scaled % 100000);
     out[0] = '.';
-    for (int i = 5; i >= 1; --i) {
-        out[i] = static_cast<char>('0' + decimals % 10);
-        decimals /= 10;
-    }
-    out += 6;
-    return static_cast<int>(out - buffer);
+    out[1] = static_cast<char>('0' + decimals / 10000);
+    const std::uint32_t low = decimals % 10000;
+    std::memcpy(out + 2, &kDigitPairs[(low / 100) * 2], 2);
+    std::memcpy(out + 4, &kDigitPairs[(low % 100) * 2], 2);
+    return static_cast<int>(out + 6 - buffer);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,8 +138,17 @@ void OTextArchive::Pop(Context expected, Context alternative)
     m_contexts.pop_back();
 }
 
+void OTextArchive::PutPendingBlank()
+{
+    if (m_pendingBlank) {
+        m_pendingBlank = false;
+        m_stream->Write(" ", 1);
+    }
+}
+
 void OTextArchive::Put(const char* text, std::size_t length)
 {
+    PutPendingBlank();
     m_stream->Write(text, static_cast<int>(length));
 }
 
@@ -235,11 +258,12 @@ void OTextArchive::BeginItem()
 {
     Push(ItemContext);
     if (!IsMultiLine())
-        Put(" ", 1);
+        m_pendingBlank = true;
 }
 
 void OTextArchive::EndItem()
 {
+    PutPendingBlank();
     Pop(ItemContext, ItemContext);
 }
 
@@ -261,24 +285,34 @@ void OTextArchive::EndField()
         Put(" ", 1);
 }
 
+// Number texts are formatted after the pending blank, so that an item goes out in one write.
 void OTextArchive::WriteFloat(float value)
 {
-    char buffer[64];
-    Put(buffer, static_cast<std::size_t>(Detail::FormatArchiveFloat(value, buffer)));
+    char buffer[72];
+    const std::size_t blank = m_pendingBlank ? 1 : 0;
+    buffer[0] = ' ';
+    m_pendingBlank = false;
+    Put(buffer, blank + static_cast<std::size_t>(Detail::FormatArchiveFloat(value, buffer + blank)));
 }
 
 void OTextArchive::WriteInt(std::int32_t value)
 {
-    char buffer[16];
+    char buffer[24];
+    const std::size_t blank = m_pendingBlank ? 1 : 0;
+    buffer[0] = ' ';
+    m_pendingBlank = false;
     const std::int64_t wide = value;
-    const int length = FormatUnsigned(static_cast<std::uint64_t>(wide < 0 ? -wide : wide), wide < 0, buffer);
-    Put(buffer, static_cast<std::size_t>(length));
+    const int length = FormatUnsigned(static_cast<std::uint64_t>(wide < 0 ? -wide : wide), wide < 0, buffer + blank);
+    Put(buffer, blank + static_cast<std::size_t>(length));
 }
 
 void OTextArchive::WriteUInt(std::uint32_t value)
 {
-    char buffer[16];
-    Put(buffer, static_cast<std::size_t>(FormatUnsigned(value, false, buffer)));
+    char buffer[24];
+    const std::size_t blank = m_pendingBlank ? 1 : 0;
+    buffer[0] = ' ';
+    m_pendingBlank = false;
+    Put(buffer, blank + static_cast<std::size_t>(FormatUnsigned(value, false, buffer + blank)));
 }
 
 void OTextArchive::WriteHex(std::uint32_t value)

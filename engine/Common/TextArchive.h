@@ -33,6 +33,8 @@ namespace Vell {
 class FileStream;
 class Stream;
 
+// Writes through to the stream as it goes (the blank before an item of a single-line list goes
+// out with the item's first text, at the latest at EndItem); holds no other text of its own.
 class OTextArchive : public OArchive {
 public:
     enum Flags {
@@ -72,7 +74,11 @@ private:
     void PutLineEnd();
     void PutQuoted(const std::string& text);
 
+    // The blank that opens an item of a single-line list goes out with the item's first text.
+    void PutPendingBlank();
+
     std::vector<int> m_contexts;
+    bool m_pendingBlank = false;
     int m_indent = 0;
     int m_flags;
     Stream* m_stream;

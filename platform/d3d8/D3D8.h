@@ -496,6 +496,9 @@ void D3D8SimulateFormatUnsupported(D3DFORMAT format, bool unsupported);
 void D3D8SimulateCreateTextureFailures(UINT count, HRESULT result);
 void D3D8ResetSimulation();
 
+// Environment: VELL_D3D8_DXT_ON_CPU=1, read when a device is created, makes it decode DXT
+// textures on the CPU even where the driver has S3TC (for tests, and for broken drivers).
+
 // Why Direct3DCreate8 failed (EGL or OpenGL), or an empty text.
 const char* D3D8GetPlatformError();
 // The number of OpenGL draw calls the device has made: one per batch of consecutive

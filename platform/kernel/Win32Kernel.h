@@ -18,7 +18,10 @@
 //      lookup, both separators, in-process sharing modes), directory searches, system messages
 //  [X] Shell and security: the common application-data folder (XDG data folder), file access
 //      lists read from and written to POSIX permissions (never widening them), free disk space
-//  [ ] Everything else of Win32 (windows, ...) lives in later sections or other stand-ins.
+//  [X] Windows, classes and per-thread message queues as an in-process table (nothing is shown),
+//      one monitor with a fixed list of display modes (switching records the mode), display
+//      device capabilities, system metrics
+//  [ ] Everything else of Win32 lives in later sections or other stand-ins.
 //
 // Runs headless: nothing here needs a display, a GPU or a sound device.
 // Declarations are this project's own, written from what the engine calls; the names and
@@ -93,7 +96,6 @@ struct RECT {
 // COM-style result: negative values are failures.
 using HRESULT = std::int32_t;
 inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 constexpr bool SUCCEEDED(HRESULT result)
 {
@@ -582,3 +584,448 @@ BOOL SetFileSecurityW(LPCWSTR name, SECURITY_INFORMATION information, PSECURITY_
 BOOL IsValidSid(PSID sid);
 DWORD GetLengthSid(PSID sid);
 BOOL EqualSid(PSID a, PSID b);
+
+//-----------------------------------------------------------------------------
+// [SECTION] Windows, messages, monitors, display modes (KernelWindows.cpp)
+//-----------------------------------------------------------------------------
+// An in-process window table: no window is ever shown on a screen (the editor hides the game
+// window; nothing here needs a display). Windows keep their class, procedure, styles, title,
+// visibility and rectangles; frames are measured with fixed classic 96-DPI metrics (caption 23,
+// fixed frame 3, sizing frame 8, border 1, client edge 2, menu 20 pixels). Child windows
+// (WS_CHILD) are placed in their parent's client coordinates.
+//
+// Messages: each thread has its own queue, as on Windows; a window's posted messages go to the
+// queue of the thread that created it. GetMessageA waits for one. WM_QUIT is a flag returned when
+// no other posted message matches, whatever the message range, but only to a caller that does
+// not filter by window (as on Windows). Sent messages (SendMessageA, and those the functions
+// below send) call the window procedure at once on the calling thread. Nothing is painted: no
+// WM_PAINT is generated and InvalidateRect only answers TRUE.
+// Sent by the functions here: CreateWindowExA WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE (and what
+// ShowWindow sends when WS_VISIBLE is given); ShowWindow WM_SHOWWINDOW; SetWindowPos and
+// MoveWindow WM_SIZE and WM_MOVE when the client size or position changes or SWP_FRAMECHANGED is
+// given; activation WM_ACTIVATE (to the window losing it first); focus WM_KILLFOCUS, WM_SETFOCUS;
+// DestroyWindow WM_DESTROY, then destroys the children (each with both messages), then
+// WM_NCDESTROY.
+//
+// Display: one monitor, "\\.\DISPLAY1", 531 x 299 mm, with a fixed list of display modes (below);
+// its desktop (registry) mode is 1920 x 1080, 32 bits, 60 Hz. Switching the mode records it: the
+// monitor's rectangle and the current settings follow; no picture changes anywhere.
+// All functions are thread-safe; window procedures are never called with the table locked.
+using HINSTANCE = void*;
+using HICON = void*;
+using HCURSOR = void*;
+using HBRUSH = void*;
+using HMENU = void*;
+using HMONITOR = void*;
+using HDC = void*;
+using ATOM = WORD;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using LONG_PTR = std::intptr_t;
+using ULONG_PTR = std::uintptr_t;
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+using POINTL = POINT;
+
+constexpr WORD LOWORD(std::uintptr_t value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t value)
+{
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr LPARAM MAKELPARAM(int low, int high)
+{
+    return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) |
+                               (static_cast<DWORD>(static_cast<WORD>(high)) << 16));
+}
+// The signed coordinates of WM_MOVE and the mouse messages.
+constexpr int GET_X_LPARAM(LPARAM value)
+{
+    return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(value)));
+}
+constexpr int GET_Y_LPARAM(LPARAM value)
+{
+    return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(value)));
+}
+
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
+inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
+
+// Window styles.
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_DLGFRAME = 0x00400000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000; // WS_BORDER | WS_DLGFRAME
+inline constexpr DWORD WS_VSCROLL = 0x00200000;
+inline constexpr DWORD WS_HSCROLL = 0x00100000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
+inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+
+// Class styles.
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008;
+inline constexpr UINT CS_OWNDC = 0x0020;
+
+struct WNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+};
+
+struct CREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+// Messages.
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_MOVE = 0x0003;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_ACTIVATE = 0x0006;
+inline constexpr UINT WM_SETFOCUS = 0x0007;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_NCCREATE = 0x0081;
+inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+inline constexpr UINT WM_USER = 0x0400;
+// WM_ACTIVATE's low word.
+inline constexpr WORD WA_INACTIVE = 0;
+inline constexpr WORD WA_ACTIVE = 1;
+inline constexpr WORD WA_CLICKACTIVE = 2;
+// WM_SIZE's wParam.
+inline constexpr WPARAM SIZE_RESTORED = 0;
+// WM_SYSCOMMAND's wParam.
+inline constexpr WPARAM SC_SIZE = 0xF000;
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_SCREENSAVE = 0xF140;
+inline constexpr WPARAM SC_MONITORPOWER = 0xF170;
+// Virtual keys that TranslateMessage turns into characters (and 'A'-'Z', '0'-'9').
+inline constexpr WPARAM VK_BACK = 0x08;
+inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_RETURN = 0x0D;
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
+inline constexpr WPARAM VK_SPACE = 0x20;
+inline constexpr WPARAM VK_F4 = 0x73;
+
+// Resources of the process's own module: its icons are all the same stand-in icon; the
+// standard cursors are stand-in cursors. Handles are opaque and never freed.
+inline LPCSTR MAKEINTRESOURCEA(WORD id)
+{
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id));
+}
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+// Null: the process's module (its one module handle). Any other name: null, ERROR_MOD_NOT_FOUND.
+inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+// From the process module, any numeric id gives its icon; from null, IDI_APPLICATION only.
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+// Null instance and IDC_ARROW (or another IDC_ number) only.
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+
+// Classes are matched by name without regard to case. A class with windows cannot be
+// unregistered (ERROR_CLASS_HAS_WINDOWS); registering a name twice fails with
+// ERROR_CLASS_ALREADY_EXISTS. cbSize must be sizeof(WNDCLASSEXA); the procedure must be set.
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+BOOL GetClassInfoExA(HINSTANCE instance, LPCSTR className, WNDCLASSEXA* windowClass);
+inline constexpr int GCLP_HCURSOR = -12;
+inline constexpr int GCLP_HICON = -14;
+inline constexpr int GCLP_WNDPROC = -24;
+// The window's class's cursor, icon or procedure; changing them affects every window of the class.
+ULONG_PTR GetClassLongPtrA(HWND window, int index);
+ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
+
+// x, y, width and height are the frame's, in the parent's client coordinates (screen
+// coordinates for a top-level window); CW_USEDEFAULT places it at (0, 0) with a 640 x 480 frame.
+// A procedure answering WM_NCCREATE with 0 or WM_CREATE with -1 makes the creation fail (the
+// window is destroyed again and null is returned).
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+// The creating thread's id; *processId, when given, is this process's id.
+DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
+HWND GetParent(HWND window);
+
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+// Shows or hides; the SW_SHOW kinds other than SW_SHOWNA activate a top-level window, hiding the
+// active window deactivates it. Returns whether the window was visible before.
+BOOL ShowWindow(HWND window, int command);
+// Its own WS_VISIBLE and its parents'.
+BOOL IsWindowVisible(HWND window);
+
+#define HWND_TOP (static_cast<HWND>(nullptr))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<std::intptr_t>(1)))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<std::intptr_t>(-2)))
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr UINT SWP_HIDEWINDOW = 0x0080;
+// Moves and sizes the frame; HWND_TOPMOST and HWND_NOTOPMOST set and clear WS_EX_TOPMOST (other
+// z-order requests are accepted and have no effect). A visible top-level window is activated
+// unless SWP_NOACTIVATE is given.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// The frame in screen coordinates.
+BOOL GetWindowRect(HWND window, RECT* rect);
+// (0, 0, client width, client height).
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
+// Grows a client rectangle to the frame rectangle of the style (see the metrics above).
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+
+inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr int GWLP_WNDPROC = -4;
+inline constexpr int GWLP_USERDATA = -21;
+// Changing a style keeps the frame rectangle; the client rectangle follows the new frame
+// metrics (SetWindowPos with SWP_FRAMECHANGED tells the window, as on Windows).
+LONG GetWindowLongA(HWND window, int index);
+LONG SetWindowLongA(HWND window, int index, LONG value);
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+// The length copied without the terminator (the text is cut to fit the buffer).
+int GetWindowTextA(HWND window, LPSTR buffer, int size);
+
+// One active (and foreground) top-level window for the whole process; the focus is the active
+// window or one of its children. Activating a window gives it the focus.
+BOOL SetForegroundWindow(HWND window);
+HWND GetForegroundWindow();
+HWND SetActiveWindow(HWND window);
+HWND GetActiveWindow();
+HWND SetFocus(HWND window);
+HWND GetFocus();
+// Accepted (TRUE) for the whole screen (null) and for any window: nothing is painted.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+
+// WM_NCCREATE: TRUE; WM_CLOSE: DestroyWindow; WM_SYSCOMMAND with SC_CLOSE: sends WM_CLOSE;
+// everything else: 0.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window's procedure at once, on the calling thread. 0 for a window that is gone.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Null window: a thread message on the caller's queue.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+// The filter window null takes every message of the caller's queue; (HWND)-1 only thread
+// messages; a window its own and its children's. Both message bounds 0: every message.
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Waits for a matching message; 0 for WM_QUIT, -1 for an invalid filter window.
+BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
+// WM_KEYDOWN (WM_SYSKEYDOWN) of a letter, digit, space, return, backspace, tab or escape posts
+// WM_CHAR (WM_SYSCHAR) with the unshifted US character (letters in lower case); TRUE then.
+BOOL TranslateMessage(const MSG* message);
+// The window procedure's result; 0 for a thread message or a window that is gone.
+LRESULT DispatchMessageA(const MSG* message);
+
+// Monitors: the one monitor stands for every window and point.
+inline constexpr DWORD MONITOR_DEFAULTTONULL = 0x00000000;
+inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 0x00000001;
+inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 0x00000002;
+inline constexpr DWORD MONITORINFOF_PRIMARY = 0x00000001;
+inline constexpr int CCHDEVICENAME = 32;
+struct MONITORINFO {
+    DWORD cbSize;
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags;
+};
+struct MONITORINFOEXA : MONITORINFO {
+    char szDevice[CCHDEVICENAME];
+};
+using MONITORENUMPROC = BOOL (*)(HMONITOR, HDC, RECT*, LPARAM);
+// With MONITOR_DEFAULTTONULL, null for a window or point outside the monitor (and for a window
+// that is gone); otherwise the monitor. A null window counts as outside.
+HMONITOR MonitorFromWindow(HWND window, DWORD flags);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+// cbSize sizeof(MONITORINFO) or sizeof(MONITORINFOEXA) (which adds the device name). The work
+// area is the monitor without a 40-pixel task bar at the bottom.
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
+// The device context and the clip rectangle are ignored; stops when the procedure returns FALSE.
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC procedure, LPARAM data);
+
+// Display modes. The fixed list, in enumeration order (index: width x height, bits, Hz):
+//   0-1   640x480, 800x600 at 8 bits, 60 Hz
+//   2-10  16 bits: 640x480, 800x600, 1024x768 and 1280x1024 at 60 and 75 Hz; 1920x1080 at 60 Hz
+//   11-20 32 bits: 640x480, 800x600, 1024x768 at 60 and 75 Hz; 1280x720 at 60 Hz; 1280x1024 at
+//         60 and 75 Hz; 1920x1080 at 60 Hz
+inline constexpr DWORD DM_POSITION = 0x00000020;
+inline constexpr DWORD DM_BITSPERPEL = 0x00040000;
+inline constexpr DWORD DM_PELSWIDTH = 0x00080000;
+inline constexpr DWORD DM_PELSHEIGHT = 0x00100000;
+inline constexpr DWORD DM_DISPLAYFLAGS = 0x00200000;
+inline constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
+inline constexpr int CCHFORMNAME = 32;
+struct DEVMODEA {
+    char dmDeviceName[CCHDEVICENAME];
+    WORD dmSpecVersion;
+    WORD dmDriverVersion;
+    WORD dmSize;
+    WORD dmDriverExtra;
+    DWORD dmFields;
+    POINTL dmPosition;
+    DWORD dmDisplayOrientation;
+    DWORD dmDisplayFixedOutput;
+    short dmColor;
+    short dmDuplex;
+    short dmYResolution;
+    short dmTTOption;
+    short dmCollate;
+    char dmFormName[CCHFORMNAME];
+    WORD dmLogPixels;
+    DWORD dmBitsPerPel;
+    DWORD dmPelsWidth;
+    DWORD dmPelsHeight;
+    DWORD dmDisplayFlags;
+    DWORD dmDisplayFrequency;
+};
+inline constexpr DWORD ENUM_CURRENT_SETTINGS = static_cast<DWORD>(-1);
+inline constexpr DWORD ENUM_REGISTRY_SETTINGS = static_cast<DWORD>(-2);
+// The device name is null or the monitor's (case-insensitive); the record's dmSize must be set.
+// Fills the name, size, fields, position, bits, width, height, frequency and flags. Past the
+// end of the list: FALSE.
+BOOL EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, DEVMODEA* mode);
+
+inline constexpr DWORD CDS_UPDATEREGISTRY = 0x00000001;
+inline constexpr DWORD CDS_TEST = 0x00000002;
+inline constexpr DWORD CDS_FULLSCREEN = 0x00000004;
+inline constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
+inline constexpr LONG DISP_CHANGE_BADMODE = -2;
+inline constexpr LONG DISP_CHANGE_BADPARAM = -5;
+// A null mode returns to the registry mode. Otherwise the fields named in dmFields (width,
+// height, bits, frequency; the others keep the current values) must match a listed mode
+// (DISP_CHANGE_BADMODE). CDS_TEST only checks; CDS_UPDATEREGISTRY also makes it the registry mode.
+// A change that succeeds is recorded (see KernelGetDisplayChangeCount) even when the mode is
+// the current one.
+LONG ChangeDisplaySettingsExA(LPCSTR deviceName, DEVMODEA* mode, HWND window, DWORD flags, LPVOID parameter);
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
+
+// Device contexts: the display ("DISPLAY" or the monitor's name as driver or device) and any
+// window's. They answer GetDeviceCaps only.
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init);
+BOOL DeleteDC(HDC dc);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+inline constexpr int HORZSIZE = 4;
+inline constexpr int VERTSIZE = 6;
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int VREFRESH = 116;
+// Sizes in millimetres, resolutions and bits of the current mode, 96 pixels per inch; 0 for any
+// other index or an unknown device context.
+int GetDeviceCaps(HDC dc, int index);
+
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXFIXEDFRAME = 7;
+inline constexpr int SM_CYFIXEDFRAME = 8;
+inline constexpr int SM_CXSIZEFRAME = 32;
+inline constexpr int SM_CYSIZEFRAME = 33;
+inline constexpr int SM_CMONITORS = 80;
+// The metrics above and the current mode's screen size; 0 for any other index.
+int GetSystemMetrics(int index);
+
+// The 8-bit form of FormatMessageW, with the window errors above added. With
+// FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument is a char** that receives a LocalAlloc
+// block (free it with LocalFree) and the size is a minimum.
+inline constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                     void* arguments);
+
+// Stand-in extension for tests: how many display changes succeeded since the process started
+// (CDS_TEST checks not counted).
+DWORD KernelGetDisplayChangeCount();

@@ -11,6 +11,7 @@
 #include "LuaDebug.h"
 #include "MemoryManager.h"
 #include "ProfileSystem.h"
+#include "TextureManager.h"
 #include "Thread.h"
 #include "VarManager.h"
 
@@ -32,12 +33,14 @@ namespace {
 int main(int argc, char** argv)
 {
     // Every later allocation that names no heap, the global operators' included, comes from
-    // "Common": it becomes current because "SafeHeap" still is.
-    Vell::MemoryManager::CreateHeap(3, 300u * 1024 * 1024, "Common", 4, 11, 20);
+    // "Common": it becomes current because "SafeHeap" still is. Its blocks are aligned for any
+    // type (16 bytes on 64-bit), like those of operator new.
+    Vell::MemoryManager::CreateHeap(3, 300u * 1024 * 1024, "Common", 16, 11, 20);
     Vell::FileSystem::Instance();
     Vell::BundleSystem::Instance();
     Vell::ProfileSystem::Instance();
     Vell::VarManager::Instance();
+    Vell::TextureManager::Instance();
 
     Vell::SetFatalErrorHook(&Vell::Win32::ShowFatalErrorBox, 0);
 

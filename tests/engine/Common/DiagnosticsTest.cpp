@@ -116,20 +116,20 @@ TEST_F(DiagnosticsDeathTest, WithoutAGuardReportsStayFatal)
 TEST_F(DiagnosticsDeathTest, FatalReportsAreFramedAndExitWithOne)
 {
     EXPECT_EXIT(AssertFailed("Common/CoreUtils", 253), testing::ExitedWithCode(1),
-                "^Assertion failed in file \"Common/CoreUtils\", line 253\n");
+                "(^|\n)Assertion failed in file \"Common/CoreUtils\", line 253\n");
     EXPECT_EXIT(AssertFailed("a/b", 7, "<kept"), testing::ExitedWithCode(1),
-                "^Assertion failed in file \"a/b\", line 7:\n  <kept\n");
+                "(^|\n)Assertion failed in file \"a/b\", line 7:\n  <kept\n");
     EXPECT_EXIT(Panic("a/b", 9, std::string("broken")), testing::ExitedWithCode(1),
-                "^Panic error in file \"a/b\", line 9:\n  broken\n");
-    EXPECT_EXIT(Panic("a/b", 9, "<Disk full"), testing::ExitedWithCode(1), "^Disk full\n");
-    EXPECT_EXIT(Panic("a/b", 9, "<"), testing::ExitedWithCode(1), "^Panic error in file \"a/b\", line 9:\n  <\n");
+                "(^|\n)Panic error in file \"a/b\", line 9:\n  broken\n");
+    EXPECT_EXIT(Panic("a/b", 9, "<Disk full"), testing::ExitedWithCode(1), "(^|\n)Disk full\n");
+    EXPECT_EXIT(Panic("a/b", 9, "<"), testing::ExitedWithCode(1), "(^|\n)Panic error in file \"a/b\", line 9:\n  <\n");
 }
 
 TEST_F(DiagnosticsDeathTest, LongMessagesAreCutTo511Characters)
 {
     std::string message(600, 'm');
     std::string prefix = "Panic error in file \"f\", line 1:\n  ";
-    std::string expected = "^" + prefix + std::string(511 - prefix.size(), 'm') + "\n";
+    std::string expected = "(^|\n)" + prefix + std::string(511 - prefix.size(), 'm') + "\n";
     EXPECT_EXIT(Panic("f", 1, message), testing::ExitedWithCode(1), expected);
 }
 

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -166,6 +169,24 @@ TEST_P(LexerTest, FloatsConvertAsTheCLibraryDoes)
         const float expected = static_cast<float>(std::strtod(text, nullptr));
         const float value = Lex(text).ReadFloat();
         EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << " read as " << value;
+    }
+    // Texts as the writer makes them and with other precisions, and midpoints between two floats
+    // (ties round to even), all as the C library reads them.
+    std::mt19937 random(99);
+    for (int i = 0; i < 100000; ++i) {
+        char text[96];
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()) & 0x4FFFFFFF);
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 10), static_cast<double>(value));
+        // The midpoint above a float of [2^e, 2^(e+1)) has 24 - e binary, so as many decimal, places.
+        const int e = 10 + static_cast<int>(random() % 14);
+        const double below = std::ldexp(static_cast<double>((1u << 23) + random() % (1u << 23)), e - 23);
+        char midpoint[64];
+        std::snprintf(midpoint, sizeof midpoint, "%.*f", 24 - e, below + std::ldexp(1.0, e - 24));
+        for (const char* t : {static_cast<const char*>(text), static_cast<const char*>(midpoint)}) {
+            const float expected = static_cast<float>(std::strtod(t, nullptr));
+            const float read = Lex(t).ReadFloat();
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(expected)) << t;
+        }
     }
     // There is no exponent: "1e5" is 1 and leaves "e5".
     Vell::Lexer& lexer = Lex("1e5");

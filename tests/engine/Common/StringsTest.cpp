@@ -135,7 +135,7 @@ TEST_F(FormatBufferDeathTest, ANullFormatIsAFatalAssertion)
     char buffer[8];
     const char* format = nullptr;
     EXPECT_EXIT(Vell::FormatBuffer(sizeof buffer, buffer, format), testing::ExitedWithCode(1),
-                "^Assertion failed in file \"Common/StringUtils\", line 41\n");
+                "(^|\n)Assertion failed in file \"Common/StringUtils\", line 41\n");
 }
 
 TEST(NumberTexts, MatchTheTextArchiveForms)

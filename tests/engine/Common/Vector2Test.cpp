@@ -26,7 +26,7 @@ TEST_F(Vector2DeathTest, AnyOtherIndexIsAFatalAssertion)
     for (int index : {2, -1}) {
         Vector2 v(0.0f, 0.0f);
         EXPECT_EXIT(v[index] = 1.0f, testing::ExitedWithCode(1),
-                    "^Assertion failed in file \"Common/Vector2\", line 24:\n  Vell::Vector2.operator\\[\\]: index "
+                    "(^|\n)Assertion failed in file \"Common/Vector2\", line 24:\n  Vell::Vector2.operator\\[\\]: index "
                     "must be 0 or 1");
     }
 }

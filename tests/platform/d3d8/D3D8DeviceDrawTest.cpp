@@ -309,6 +309,8 @@ TEST_F(D3D8Draw, ConsecutiveDrawsWithSharedStateAreBatched)
     EXPECT_EQ(D3D8GetBatchCount(m_device) - before, 1u);
 
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    D3DXMatrixIdentity(&world);
+    m_device->SetTransform(D3DTS_WORLD, &world);
     DrawTexturedRect(first, 0, 2, 1, 3, 0xFFFFFFFF);
     DrawTexturedRect(second, 1, 2, 2, 3, 0xFFFFFFFF);
     m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);

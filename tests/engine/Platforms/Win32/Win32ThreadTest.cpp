@@ -330,6 +330,7 @@ TEST(Win32Thread, DestroyingAnObjectWhileItsThreadExitsIsSafe)
     // The object may go while its thread is anywhere in Exit: before it (terminated with a
     // warning), holding the object's lock, or past it. (Its Run has begun: a thread class must
     // not be destroyed under a Run that still uses it.)
+    const int threadsBefore = List().GetCount();
     for (int i = 0; i < 50; ++i) {
         g_quickStarted = false;
         auto* thread = new QuickThread;
@@ -340,7 +341,7 @@ TEST(Win32Thread, DestroyingAnObjectWhileItsThreadExitsIsSafe)
             Vell::Sleep(0);
         delete thread;
     }
-    EXPECT_EQ(List().GetCount(), 1); // the main thread's only
+    EXPECT_EQ(List().GetCount(), threadsBefore);
 }
 
 //-----------------------------------------------------------------------------

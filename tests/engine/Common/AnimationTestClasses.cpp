@@ -1,0 +1,77 @@
+#include "AnimationTestClasses.h"
+
+#include "MemoryStream.h"
+#include "TextArchive.h"
+
+VELL_REGISTER_CLASS(AnimationTest::Animated)
+VELL_REGISTER_CLASS(AnimationTest::AnimatedLeaf)
+
+namespace AnimationTest {
+
+namespace {
+int g_liveObjects = 0;
+
+void RecordKeyEvent(Vell::Object& target, Vell::Animator& animator, int keyIndex)
+{
+    KeyEvents().push_back({&target, &animator, keyIndex});
+}
+} // namespace
+
+int LiveObjects()
+{
+    return g_liveObjects;
+}
+
+std::string WriteText(Vell::Object& object)
+{
+    Vell::MemoryStream stream;
+    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
+    object.Write(archive);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+}
+
+Vell::Object* ReadText(const std::string& text)
+{
+    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    Vell::ITextArchive archive(stream, "test");
+    return Vell::Object::CreateFromArchive(archive);
+}
+
+std::vector<KeyEvent>& KeyEvents()
+{
+    static std::vector<KeyEvent> events;
+    return events;
+}
+
+Animated::Animated()
+{
+    ++g_liveObjects;
+}
+
+Animated::~Animated()
+{
+    --g_liveObjects;
+}
+
+void Animated::RegisterProperties()
+{
+    AddAnimableProperty("Rotation", &Animated::GetRotation, &Animated::SetRotation);
+    AddAnimableProperty("Position", &Animated::GetPosition, &Animated::SetPosition);
+    AddAnimableProperty("Tint", &Animated::GetTint, &Animated::SetTint);
+    AddAnimableProperty("Visible", &Animated::GetVisible, &Animated::SetVisible);
+    AddAnimableProperty("Count", &Animated::GetCount, &Animated::SetCount);
+    AddAnimableProperty("Label", &Animated::GetLabel, &Animated::SetLabel);
+    AddAnimableProperty("Blend", &Animated::GetBlend, &Animated::SetBlend);
+    AddAnimableProperty("Spread", &Animated::GetSpread, &Animated::SetSpread);
+    AddProperty("Anchors", &Animated::GetAnchors, &Animated::SetAnchors);
+    AddAnimableProperty("Cue", &Animated::GetCue, &Animated::SetCue, &RecordKeyEvent);
+    AddLoadOnlyAnimableProperty("OldAlpha", &Animated::GetOldAlpha, &Animated::SetOldAlpha);
+    AddCollection("Animators", &Animated::m_animators);
+}
+
+void AnimatedLeaf::RegisterProperties()
+{
+    AddAnimableProperty("Weight", &AnimatedLeaf::GetWeight, &AnimatedLeaf::SetWeight);
+}
+
+} // namespace AnimationTest

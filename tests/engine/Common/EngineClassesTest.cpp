@@ -1,0 +1,228 @@
+// The registered engine classes against their catalogue. Each engine class has one row in
+// EngineCatalogue(): what the class registers itself (its base's lists are checked in the base's
+// row), in registration order, and for each property the typed animator class that animates it.
+// A class added to the engine adds its row here; a registered "Vell::" class without a row fails.
+#include "EngineClasses.h"
+
+#include "AnimationTestClasses.h"
+#include "AnimatorRegistry.h"
+#include "ClassRegistry.h"
+#include "Object.h"
+#include "PropertyEnums.h"
+#include "RandomPair.h"
+#include "TypedAnimator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AnimationTest::ReadErrorOf;
+
+struct PropertyRow {
+    std::string name;
+    // The registered name of the typed animator class of the property; empty when the property
+    // is not animable.
+    std::string animator;
+};
+
+struct ClassRow {
+    std::string name;
+    std::string base; // empty for Vell::Object
+    bool isAbstract;
+    std::vector<PropertyRow> properties;
+    std::vector<PropertyRow> loadOnly;
+    std::vector<std::string> collections;
+};
+
+constexpr bool kAbstract = true;
+constexpr bool kConcrete = false;
+
+const std::string kStringAnimator =
+    "Vell::TypedAnimator<std::basic_string<char,std::char_traits<char>,std::allocator<char>>>";
+const std::string kColorAnimator = "Vell::TypedAnimator<Vell::Color>";
+const std::string kVector2Animator = "Vell::TypedAnimator<Vell::Vector2>";
+const std::string kFloatAnimator = "Vell::TypedAnimator<float>";
+const std::string kBoolAnimator = "Vell::TypedAnimator<bool>";
+const std::string kBlendModeAnimator = "Vell::TypedAnimator<Vell::BlendMode>";
+const std::string kMovieActionAnimator = "Vell::TypedAnimator<Vell::Movie::Action>";
+const std::string kEmitterShapeAnimator = "Vell::TypedAnimator<Vell::EmitterShape>";
+const std::string kEmissionTypeAnimator = "Vell::TypedAnimator<Vell::EmissionType>";
+const std::string kRandomPairAnimator = "Vell::TypedAnimator<Vell::RandomPair>";
+const std::string kIntAnimator = "Vell::TypedAnimator<int>";
+const std::string kHorizontalAlignmentAnimator = "Vell::TypedAnimator<HorizontalAlignment>";
+const std::string kVerticalAlignmentAnimator = "Vell::TypedAnimator<VerticalAlignment>";
+const std::string kAudioActionAnimator = "Vell::TypedAnimator<Vell::Audio::Action>";
+const std::string kUIntAnimator = "Vell::TypedAnimator<unsigned int>";
+const std::string kSoundGroupTypeAnimator = "Vell::TypedAnimator<Vell::SoundGroupType>";
+
+const std::vector<ClassRow>& EngineCatalogue()
+{
+    static const std::vector<ClassRow> rows = {
+        {"Vell::Object", "", kConcrete, {}, {}, {}},
+        {"Vell::Animator", "Vell::Object", kAbstract, {}, {}, {}},
+        {kStringAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kColorAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kVector2Animator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kFloatAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kBoolAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kBlendModeAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kMovieActionAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kEmitterShapeAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kEmissionTypeAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kRandomPairAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kIntAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kHorizontalAlignmentAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kVerticalAlignmentAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kAudioActionAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kUIntAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {kSoundGroupTypeAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+    };
+    return rows;
+}
+
+std::vector<std::string> Names(const std::vector<Vell::PropertyInfo*>& properties)
+{
+    std::vector<std::string> names;
+    for (const Vell::PropertyInfo* property : properties)
+        names.push_back(property->GetName());
+    return names;
+}
+
+std::vector<std::string> Names(const std::vector<PropertyRow>& rows)
+{
+    std::vector<std::string> names;
+    for (const PropertyRow& row : rows)
+        names.push_back(row.name);
+    return names;
+}
+
+void ExpectProperties(const Vell::ClassInfo& description, const std::vector<Vell::PropertyInfo*>& properties,
+                      const std::vector<PropertyRow>& rows, bool loadOnly)
+{
+    ASSERT_EQ(Names(properties), Names(rows));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Vell::PropertyInfo* property = properties[i];
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(property->GetOwner(), &description);
+        EXPECT_FALSE(property->IsReadOnly());
+        EXPECT_EQ(property->IsLoadOnly(), loadOnly);
+        const Vell::AnimableProperty* record = Vell::AnimatorRegistry::Instance().Find(property);
+        if (rows[i].animator.empty()) {
+            EXPECT_EQ(record, nullptr);
+        } else {
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->AnimatorClass->GetName(), rows[i].animator);
+            EXPECT_EQ(Vell::ClassRegistry::Find(rows[i].animator), record->AnimatorClass);
+        }
+    }
+}
+
+TEST(EngineClasses, EveryCatalogueClassIsRegisteredAsListed)
+{
+    for (const ClassRow& row : EngineCatalogue()) {
+        SCOPED_TRACE(row.name);
+        const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.name);
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->GetName(), row.name);
+        EXPECT_EQ(description->GetBase() ? description->GetBase()->GetName() : "", row.base);
+        EXPECT_EQ(description->IsAbstract(), row.isAbstract);
+        ExpectProperties(*description, description->GetProperties(false), row.properties, false);
+        ExpectProperties(*description, description->GetLoadOnlyProperties(false), row.loadOnly, true);
+        std::vector<std::string> collections;
+        for (const Vell::CollectionInfo* collection : description->GetCollections(false))
+            collections.push_back(collection->GetName());
+        EXPECT_EQ(collections, row.collections);
+    }
+}
+
+TEST(EngineClasses, EveryRegisteredEngineClassIsInTheCatalogue)
+{
+    std::set<std::string> listed;
+    for (const ClassRow& row : EngineCatalogue())
+        EXPECT_TRUE(listed.insert(row.name).second) << row.name << " is listed twice";
+    Vell::ClassRegistry::ForEach([&](Vell::ClassInfo* description) {
+        if (description->GetName().rfind("Vell::", 0) == 0) {
+            EXPECT_EQ(listed.count(description->GetName()), 1u) << description->GetName() << " has no catalogue row";
+        }
+    });
+}
+
+TEST(EngineClasses, NoClassRegistersANameTwiceOrANameOfItsBases)
+{
+    for (const ClassRow& row : EngineCatalogue()) {
+        const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.name);
+        ASSERT_NE(description, nullptr) << row.name;
+        std::set<std::string> names;
+        for (const Vell::ClassInfo* c = description; c; c = c->GetBase()) {
+            for (const std::string& name : Names(c->GetProperties(false)))
+                EXPECT_TRUE(names.insert(name).second) << row.name << ": " << name;
+            for (const std::string& name : Names(c->GetLoadOnlyProperties(false)))
+                EXPECT_TRUE(names.insert(name).second) << row.name << ": " << name;
+        }
+    }
+}
+
+TEST(EngineClasses, ConcreteClassesAreCreatedByNameAndAbstractOnesRefused)
+{
+    for (const ClassRow& row : EngineCatalogue()) {
+        const Vell::ClassInfo* description = Vell::ClassRegistry::Get(row.name);
+        if (row.isAbstract) {
+            EXPECT_EQ(ReadErrorOf([&] { delete description->CreateInstance(); }),
+                      "Attempt to instantiate abstract class (Common/RTTIClass:36)")
+                << row.name;
+            continue;
+        }
+        std::unique_ptr<Vell::Object> object(description->CreateInstance());
+        ASSERT_NE(object, nullptr) << row.name;
+        EXPECT_EQ(object->GetClassInfo(), description) << row.name;
+    }
+}
+
+// Ties each value type to the registered name of its animator class.
+TEST(EngineClasses, TypedAnimatorsAreNamedAfterTheirValueTypes)
+{
+    const std::pair<const Vell::ClassInfo*, std::string> rows[] = {
+        {&Vell::TypedAnimator<std::string>::GetStaticClassInfo(), kStringAnimator},
+        {&Vell::TypedAnimator<Vell::Color>::GetStaticClassInfo(), kColorAnimator},
+        {&Vell::TypedAnimator<Vell::Vector2>::GetStaticClassInfo(), kVector2Animator},
+        {&Vell::TypedAnimator<float>::GetStaticClassInfo(), kFloatAnimator},
+        {&Vell::TypedAnimator<bool>::GetStaticClassInfo(), kBoolAnimator},
+        {&Vell::TypedAnimator<Vell::BlendMode>::GetStaticClassInfo(), kBlendModeAnimator},
+        {&Vell::TypedAnimator<Vell::MovieAction>::GetStaticClassInfo(), kMovieActionAnimator},
+        {&Vell::TypedAnimator<Vell::EmitterShape>::GetStaticClassInfo(), kEmitterShapeAnimator},
+        {&Vell::TypedAnimator<Vell::EmissionType>::GetStaticClassInfo(), kEmissionTypeAnimator},
+        {&Vell::TypedAnimator<Vell::RandomPair>::GetStaticClassInfo(), kRandomPairAnimator},
+        {&Vell::TypedAnimator<int>::GetStaticClassInfo(), kIntAnimator},
+        {&Vell::TypedAnimator<HorizontalAlignment>::GetStaticClassInfo(), kHorizontalAlignmentAnimator},
+        {&Vell::TypedAnimator<VerticalAlignment>::GetStaticClassInfo(), kVerticalAlignmentAnimator},
+        {&Vell::TypedAnimator<Vell::AudioAction>::GetStaticClassInfo(), kAudioActionAnimator},
+        {&Vell::TypedAnimator<unsigned int>::GetStaticClassInfo(), kUIntAnimator},
+        {&Vell::TypedAnimator<Vell::SoundGroupType>::GetStaticClassInfo(), kSoundGroupTypeAnimator},
+    };
+    for (const auto& [description, name] : rows) {
+        EXPECT_EQ(description->GetName(), name);
+        EXPECT_EQ(Vell::ClassRegistry::Find(name), description) << name;
+    }
+}
+
+TEST(EngineClasses, RegisteringTheEngineClassesAgainChangesNothing)
+{
+    auto count = [] {
+        std::size_t classes = 0;
+        Vell::ClassRegistry::ForEach([&](Vell::ClassInfo*) { ++classes; });
+        return classes;
+    };
+    const std::size_t classes = count();
+    const std::size_t records = Vell::AnimatorRegistry::Instance().GetCount();
+    Vell::RegisterEngineClasses();
+    Vell::RegisterEngineClasses();
+    EXPECT_EQ(count(), classes);
+    EXPECT_EQ(Vell::AnimatorRegistry::Instance().GetCount(), records);
+}
+
+} // namespace
