@@ -10,9 +10,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace Vell {
 
@@ -67,6 +69,10 @@ public:
     }
     void Advance() { ++m_p; }
     bool Exhausted() const { return m_exhausted; }
+    // Direct access for scans that take several bytes at once.
+    int Remaining() const { return static_cast<int>(m_end - m_p); }
+    const std::uint8_t* Pointer() const { return m_p; }
+    void Skip(int count) { m_p += count; }
     // The bytes consumed since a mark.
     const std::uint8_t* Mark() const { return m_p; }
     std::string Since(const std::uint8_t* mark) const
@@ -314,6 +320,59 @@ constexpr double kReciprocalPowers[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,
                                         1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
                                         1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
+// Up to 8 decimal digits at p (8 bytes readable) in one step: how many lead the bytes, and
+// their value.
+[[gnu::always_inline]] inline int EightDigits(const std::uint8_t* p, std::uint64_t& value)
+{
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    // Per byte: below '0' borrows into the high bit, above '9' carries into it. Borrows and
+    // carries run only towards later bytes, so the first flagged byte is the first non-digit.
+    const std::uint64_t digits = chunk - 0x3030303030303030u;
+    const std::uint64_t flags = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+    const int count = flags ? std::countr_zero(flags) / 8 : 8;
+    if (count == 0)
+        return 0;
+    // The digits as the last of eight, with zeros before them.
+    std::uint64_t v = digits << (8 * (8 - count));
+    v = ((v & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+    value = ((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+    return count;
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Consumes a run of digits into the mantissa; exact turns false when the mantissa cannot hold
+// them all. Returns the number of digits.
+template <class Cursor>
+[[gnu::always_inline]] inline int TakeDigits(Cursor& cursor, std::uint64_t& mantissa, bool& exact)
+{
+    constexpr std::uint64_t kMantissaLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
+    int count = 0;
+    if constexpr (std::is_same_v<Cursor, WindowCursor>) {
+        // Eight at a time while the mantissa has room for eight more.
+        while (cursor.Remaining() >= 8 && mantissa < 100000000000u) {
+            std::uint64_t value = 0;
+            const int taken = EightDigits(cursor.Pointer(), value);
+            mantissa = mantissa * kPowersOfTen[taken] + value;
+            count += taken;
+            cursor.Skip(taken);
+            if (taken < 8)
+                return count;
+        }
+    }
+    for (int c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
+        if (mantissa <= kMantissaLimit)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        else
+            exact = false;
+        ++count;
+        cursor.Advance();
+    }
+    return count;
+}
+
 template <class Cursor>
 Scanned<float> ScanFloat(Cursor& cursor)
 {
@@ -327,32 +386,18 @@ Scanned<float> ScanFloat(Cursor& cursor)
         c = cursor.Peek();
     }
     // The decimal value is mantissa / 10^fractionDigits as long as the mantissa holds every digit.
-    constexpr std::uint64_t kMantissaLimit = (std::numeric_limits<std::uint64_t>::max() - 9) / 10;
     const auto mark = cursor.Mark();
     std::uint64_t mantissa = 0;
     bool exact = true;
-    int digits = 0;
-    for (; IsDigit(c); c = cursor.Peek()) {
-        if (mantissa <= kMantissaLimit)
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        else
-            exact = false;
-        ++digits;
-        cursor.Advance();
-    }
+    int digits = TakeDigits(cursor, mantissa, exact);
     const bool integerPart = mantissa != 0 || !exact;
     int fractionDigits = 0;
+    c = cursor.Peek();
     if (c == '.') {
         cursor.Advance();
-        for (c = cursor.Peek(); IsDigit(c); c = cursor.Peek()) {
-            if (mantissa <= kMantissaLimit)
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            else
-                exact = false;
-            ++fractionDigits;
-            cursor.Advance();
-        }
+        fractionDigits = TakeDigits(cursor, mantissa, exact);
         digits += fractionDigits;
+        c = cursor.Peek();
     }
     if (digits == 0) {
         result.failure = Failure::NoFloat;
@@ -409,8 +454,8 @@ Scanned<std::uint32_t> ScanHex(Cursor& cursor)
     }
     std::uint32_t value = 0;
     for (std::size_t i = first; i < run.size(); ++i) {
-        const int c = run[i];
-        value = value * 16 + static_cast<std::uint32_t>(IsDigit(c) ? c - '0' : c - 'A' + 10);
+        const int digit = run[i];
+        value = value * 16 + static_cast<std::uint32_t>(IsDigit(digit) ? digit - '0' : digit - 'A' + 10);
     }
     result.value = value;
     return result;

@@ -109,6 +109,15 @@ struct MemoryHeap {
     // 4 to 4096); null when there is no room or the size cannot be represented.
     static void* Allocate(MemoryHeap* heap, std::size_t size, std::uint32_t alignment, std::uint32_t offset);
     static void Free(void* pointer);
+    // Asks for the cache lines that Free reads first: the block's header and the header of the
+    // block after it, for blocks up to 256 bytes, so that the two misses overlap. A hint only;
+    // it reads and changes nothing.
+    static void PrefetchForFree(const void* pointer)
+    {
+        const char* block = static_cast<const char*>(pointer) - kBlockHeaderSize;
+        for (int line = 0; line <= 256; line += 64)
+            __builtin_prefetch(block + line, 1);
+    }
     // Grows or shrinks the block where it stands: the same pointer, or null (the block unchanged).
     static void* ResizeInPlace(void* pointer, std::size_t size);
 

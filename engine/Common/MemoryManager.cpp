@@ -180,7 +180,7 @@ MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
 // ExitProcess runs no exit handlers and gets no report.
 __attribute__((destructor(101))) void FinalLeakReport()
 {
-    if (g_memory.finalReportArmed)
+    if (g_memory.finalReportArmed && IsInitialised())
         MemoryManager::ReportHeap(nullptr, true, false);
 }
 
@@ -209,8 +209,15 @@ void MemoryManager::Initialize()
 {
     if (IsInitialised())
         return;
-    // Asked before the lock is taken: the check may raise a fatal report, which allocates.
-    bool studio = IsStudio();
+    // Asked before the lock is taken: the check may raise a fatal report, which allocates and so
+    // comes back here; that nested start-up takes the ordinary arena.
+    static bool s_askingStudio = false;
+    bool studio = false;
+    if (!s_askingStudio) {
+        s_askingStudio = true;
+        studio = IsStudio();
+        s_askingStudio = false;
+    }
 
     Lock();
     if (g_memory.initialised || g_memory.startFailed) {
@@ -243,7 +250,9 @@ void MemoryManager::Initialize()
     }
 
     Lock();
-    safeHeap->blockTag = MemoryHeap::kUntrackedTag;
+    // Tracking may have started already (a type-name lookup before the first allocation): then
+    // "SafeHeap" tracks its blocks from the start.
+    safeHeap->blockTag = g_memory.trackingStarted ? 0 : MemoryHeap::kUntrackedTag;
     crtHeap->blockTag = MemoryHeap::kUntrackedTag;
     g_memory.safeHeap = safeHeap;
     g_memory.crtHeap = crtHeap;
@@ -366,14 +375,7 @@ void MemoryManager::Deallocate(void* pointer)
         AssertFailed(".\\Common\\MemoryManager", 425,
                      "Vell::MemoryManager.Deallocate(): pointer != NULL but this block was not allocated by manager "
                      "(pointer is incorrect)");
-    {
-        const char* p = static_cast<const char*>(pointer);
-        __builtin_prefetch(p - 8, 1);
-        __builtin_prefetch(p + 56, 1);
-        __builtin_prefetch(p + 120, 1);
-        __builtin_prefetch(p + 184, 1);
-        __builtin_prefetch(p + 248, 1);
-    }
+    MemoryHeap::PrefetchForFree(pointer);
     Lock();
     MemoryHeap::Free(pointer);
     Unlock();

@@ -34,6 +34,12 @@ public:
 
     float GetScaleU() const { return m_scaleU; }
     float GetScaleV() const { return m_scaleV; }
+    // A scene that draws into a render target sets the scale from its own size.
+    void SetScale(float scaleU, float scaleV)
+    {
+        m_scaleU = scaleU;
+        m_scaleV = scaleV;
+    }
     int GetImageWidth() const { return m_imageWidth; }
     int GetImageHeight() const { return m_imageHeight; }
     int GetTextureWidth() const { return m_textureWidth; }

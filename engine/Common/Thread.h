@@ -45,6 +45,8 @@ public:
     // The calling thread's object: null for threads that the engine did not create. Creates the
     // main-thread object first when there is none.
     static Thread* GetCurrent();
+    // The main-thread object, or null before it exists. It is never destroyed.
+    static Thread* GetMainThread();
 
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;

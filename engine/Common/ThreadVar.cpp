@@ -202,8 +202,14 @@ void* TLSManager::GetData(int index)
     Thread* current = Thread::GetCurrent();
     ThreadLocalTable& table = current ? current->GetLocals() : ForeignTableOfCallingThread();
     void**& array = table.arrays[index / kPerWord];
-    if (!array)
+    // The main-thread object is never destroyed, so its tables and instances live as long as
+    // the process: they are not leaks.
+    const bool lifelong = current && current == Thread::GetMainThread();
+    if (!array) {
         array = static_cast<void**>(AllocateZeroed(kPerWord * sizeof(void*)));
+        if (lifelong)
+            MemoryManager::ExcludeFromLeakReport(array);
+    }
     void*& slot = array[index % kPerWord];
     if (slot)
         return slot;
@@ -211,6 +217,8 @@ void* TLSManager::GetData(int index)
         AssertFailed(kFile, 229, "Vell::Detail::TLSManager.GetData: tlsIndex parameter is wrong");
     const Descriptor& descriptor = DescriptorOf(index);
     void* instance = MemoryManager::AllocateOrPanic(descriptor.size, nullptr);
+    if (lifelong)
+        MemoryManager::ExcludeFromLeakReport(instance);
     if (descriptor.constructor)
         descriptor.constructor(instance, descriptor.size, descriptor.userData);
     slot = instance;

@@ -1,6 +1,7 @@
 #include "Win32Thread.h"
 
 #include "Diagnostics.h"
+#include "MemoryManager.h"
 #include "Strings.h"
 #include "ThreadList.h"
 #include "ThreadVar.h"
@@ -107,7 +108,14 @@ void Thread::InitMainThread(Thread* underConstruction)
         return;
     }
     g_state.mainInitStarted = true;
-    new EmptyThread; // never deleted: it becomes the main-thread object as it is built
+    // Never deleted: it becomes the main-thread object as it is built. It lives as long as the
+    // process by design, so the final leak report leaves it out.
+    MemoryManager::ExcludeFromLeakReport(new EmptyThread);
+}
+
+Thread* Thread::GetMainThread()
+{
+    return g_state.mainThread.load(std::memory_order_acquire);
 }
 
 Thread* Thread::GetCurrent()

@@ -2,24 +2,15 @@
 // combine mode for its textured draws.
 #pragma once
 
+#include "PropertyEnums.h"
 #include "RenderEnums.h"
 
 #include <cstdint>
 
 namespace Vell {
 
-// Stored as an int in archives and in Vell::RenderState; Default inherits the parent's mode.
-enum class BlendMode : std::int32_t {
-    Default = 0,
-    Alpha = 1,
-    Add = 2,
-    Burn = 3,
-    Overlay = 4,
-    Modulate = 5,
-    Modulate2X = 6,
-    Silhouette = 7,
-    Opaque = 8,
-};
+// Vell::BlendMode (PropertyEnums.h) is stored as an int in archives and in Vell::RenderState;
+// Default inherits the parent's mode.
 
 struct BlendFactors {
     BlendFactor Source;

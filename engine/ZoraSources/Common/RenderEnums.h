@@ -1,6 +1,10 @@
 // The enumerations the renderer's draw calls take.
 #pragma once
 
+// HorizontalAlignment and VerticalAlignment, the text alignments, are shared with the registered
+// properties of the text actors.
+#include "PropertyEnums.h"
+
 // The render layer's blend factors; the device maps them to its own values.
 enum class BlendFactor : int {
     Zero = 0,
@@ -27,16 +31,4 @@ enum class CombineMode : int {
     Masked = 4,
     // colour = texture x vertex colour, alpha = vertex alpha (the texture's alpha is ignored)
     Opaque = 5,
-};
-
-enum class HorizontalAlignment : int {
-    Left = 0,
-    Center = 1,
-    Right = 2,
-};
-
-enum class VerticalAlignment : int {
-    Top = 0,
-    Center = 1,
-    Bottom = 2,
 };

@@ -81,6 +81,14 @@ const std::vector<ClassRow>& EngineCatalogue()
         {kAudioActionAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
         {kUIntAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
         {kSoundGroupTypeAnimator, "Vell::Animator", kConcrete, {}, {}, {}},
+        {"Vell::Font", "Vell::Object", kAbstract, {}, {}, {"Characters", "Pairs"}},
+        {"Vell::FontChar",
+         "Vell::Object",
+         kConcrete,
+         {{"CharCode", ""}, {"TexPosition", ""}, {"TexSize", ""}, {"ACWidths", ""}},
+         {},
+         {}},
+        {"Vell::FontCharPair", "Vell::Object", kConcrete, {{"CharCodeL", ""}, {"CharCodeR", ""}, {"Delta", ""}}, {}, {}},
     };
     return rows;
 }

@@ -1,0 +1,43 @@
+// Vell::BoneTable: the bone states an actor holds for the graphics and points below it.
+//
+// The Vell::Bone actors among an actor's children write their pose into their parent's table on
+// every update; skinned children read it (Skin) when they compute their transforms. Entry 0 is
+// never used: index 0 names no bone. The table only grows.
+#pragma once
+
+#include "Matrix32.h"
+#include "SkinningWeights.h"
+#include "Vector2.h"
+
+#include <vector>
+
+namespace Vell {
+
+struct BoneState {
+    float Angle = 0.0f; // degrees
+    float Length = 0.0f;
+    Vector2 Origin{0.0f, 0.0f};
+    Vector2 End{0.0f, 0.0f};
+    // Carries a point of the bones' reference pose to where the bone holds it now.
+    Matrix32 SkinTransform = Matrix32::Identity();
+};
+
+class BoneTable {
+public:
+    // The entry of the index, grown into the table with default states when needed. Index 0 is
+    // the fatal assertion "Attempt to obtain bone with zero index".
+    BoneState& GetBone(int index);
+
+    // The point moved by its weighted bones: each pair with a bone inside the table contributes
+    // weight x (point through the bone's skin transform). A total weight below 0 leaves the point
+    // as it is; below 1 the missing weight keeps that share of the point in place; from 1 on the
+    // sum is divided by the total.
+    Vector2 Skin(const Vector2& point, const SkinningWeights& weights) const;
+
+    int GetCount() const { return static_cast<int>(m_states.size()); }
+
+private:
+    std::vector<BoneState> m_states;
+};
+
+} // namespace Vell

@@ -1,0 +1,101 @@
+#include "FontSystem.h"
+
+#include "BundleSystem.h"
+#include "Diagnostics.h"
+#include "Font.h"
+#include "MemoryStream.h"
+#include "StringUtils.h"
+#include "Strings.h"
+
+#include <memory>
+
+// The built-in font: its ".fnt" text (followed by a zero byte that the size leaves out) and its
+// PNG image, generated at build time by tools/fontgen.
+extern const unsigned char g_systemFontText[];
+extern const int g_systemFontTextSize;
+extern const unsigned char g_systemFontImage[];
+extern const int g_systemFontImageSize;
+
+Subsystem<FontSystem> g_fontSystemSubsystem;
+
+namespace {
+
+constexpr const char* kSourceFile = "ZoraSources/Common/FontSystem";
+constexpr int kNoDefaultFontLine = 4520;
+constexpr int kMeasureWithoutFontLine = 4534;
+
+// FileExists kind: a file.
+constexpr int kFileKind = 1;
+
+} // namespace
+
+FontSystem::~FontSystem()
+{
+    Shutdown();
+}
+
+void FontSystem::Initialize()
+{
+    Vell::MemoryStream text(g_systemFontText, g_systemFontTextSize, 0);
+    Vell::MemoryStream image(g_systemFontImage, g_systemFontImageSize, 0);
+    auto font = std::make_unique<Vell::Font>(text, image);
+    m_systemFont = font.get();
+    m_fonts[SystemFontName] = font.release();
+    m_fontFolder = "Fonts/";
+}
+
+void FontSystem::Shutdown()
+{
+    m_defaultFont = nullptr;
+    m_systemFont = nullptr;
+    for (auto& [name, font] : m_fonts)
+        delete font;
+    m_fonts.clear();
+}
+
+Vell::Font* FontSystem::GetFont(const std::string& name)
+{
+    const std::string key = Vell::ToLower(name);
+    const auto cached = m_fonts.find(key);
+    if (cached != m_fonts.end())
+        return cached->second;
+    // The bundle system collapses the doubled '/' after the folder.
+    const std::string path = Vell::Sprintf("%s/%s", m_fontFolder.c_str(), name.c_str());
+    if (!Vell::BundleSystem::Instance()->FileExists(path + ".fnt", kFileKind))
+        return nullptr;
+    auto font = std::make_unique<Vell::Font>(path);
+    return m_fonts[key] = font.release();
+}
+
+Vell::Font* FontSystem::GetFontOrDefault(const std::string& name)
+{
+    if (!name.empty()) {
+        if (Vell::Font* font = GetFont(name))
+            return font;
+    }
+    return GetDefaultFont();
+}
+
+Vell::Font* FontSystem::GetDefaultFont()
+{
+    if (m_defaultFont)
+        return m_defaultFont;
+    Vell::Font* font = GetFont("Default");
+    if (!font) {
+        if (!m_systemFont)
+            Vell::AssertFailed(kSourceFile, kNoDefaultFontLine);
+        font = m_systemFont;
+    }
+    m_defaultFont = font;
+    return font;
+}
+
+void FontSystem::MeasureText(Vell::Vector2& out, const std::u16string& text, Vell::Font* font, float size)
+{
+    if (!font) {
+        font = GetDefaultFont();
+        if (!font)
+            Vell::AssertFailed(kSourceFile, kMeasureWithoutFontLine);
+    }
+    font->MeasureText(out, text, size);
+}
