@@ -1,5 +1,7 @@
 // A host program for the entry tests: what HostMain does is chosen by its first argument.
+#include "Application.h"
 #include "HostMain.h"
+#include "MemoryHeap.h"
 #include "MemoryManager.h"
 
 #include <cstdio>
@@ -16,6 +18,21 @@ int HostMain(int argc, char** argv)
         throw std::runtime_error("x");
     if (mode == "throw-int")
         throw 42;
+    if (mode == "heap") {
+        // What the global operator new hands out inside HostMain belongs to "Common", and the
+        // engine application already exists although the entry never asks for it by name.
+        int* value = new int(7);
+        std::printf("[%s][%s]", Vell::MemoryHeap::GetOwner(value)->name,
+                    Vell::Application::Singleton::Peek() ? "application" : "no application");
+        delete value;
+        return 0;
+    }
+    if (mode == "leak") {
+        // A tracked block left allocated shows in the final report at exit.
+        static char* volatile kept;
+        kept = new char[40]{'l', 'e', 'a', 'k', 'e', 'd'};
+        return 0;
+    }
     if (mode == "args") {
         for (int i = 0; i < argc; ++i)
             std::printf("[%s]", argv[i]);

@@ -12,6 +12,27 @@ TEST(Entry, ExitCodeIsWhatHostMainReturned)
     EXPECT_EQ(result.exitCode, 5) << result.err;
 }
 
+TEST(Entry, HostMainAllocatesFromCommonWithTheApplicationAlreadyUp)
+{
+    auto result = RunChild(ENTRY_HOST_PATH, {"heap"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "[Common][application]");
+}
+
+TEST(Entry, FinalLeakReportListsOnlyWhatIsLeftAllocated)
+{
+    auto clean = RunChild(ENTRY_HOST_PATH, {"return5"});
+    EXPECT_EQ(clean.exitCode, 5);
+    // A program that frees what it allocated ends without a leak report.
+    EXPECT_EQ(clean.err.find("memory leaks detected"), std::string::npos) << clean.err;
+
+    auto leaky = RunChild(ENTRY_HOST_PATH, {"leak"});
+    EXPECT_EQ(leaky.exitCode, 0);
+    auto report = leaky.err.find("Warning: memory leaks detected in heap \"Common\": total 40 bytes in 1 block(s)");
+    EXPECT_NE(report, std::string::npos) << leaky.err;
+    EXPECT_NE(leaky.err.find("<leaked", report), std::string::npos) << leaky.err;
+}
+
 TEST(Entry, CommandLineReachesHostMainUnchanged)
 {
     auto result = RunChild(ENTRY_HOST_PATH, {"args", "-level", "Data/Levels/a b.lml"});
