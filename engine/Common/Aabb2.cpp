@@ -8,17 +8,6 @@ namespace Vell {
 namespace {
 
 // One axis [low, high]; empty when low > high.
-void IncludeAxis(float& low, float& high, float value)
-{
-    if (low > high) {
-        low = value;
-        high = value;
-    } else {
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-}
-
 void UnionAxis(float& low, float& high, float otherLow, float otherHigh)
 {
     if (otherLow > otherHigh)
@@ -30,6 +19,11 @@ void UnionAxis(float& low, float& high, float otherLow, float otherHigh)
         low = std::min(low, otherLow);
         high = std::max(high, otherHigh);
     }
+}
+
+void IncludeAxis(float& low, float& high, float value)
+{
+    UnionAxis(low, high, value, value);
 }
 
 void InflateAxis(float& low, float& high, float amount)

@@ -6,6 +6,7 @@
 
 #include "ActorDiagnostics.h"
 #include "BlendMode.h"
+#include "Diagnostics.h"
 #include "DrawCollector.h"
 #include "PlatformRenderer.h"
 #include "ZoraCommon.h"

@@ -111,11 +111,9 @@ std::int64_t Actor::EaseTime(std::int64_t milliseconds) const
     const Marker* next = m_markers.GetAt(static_cast<std::uint32_t>(last) + 1);
     if (!marker->GetEaseInterpolation() || !next)
         return milliseconds;
+    // The walk stopped at next because its frame lies beyond the time's: end > start.
     const std::int64_t start = TimelineFrameStart(marker->GetFrame());
     const std::int64_t end = TimelineFrameStart(next->GetFrame());
-    // Frames edited out of order leave no stretch to ease over (and nothing to divide by).
-    if (end <= start)
-        return milliseconds;
     const EaseCurve curve(marker->GetEaseParameters());
     const float u = static_cast<float>(milliseconds - start) / static_cast<float>(end - start);
     return static_cast<std::int64_t>(static_cast<double>(start) +

@@ -26,6 +26,10 @@ protected:
     ~ApplicationListener() = default;
 };
 
+class CursorManager;
+class FocusManager;
+class Scene;
+
 namespace Win32 {
 class Application;
 }
@@ -48,12 +52,30 @@ public:
     bool IsExiting() const { return m_exiting; }
     void SetExiting(bool exiting) { m_exiting = exiting; }
 
+    // The scenes and the UI managers, null until they are created. Graphics and controls reach
+    // the managers through here from their destructors, so whoever deletes a manager clears its
+    // pointer first (the managers clear their own when deleted); destructors that run before
+    // the managers exist, or after, find null here. Callers that must not create the
+    // application use Singleton::Peek().
+    Scene* GetRootScene() const { return m_rootScene; }
+    void SetRootScene(Scene* scene) { m_rootScene = scene; }
+    Scene* GetSkinScene() const { return m_skinScene; }
+    void SetSkinScene(Scene* scene) { m_skinScene = scene; }
+    FocusManager* GetFocusManager() const { return m_focusManager; }
+    void SetFocusManager(FocusManager* manager) { m_focusManager = manager; }
+    CursorManager* GetCursorManager() const { return m_cursorManager; }
+    void SetCursorManager(CursorManager* manager) { m_cursorManager = manager; }
+
 protected:
     Application() = default;
 
 private:
     ApplicationListener* m_listener = nullptr;
     bool m_exiting = false;
+    CursorManager* m_cursorManager = nullptr;
+    Scene* m_skinScene = nullptr;
+    Scene* m_rootScene = nullptr;
+    FocusManager* m_focusManager = nullptr;
 };
 
 namespace Win32 {

@@ -1,20 +1,27 @@
 #include "BoneTable.h"
 
 #include "Diagnostics.h"
+#include "Strings.h"
 
 namespace Vell {
 
 namespace {
 constexpr const char* kSourceFile = "Common/Skinning";
 constexpr int kZeroIndexLine = 24;
+constexpr int kIndexRangeLine = 31;
 } // namespace
+
+void BoneTable::CheckIndex(int index)
+{
+    if (index < 0 || index > MaxIndex)
+        Panic(kSourceFile, kIndexRangeLine, Sprintf("Bone index %d is out of range 0..%d", index, MaxIndex));
+}
 
 BoneState& BoneTable::GetBone(int index)
 {
     if (index == 0)
         AssertFailed(kSourceFile, kZeroIndexLine, "Attempt to obtain bone with zero index");
-    if (index < 0)
-        AssertFailed(kSourceFile, kZeroIndexLine, "Attempt to obtain bone with negative index");
+    CheckIndex(index);
     if (index >= GetCount())
         m_states.resize(static_cast<std::size_t>(index) + 1);
     return m_states[static_cast<std::size_t>(index)];

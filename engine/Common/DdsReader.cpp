@@ -1,8 +1,9 @@
 #include "DdsReader.h"
 
 #include "Diagnostics.h"
+#include "LittleEndian.h"
 #include "MemoryTexture.h"
-#include "MemoryUtils.h"
+#include "TextureFileLevels.h"
 
 #include <cstring>
 
@@ -21,35 +22,23 @@ constexpr int kDataOffset = 128;
 constexpr std::uint32_t kFourCCFlag = 0x4;
 constexpr std::uint32_t kRgbFlag = 0x40;
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// Values beyond the int range stay out of range for Create's checks.
-int ToInt(std::uint32_t value)
-{
-    return value > 0x7FFFFFFFu ? -1 : static_cast<int>(value);
-}
-
 } // namespace
 
 namespace Detail {
 
 void ReadDdsImage(MemoryTexture& image, const std::uint8_t* data, int size)
 {
-    if (size < kDataOffset || std::memcmp(data, "DDS ", 4) != 0 || ReadU32(data + 4) != kHeaderSize)
+    if (size < kDataOffset || std::memcmp(data, "DDS ", 4) != 0 || ReadU32LE(data + 4) != kHeaderSize)
         Panic(kSourceFile, kHeaderLine, "Invalid DDS header");
 
-    const int height = ToInt(ReadU32(data + 12));
-    const int width = ToInt(ReadU32(data + 16));
-    const std::uint32_t mipMapCount = ReadU32(data + 28);
-    const std::uint32_t sourceWidth = ReadU32(data + 32);
-    const std::uint32_t sourceHeight = ReadU32(data + 36);
-    const std::uint32_t pixelFlags = ReadU32(data + 80);
+    const int height = HeaderInt(ReadU32LE(data + 12));
+    const int width = HeaderInt(ReadU32LE(data + 16));
+    const std::uint32_t mipMapCount = ReadU32LE(data + 28);
+    const std::uint32_t sourceWidth = ReadU32LE(data + 32);
+    const std::uint32_t sourceHeight = ReadU32LE(data + 36);
+    const std::uint32_t pixelFlags = ReadU32LE(data + 80);
     const std::uint8_t* fourCC = data + 84;
-    const std::uint32_t rgbBitCount = ReadU32(data + 88);
+    const std::uint32_t rgbBitCount = ReadU32LE(data + 88);
 
     int format;
     if (pixelFlags & kFourCCFlag) {
@@ -76,27 +65,10 @@ void ReadDdsImage(MemoryTexture& image, const std::uint8_t* data, int size)
         scaleU = static_cast<float>(width) / static_cast<float>(sourceWidth);
         scaleV = static_cast<float>(height) / static_cast<float>(sourceHeight);
     }
-    const int levels = mipMapCount > 1 ? ToInt(mipMapCount) : 1;
+    const int levels = mipMapCount > 1 ? HeaderInt(mipMapCount) : 1;
 
     image.Create(width, height, format, scaleU, scaleV, levels);
-
-    // An empty image has no levels to read.
-    const int levelCount = image.GetMipData(0) ? image.GetMipCount() : 0;
-
-    // The header's sizes decide how much level data there is; a file that ends before it does is
-    // damaged.
-    long long needed = kDataOffset;
-    for (int level = 0; level < levelCount; ++level)
-        needed += image.GetMipSize(level);
-    if (needed > size)
-        Panic(kSourceFile, kLevelDataLine, "Invalid DDS header");
-
-    const std::uint8_t* source = data + kDataOffset;
-    for (int level = 0; level < levelCount; ++level) {
-        const int levelSize = image.GetMipSize(level);
-        MemCopy(image.GetMipData(level), source, static_cast<std::size_t>(levelSize));
-        source += levelSize;
-    }
+    ReadLevelData(image, data, size, kDataOffset, kLevelDataLine, "Invalid DDS header");
 }
 
 } // namespace Detail

@@ -1,6 +1,7 @@
 #include "DxtDecoder.h"
 
 #include "Diagnostics.h"
+#include "LittleEndian.h"
 
 namespace Vell {
 
@@ -9,11 +10,6 @@ namespace {
 constexpr const char* kSourceFile = "Common/DXTDecoder";
 constexpr int kSizeLine = 31;
 constexpr int kBoundsLine = 33;
-
-std::uint32_t ReadU16(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
-}
 
 struct Rgba {
     int r, g, b, a;
@@ -31,8 +27,8 @@ Rgba ExpandR5G6B5(std::uint32_t v)
 // exceed colour 1 have three colours and transparent black.
 void DecodePalette(const std::uint8_t* colourPart, bool dxt1, Rgba palette[4])
 {
-    const std::uint32_t c0 = ReadU16(colourPart);
-    const std::uint32_t c1 = ReadU16(colourPart + 2);
+    const std::uint32_t c0 = ReadU16LE(colourPart);
+    const std::uint32_t c1 = ReadU16LE(colourPart + 2);
     const Rgba a = ExpandR5G6B5(c0);
     const Rgba b = ExpandR5G6B5(c1);
     palette[0] = a;
@@ -53,7 +49,7 @@ int ColourIndex(const std::uint8_t* colourPart, int row, int column)
 
 int Dxt3Alpha(const std::uint8_t* alphaPart, int row, int column)
 {
-    return static_cast<int>(ReadU16(alphaPart + 2 * row) >> (4 * column) & 15) * 17;
+    return static_cast<int>(ReadU16LE(alphaPart + 2 * row) >> (4 * column) & 15) * 17;
 }
 
 int Dxt5Alpha(const std::uint8_t* alphaPart, int row, int column)

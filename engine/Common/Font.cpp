@@ -172,8 +172,15 @@ float Font::GetAdvance(char16_t code, float size) const
 GlyphMetrics Font::GetGlyph(char16_t code) const
 {
     const FontChar& glyph = GetChar(code);
-    return {glyph.GetCharCode(), glyph.GetAWidth(),       glyph.GetBWidth(), glyph.GetCWidth(),
-            glyph.GetGlyphSize().Y, glyph.GetTexPosition(), glyph.GetTexSize()};
+    GlyphMetrics metrics;
+    metrics.CharCode = glyph.GetCharCode();
+    metrics.AWidth = glyph.GetAWidth();
+    metrics.BWidth = glyph.GetBWidth();
+    metrics.CWidth = glyph.GetCWidth();
+    metrics.Height = glyph.GetGlyphSize().Y;
+    metrics.TexPosition = glyph.GetTexPosition();
+    metrics.TexSize = glyph.GetTexSize();
+    return metrics;
 }
 
 Texture* Font::GetTexture() const

@@ -1,6 +1,7 @@
 #include "HitMaskTexture.h"
 
 #include "Diagnostics.h"
+#include "LittleEndian.h"
 #include "MemoryManager.h"
 #include "MemoryUtils.h"
 
@@ -12,12 +13,6 @@ constexpr const char* kSourceFile = "Common/Texture";
 constexpr int kInvalidMaskLine = 402;
 constexpr int kSystemHandleLine = 436;
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 // Every row's offset lies in the data and its runs cover the width before the data ends, so
 // GetPixel never reads past the mask.
 bool IsValidMask(const std::uint8_t* data, int size, int width, int height)
@@ -25,7 +20,7 @@ bool IsValidMask(const std::uint8_t* data, int size, int width, int height)
     if (size < 0 || width < 0 || height < 0 || static_cast<long long>(height) * 4 > size)
         return false;
     for (int row = 0; row < height; ++row) {
-        std::uint32_t position = ReadU32(data + 4 * row);
+        std::uint32_t position = ReadU32LE(data + 4 * row);
         long long covered = 0;
         while (covered < width) {
             if (position >= static_cast<std::uint32_t>(size))
@@ -70,7 +65,7 @@ Color HitMaskTexture::GetPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_imageWidth || y >= m_imageHeight)
         return Color(0u);
-    const std::uint8_t* run = m_data + ReadU32(m_data + 4 * y);
+    const std::uint8_t* run = m_data + ReadU32LE(m_data + 4 * y);
     bool inside = false;
     for (;;) {
         x -= *run++;

@@ -6,17 +6,6 @@ namespace Vell {
 
 namespace {
 
-void IncludeAxis(std::int32_t& low, std::int32_t& high, std::int32_t value)
-{
-    if (high < low) {
-        low = value;
-        high = value;
-    } else {
-        low = std::min(low, value);
-        high = std::max(high, value);
-    }
-}
-
 void UnionAxis(std::int32_t& low, std::int32_t& high, std::int32_t otherLow, std::int32_t otherHigh)
 {
     if (otherHigh < otherLow)
@@ -28,6 +17,11 @@ void UnionAxis(std::int32_t& low, std::int32_t& high, std::int32_t otherLow, std
         low = std::min(low, otherLow);
         high = std::max(high, otherHigh);
     }
+}
+
+void IncludeAxis(std::int32_t& low, std::int32_t& high, std::int32_t value)
+{
+    UnionAxis(low, high, value, value);
 }
 
 // The inclusive extent, computed wide so that extreme coordinates cannot overflow.

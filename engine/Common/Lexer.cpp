@@ -373,6 +373,20 @@ template <class Cursor>
     return count;
 }
 
+// mantissa / 10^fractionDigits as a double, correctly rounded as the C library's conversion
+// gives it, for a mantissa of at most 2^53 and at most 22 fraction digits, seen as a float.
+[[gnu::always_inline]] inline double ExactQuotient(std::uint64_t mantissa, int fractionDigits)
+{
+    // Both operands are exact, so the one division is correctly rounded, as strtod is. The
+    // product with the reciprocal is within a few units of the last place of it, which can only
+    // change the float it rounds to when it lies next to the midpoint of two floats.
+    const double value = static_cast<double>(mantissa) * kReciprocalPowers[fractionDigits];
+    const std::uint64_t below = std::bit_cast<std::uint64_t>(value) & ((std::uint64_t{1} << 29) - 1);
+    if (below - ((std::uint64_t{1} << 28) - 8) <= 16)
+        return static_cast<double>(mantissa) / kExactPowers[fractionDigits];
+    return value;
+}
+
 template <class Cursor>
 Scanned<float> ScanFloat(Cursor& cursor)
 {
@@ -406,13 +420,7 @@ Scanned<float> ScanFloat(Cursor& cursor)
     }
     double value;
     if (exact && mantissa <= (std::uint64_t{1} << 53) && fractionDigits <= 22) {
-        // Both operands are exact, so the one division is correctly rounded, as strtod is. The
-        // product with the reciprocal is within a few units of the last place of it, which can
-        // only change the float it rounds to when it lies next to the midpoint of two floats.
-        value = static_cast<double>(mantissa) * kReciprocalPowers[fractionDigits];
-        const std::uint64_t below = std::bit_cast<std::uint64_t>(value) & ((std::uint64_t{1} << 29) - 1);
-        if (below - ((std::uint64_t{1} << 28) - 8) <= 16)
-            value = static_cast<double>(mantissa) / kExactPowers[fractionDigits];
+        value = ExactQuotient(mantissa, fractionDigits);
     } else {
         const std::string text = cursor.Since(mark);
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
@@ -584,26 +592,38 @@ Lexer::Lexer(Stream& stream) : m_stream(&stream)
 {
 }
 
+namespace {
+
+// The scan byte by byte through the stream: the path of streams without a read window and of
+// tokens that run past the end of one. Kept out of line so that the window path stays small.
+template <class Scan>
+[[gnu::noinline]] auto ScanThroughStream(Stream& stream, Scan scan, bool peek)
+{
+    const int start = stream.GetPosition();
+    StreamCursor cursor(stream);
+    auto result = scan(cursor);
+    if (peek && result.failure == Failure::None)
+        stream.Seek(start, Stream::Begin);
+    return result;
+}
+
+} // namespace
+
 template <class Scan>
 auto Lexer::Run(Scan scan, bool peek)
 {
     const Stream::ReadWindow window = m_stream->GetReadWindow();
-    if (window.data || window.reachesEnd) {
+    if (window.data || window.reachesEnd) [[likely]] {
         WindowCursor cursor(window);
         auto result = scan(cursor);
-        if (!cursor.Exhausted()) {
+        if (!cursor.Exhausted()) [[likely]] {
             const int consumed = cursor.Consumed();
             if (consumed != 0 && (!peek || result.failure != Failure::None))
                 m_stream->Seek(consumed, Stream::Current);
             return result;
         }
     }
-    const int start = m_stream->GetPosition();
-    StreamCursor cursor(*m_stream);
-    auto result = scan(cursor);
-    if (peek && result.failure == Failure::None)
-        m_stream->Seek(start, Stream::Begin);
-    return result;
+    return ScanThroughStream(*m_stream, scan, peek);
 }
 
 bool Lexer::IsEof()
@@ -618,6 +638,16 @@ bool Lexer::SkipWhitespace()
 
 std::uint8_t Lexer::PeekChar()
 {
+    // Blanks and then a byte in the read window: the common case between list items.
+    const Stream::ReadWindow window = m_stream->GetReadWindow();
+    const std::uint8_t* p = window.data;
+    const std::uint8_t* const end = p + window.count;
+    if (p) {
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (p < end && *p != '#')
+            return *p;
+    }
     return static_cast<std::uint8_t>(Run([](auto& cursor) { return ScanPeekChar(cursor); }, true).value);
 }
 
@@ -672,6 +702,40 @@ std::uint32_t Lexer::ReadUInt()
 
 float Lexer::ReadFloat()
 {
+    // The numbers of written archives (a sign, up to 7 digits, a point, up to 7 digits) in one
+    // pass over the read window; anything else takes the general scan, which gives the same value.
+    const Stream::ReadWindow window = m_stream->GetReadWindow();
+    if (window.data) {
+        const std::uint8_t* p = window.data;
+        const std::uint8_t* const end = p + window.count;
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (end - p >= 20 && *p != '#') {
+            const bool negative = *p == '-';
+            if (*p == '-' || *p == '+')
+                ++p;
+            std::uint64_t mantissa = 0;
+            const int integerDigits = EightDigits(p, mantissa);
+            int fractionDigits = 0;
+            bool taken = integerDigits < 8;
+            if (taken) {
+                p += integerDigits;
+                if (*p == '.') {
+                    std::uint64_t fraction = 0;
+                    fractionDigits = EightDigits(p + 1, fraction);
+                    taken = fractionDigits < 8;
+                    p += 1 + fractionDigits;
+                    mantissa = mantissa * kPowersOfTen[fractionDigits] + fraction;
+                }
+                taken = taken && integerDigits + fractionDigits > 0;
+            }
+            if (taken) {
+                m_stream->Seek(static_cast<int>(p - window.data), Stream::Current);
+                const double value = ExactQuotient(mantissa, fractionDigits);
+                return static_cast<float>(negative ? -value : value);
+            }
+        }
+    }
     const auto result = Run([](auto& cursor) { return ScanFloat(cursor); }, false);
     if (result.failure != Failure::None)
         FailAt(FailureText(result.failure, 0), result.hitEnd);

@@ -5,6 +5,7 @@
 #include "DxtDecoder.h"
 #include "FileStream.h"
 #include "HitMaskTexture.h"
+#include "LittleEndian.h"
 #include "MemoryManager.h"
 #include "MemoryUtils.h"
 #include "PngReader.h"
@@ -47,17 +48,6 @@ struct ScopedBlock {
     ScopedBlock& operator=(const ScopedBlock&) = delete;
     std::uint8_t* data;
 };
-
-std::uint32_t ReadU16(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
-}
-
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 bool IsPowerOfTwo(int value)
 {
@@ -277,9 +267,9 @@ Color MemoryTexture::GetPixel(int x, int y) const
 
     switch (m_pixelFormat) {
     case PixelFormat_A8R8G8B8:
-        return Color(ReadU32(data + row + 4 * static_cast<std::size_t>(x)));
+        return Color(ReadU32LE(data + row + 4 * static_cast<std::size_t>(x)));
     case PixelFormat_A4R4G4B4: {
-        const std::uint32_t v = ReadU16(data + row + 2 * static_cast<std::size_t>(x));
+        const std::uint32_t v = ReadU16LE(data + row + 2 * static_cast<std::size_t>(x));
         return Color(static_cast<int>(v >> 8 & 15) * 17, static_cast<int>(v >> 4 & 15) * 17,
                      static_cast<int>(v & 15) * 17, static_cast<int>(v >> 12) * 17);
     }
@@ -290,7 +280,7 @@ Color MemoryTexture::GetPixel(int x, int y) const
                      p[0]);
     }
     case PixelFormat_R5G6B5: {
-        const std::uint32_t v = ReadU16(data + row + 2 * static_cast<std::size_t>(x));
+        const std::uint32_t v = ReadU16LE(data + row + 2 * static_cast<std::size_t>(x));
         return Color(static_cast<int>((v >> 11) * 33 >> 2), static_cast<int>((v >> 5 & 63) * 65 >> 4),
                      static_cast<int>((v & 31) * 33 >> 2), 255);
     }
@@ -301,7 +291,7 @@ Color MemoryTexture::GetPixel(int x, int y) const
         // there is no texel.
         if (offset + 2 > static_cast<std::size_t>(GetMipSize(0)))
             return Color(0u);
-        return Color::FromRGB5A3(static_cast<std::uint16_t>(ReadU16(data + offset)));
+        return Color::FromRGB5A3(static_cast<std::uint16_t>(ReadU16LE(data + offset)));
     }
     case PixelFormat_DXT1:
         return GetPixelFromDXTImageHelper<PixelFormat_DXT1>(x, y, data, m_textureWidth, m_textureHeight);

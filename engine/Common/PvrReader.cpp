@@ -2,8 +2,9 @@
 
 #include "Diagnostics.h"
 #include "HitMaskTexture.h"
+#include "LittleEndian.h"
 #include "MemoryTexture.h"
-#include "MemoryUtils.h"
+#include "TextureFileLevels.h"
 
 #include <cstring>
 #include <memory>
@@ -33,34 +34,22 @@ constexpr std::uint32_t kTypeRGB888 = 21;
 constexpr std::uint32_t kTypePVRTC2 = 24;
 constexpr std::uint32_t kTypePVRTC4 = 25;
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-// Values beyond the int range stay out of range for Create's checks.
-int ToInt(std::uint32_t value)
-{
-    return value > 0x7FFFFFFFu ? -1 : static_cast<int>(value);
-}
-
 } // namespace
 
 namespace Detail {
 
 void ReadPvrImage(MemoryTexture& image, const std::uint8_t* data, int size)
 {
-    if (size < kHeaderSize || ReadU32(data) != kHeaderSize || std::memcmp(data + 44, "PVR!", 4) != 0 ||
-        ReadU32(data + 48) < 1)
+    if (size < kHeaderSize || ReadU32LE(data) != kHeaderSize || std::memcmp(data + 44, "PVR!", 4) != 0 ||
+        ReadU32LE(data + 48) < 1)
         Panic(kSourceFile, kHeaderLine, "Invalid PVR header");
 
-    const int height = ToInt(ReadU32(data + 4));
-    const int width = ToInt(ReadU32(data + 8));
-    const std::uint32_t mipMapCount = ReadU32(data + 12);
-    const std::uint32_t flags = ReadU32(data + 16);
-    const std::uint32_t alphaMask = ReadU32(data + 40);
-    const std::uint32_t surfaces = ReadU32(data + 48);
+    const int height = HeaderInt(ReadU32LE(data + 4));
+    const int width = HeaderInt(ReadU32LE(data + 8));
+    const std::uint32_t mipMapCount = ReadU32LE(data + 12);
+    const std::uint32_t flags = ReadU32LE(data + 16);
+    const std::uint32_t alphaMask = ReadU32LE(data + 40);
+    const std::uint32_t surfaces = ReadU32LE(data + 48);
     const std::uint32_t pixelType = flags & 0xFF;
     const bool compressed = pixelType == kTypePVRTC2 || pixelType == kTypePVRTC4;
 
@@ -98,27 +87,12 @@ void ReadPvrImage(MemoryTexture& image, const std::uint8_t* data, int size)
     const long long levels = (flags & kMipMapsFlag) ? static_cast<long long>(mipMapCount) + 1 : 1;
     image.Create(width, height, format, 1.0f, 1.0f, levels > 0x7FFFFFFF ? -1 : static_cast<int>(levels));
 
-    // An empty image has no levels to read.
-    const int levelCount = image.GetMipData(0) ? image.GetMipCount() : 0;
-
-    // The header's sizes decide how much level data there is; a file that ends before it does is
-    // damaged.
-    long long end = kHeaderSize;
-    for (int level = 0; level < levelCount; ++level)
-        end += image.GetMipSize(level);
-    if (end > size)
-        Panic(kSourceFile, kLevelDataLine, "Invalid PVR header");
-
-    const std::uint8_t* source = data + kHeaderSize;
-    for (int level = 0; level < levelCount; ++level) {
-        const int levelSize = image.GetMipSize(level);
-        MemCopy(image.GetMipData(level), source, static_cast<std::size_t>(levelSize));
-        source += levelSize;
-    }
+    const long long end = ReadLevelData(image, data, size, kHeaderSize, kLevelDataLine, "Invalid PVR header");
 
     const int rest = size - static_cast<int>(end);
     if (rest > 0)
-        image.SetHitMask(std::make_unique<HitMaskTexture>(source, rest, image.GetImageWidth(), image.GetImageHeight()));
+        image.SetHitMask(
+            std::make_unique<HitMaskTexture>(data + end, rest, image.GetImageWidth(), image.GetImageHeight()));
 }
 
 } // namespace Detail

@@ -1,16 +1,12 @@
 #include "PvrtcDecoder.h"
 
+#include "LittleEndian.h"
+
 #include <algorithm>
 
 namespace Vell {
 
 namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 // Block index in twiddled order: the bits below the smaller block count interleaved, y's bit k at
 // 2k and x's at 2k + 1, the rest of the longer axis's coordinate above them.
@@ -115,8 +111,8 @@ Color GetPixelFromPVRTCImageHelper(int x, int y, const std::uint8_t* data, int w
         for (int i = 0; i < 2; ++i) {
             const std::uint8_t* block =
                 data + static_cast<std::size_t>(TwiddleBlock(blockX[i], blockY[j], blocksAcross, blocksDown)) * 8;
-            const std::uint32_t modulation = ReadU32(block);
-            const std::uint32_t colourWord = ReadU32(block + 4);
+            const std::uint32_t modulation = ReadU32LE(block);
+            const std::uint32_t colourWord = ReadU32LE(block + 4);
             colourA[i][j] = UnpackColour(colourWord, false);
             colourB[i][j] = UnpackColour(colourWord, true);
             UnpackModulation(modulation, colourWord, i * W, j * 4, W, grid);

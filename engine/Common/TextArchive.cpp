@@ -24,7 +24,7 @@ constexpr char kDigitPairs[] = "000102030405060708091011121314151617181920212223
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
 
-int DigitCount(std::uint64_t value)
+[[gnu::always_inline]] inline int DigitCount(std::uint64_t value)
 {
     int count = 1;
     for (; value >= 10000; value /= 10000)
@@ -33,7 +33,7 @@ int DigitCount(std::uint64_t value)
 }
 
 // The decimal digits of value, written so that they end just before end.
-void PutDigitsBackwards(char* end, std::uint64_t value)
+[[gnu::always_inline]] inline void PutDigitsBackwards(char* end, std::uint64_t value)
 {
     while (value >= 100) {
         const std::size_t pair = static_cast<std::size_t>(value % 100) * 2;
@@ -50,7 +50,7 @@ void PutDigitsBackwards(char* end, std::uint64_t value)
 }
 
 // "%u" of the magnitude with a '-' before it when asked; returns the length.
-int FormatUnsigned(std::uint64_t value, bool negative, char* buffer)
+[[gnu::always_inline]] inline int FormatUnsigned(std::uint64_t value, bool negative, char* buffer)
 {
     char* out = buffer;
     if (negative)
@@ -138,7 +138,7 @@ void OTextArchive::Pop(Context expected, Context alternative)
     m_contexts.pop_back();
 }
 
-void OTextArchive::PutPendingBlank()
+inline void OTextArchive::PutPendingBlank()
 {
     if (m_pendingBlank) {
         m_pendingBlank = false;
@@ -146,7 +146,7 @@ void OTextArchive::PutPendingBlank()
     }
 }
 
-void OTextArchive::Put(const char* text, std::size_t length)
+inline void OTextArchive::Put(const char* text, std::size_t length)
 {
     PutPendingBlank();
     m_stream->Write(text, static_cast<int>(length));

@@ -50,6 +50,25 @@ HRESULT PrepareParameters(D3DPRESENT_PARAMETERS* parameters, UINT maxSize)
     return D3D_OK;
 }
 
+void ReportResolvedParameters(const D3DPRESENT_PARAMETERS& resolved, D3DPRESENT_PARAMETERS* parameters)
+{
+    parameters->BackBufferWidth = resolved.BackBufferWidth;
+    parameters->BackBufferHeight = resolved.BackBufferHeight;
+    parameters->BackBufferCount = resolved.BackBufferCount;
+}
+
+HRESULT HandOutBackBuffer(Surface* backBuffer, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface)
+{
+    if (!surface)
+        return D3DERR_INVALIDCALL;
+    *surface = nullptr;
+    if (index != 0 || type != D3DBACKBUFFER_TYPE_MONO || !backBuffer)
+        return D3DERR_INVALIDCALL;
+    backBuffer->AddRef();
+    *surface = backBuffer;
+    return D3D_OK;
+}
+
 Device::Device(Direct3D8Object* direct3D, const D3DPRESENT_PARAMETERS& parameters)
     : m_direct3D(direct3D), m_parameters(parameters)
 {
@@ -85,9 +104,7 @@ HRESULT Device::Create(Direct3D8Object* direct3D, HWND focusWindow, D3DPRESENT_P
         created->ReleaseExternalRef();
         return result;
     }
-    parameters->BackBufferWidth = resolved.BackBufferWidth;
-    parameters->BackBufferHeight = resolved.BackBufferHeight;
-    parameters->BackBufferCount = resolved.BackBufferCount;
+    ReportResolvedParameters(resolved, parameters);
     *device = created;
     return D3D_OK;
 }
@@ -257,9 +274,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
     BindRenderTarget(m_backBuffer);
     m_inScene = false;
     m_lost = LostState::Operational;
-    parameters->BackBufferWidth = resolved.BackBufferWidth;
-    parameters->BackBufferHeight = resolved.BackBufferHeight;
-    parameters->BackBufferCount = resolved.BackBufferCount;
+    ReportResolvedParameters(resolved, parameters);
     return D3D_OK;
 }
 
@@ -300,14 +315,7 @@ HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters, IDi
 
 HRESULT Device::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface)
 {
-    if (!surface)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    if (index != 0 || type != D3DBACKBUFFER_TYPE_MONO || !m_backBuffer)
-        return D3DERR_INVALIDCALL;
-    m_backBuffer->AddRef();
-    *surface = m_backBuffer;
-    return D3D_OK;
+    return HandOutBackBuffer(m_backBuffer, index, type, surface);
 }
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,

@@ -282,6 +282,12 @@ private:
 // Checks present parameters and fills in what they leave open: a zero back-buffer size (from
 // the window) and a zero back-buffer count. A zero maxSize is not checked.
 HRESULT PrepareParameters(D3DPRESENT_PARAMETERS* parameters, UINT maxSize);
+// Writes the back-buffer size and count that PrepareParameters settled on back into the
+// application's parameters.
+void ReportResolvedParameters(const D3DPRESENT_PARAMETERS& resolved, D3DPRESENT_PARAMETERS* parameters);
+// GetBackBuffer of a device or swap chain: the one mono back buffer, with a reference for the
+// caller. No back buffer (a device whose reset failed) makes it an invalid call.
+HRESULT HandOutBackBuffer(Surface* backBuffer, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface);
 
 // Interface pointers handed in by the application, as the stand-in's objects.
 inline Surface* AsSurface(IDirect3DSurface8* surface)

@@ -42,9 +42,7 @@ HRESULT SwapChain::Create(Device* device, D3DPRESENT_PARAMETERS* parameters, IDi
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     created->m_backBuffer->lockable = (resolved.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
-    parameters->BackBufferWidth = resolved.BackBufferWidth;
-    parameters->BackBufferHeight = resolved.BackBufferHeight;
-    parameters->BackBufferCount = resolved.BackBufferCount;
+    ReportResolvedParameters(resolved, parameters);
     *swapChain = created;
     return D3D_OK;
 }
@@ -63,14 +61,7 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
 
 HRESULT SwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** surface)
 {
-    if (!surface)
-        return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    if (index != 0 || type != D3DBACKBUFFER_TYPE_MONO)
-        return D3DERR_INVALIDCALL;
-    m_backBuffer->AddRef();
-    *surface = m_backBuffer;
-    return D3D_OK;
+    return HandOutBackBuffer(m_backBuffer, index, type, surface);
 }
 
 } // namespace D3D8Impl

@@ -1,6 +1,8 @@
 // Errors, debug output, process end, the fatal message box and the module name.
 #include "Win32Kernel.h"
 
+#include "KernelFileNames.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -22,39 +24,6 @@ void WriteAll(int fd, const char* text, std::size_t size)
         text += written;
         size -= static_cast<std::size_t>(written);
     }
-}
-
-// UTF-16 to UTF-8 for the wide message box; lone surrogates become U+FFFD.
-std::string Narrow(LPCWSTR text)
-{
-    std::string out;
-    if (!text)
-        return out;
-    for (std::size_t i = 0; text[i]; ++i) {
-        std::uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -124,8 +93,8 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
-    std::string narrowText = Narrow(text);
-    std::string narrowCaption = Narrow(caption);
+    std::string narrowText = KernelFiles::ToUtf8(text);
+    std::string narrowCaption = KernelFiles::ToUtf8(caption);
     return MessageBoxA(owner, narrowText.c_str(), narrowCaption.c_str(), type);
 }
 

@@ -11,7 +11,8 @@
 
 namespace KernelFiles {
 
-// UTF-16 (lone surrogates become U+FFFD) to UTF-8 and back.
+// UTF-16 (lone surrogates become U+FFFD) to UTF-8 and back; every wide kernel function converts
+// through these.
 std::string ToUtf8(LPCWSTR text);
 std::u16string ToUtf16(const std::string& text);
 

@@ -65,6 +65,26 @@ OpenFileRecord* FindFile(HANDLE handle)
     return g_files.count(record) ? record : nullptr;
 }
 
+// The open file a synchronous read or write of count bytes may go to with this access; null,
+// with the last error set, when the handle, the arguments or the handle's access do not allow it.
+OpenFileRecord* TransferFile(HANDLE handle, LPCVOID buffer, DWORD count, LPOVERLAPPED overlapped, DWORD access)
+{
+    OpenFileRecord* record = FindFile(handle);
+    if (!record) {
+        ::SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (overlapped || (!buffer && count > 0)) {
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!(record->access & access)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return record;
+}
+
 // Whether opening the file with this access and sharing collides with a handle already open on
 // it: each side must allow what the other does. Called under g_lock.
 bool SharingConflicts(dev_t device, ino_t inode, DWORD access, DWORD share)
@@ -216,6 +236,34 @@ bool CopyContents(const std::string& source, const std::string& destination)
     return true;
 }
 
+// The name of an existing file or directory. Sets the last error and returns false otherwise.
+bool ResolveExisting(LPCWSTR path, ResolvedPath& resolved)
+{
+    if (!path)
+        return Fail(ERROR_INVALID_PARAMETER);
+    resolved = ResolvePath(ToUtf8(path));
+    if (resolved.error != ERROR_SUCCESS)
+        return Fail(resolved.error);
+    return true;
+}
+
+// The names of a move or copy: an existing source and a destination that exists or can be
+// created, neither a root nor the current directory. Sets the last error and returns false
+// otherwise.
+bool ResolveSourceAndDestination(LPCWSTR source, LPCWSTR destination, ResolvedPath& from, ResolvedPath& to)
+{
+    if (!source || !destination)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!ResolveExisting(source, from))
+        return false;
+    to = ResolvePath(ToUtf8(destination));
+    if (to.error != ERROR_SUCCESS && to.error != ERROR_FILE_NOT_FOUND)
+        return Fail(to.error);
+    if (from.name.empty() || to.name.empty())
+        return Fail(ERROR_ACCESS_DENIED);
+    return true;
+}
+
 struct SystemMessage {
     DWORD number;
     const char* text;
@@ -340,13 +388,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPE
 {
     if (read)
         *read = 0;
-    OpenFileRecord* record = FindFile(file);
+    OpenFileRecord* record = TransferFile(file, buffer, count, overlapped, GENERIC_READ);
     if (!record)
-        return Fail(ERROR_INVALID_HANDLE);
-    if (overlapped || (!buffer && count > 0))
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!(record->access & GENERIC_READ))
-        return Fail(ERROR_ACCESS_DENIED);
+        return FALSE;
     DWORD total = 0;
     char* out = static_cast<char*>(buffer);
     while (total < count) {
@@ -371,13 +415,9 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVER
 {
     if (written)
         *written = 0;
-    OpenFileRecord* record = FindFile(file);
+    OpenFileRecord* record = TransferFile(file, buffer, count, overlapped, GENERIC_WRITE);
     if (!record)
-        return Fail(ERROR_INVALID_HANDLE);
-    if (overlapped || (!buffer && count > 0))
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!(record->access & GENERIC_WRITE))
-        return Fail(ERROR_ACCESS_DENIED);
+        return FALSE;
     DWORD total = 0;
     const char* in = static_cast<const char*>(buffer);
     while (total < count) {
@@ -474,11 +514,9 @@ DWORD GetFileAttributesW(LPCWSTR path)
 
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes)
 {
-    if (!path)
-        return Fail(ERROR_INVALID_PARAMETER);
-    ResolvedPath resolved = ResolvePath(ToUtf8(path));
-    if (resolved.error != ERROR_SUCCESS)
-        return Fail(resolved.error);
+    ResolvedPath resolved;
+    if (!ResolveExisting(path, resolved))
+        return FALSE;
     struct stat info;
     if (::stat(resolved.path.c_str(), &info) != 0)
         return Fail(ErrorFromErrno(errno));
@@ -597,11 +635,9 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES)
 
 BOOL RemoveDirectoryW(LPCWSTR path)
 {
-    if (!path)
-        return Fail(ERROR_INVALID_PARAMETER);
-    ResolvedPath resolved = ResolvePath(ToUtf8(path));
-    if (resolved.error != ERROR_SUCCESS)
-        return Fail(resolved.error);
+    ResolvedPath resolved;
+    if (!ResolveExisting(path, resolved))
+        return FALSE;
     if (resolved.name.empty())
         return Fail(ERROR_SHARING_VIOLATION); // the current directory or a root is in use
     struct stat info;
@@ -616,11 +652,9 @@ BOOL RemoveDirectoryW(LPCWSTR path)
 
 BOOL DeleteFileW(LPCWSTR path)
 {
-    if (!path)
-        return Fail(ERROR_INVALID_PARAMETER);
-    ResolvedPath resolved = ResolvePath(ToUtf8(path));
-    if (resolved.error != ERROR_SUCCESS)
-        return Fail(resolved.error);
+    ResolvedPath resolved;
+    if (!ResolveExisting(path, resolved))
+        return FALSE;
     if (resolved.name.empty())
         return Fail(ERROR_ACCESS_DENIED);
     std::lock_guard<std::mutex> guard(g_lock);
@@ -638,16 +672,10 @@ BOOL DeleteFileW(LPCWSTR path)
 
 BOOL MoveFileW(LPCWSTR source, LPCWSTR destination)
 {
-    if (!source || !destination)
-        return Fail(ERROR_INVALID_PARAMETER);
-    ResolvedPath from = ResolvePath(ToUtf8(source));
-    if (from.error != ERROR_SUCCESS)
-        return Fail(from.error);
-    ResolvedPath to = ResolvePath(ToUtf8(destination));
-    if (to.error != ERROR_SUCCESS && to.error != ERROR_FILE_NOT_FOUND)
-        return Fail(to.error);
-    if (from.name.empty() || to.name.empty())
-        return Fail(ERROR_ACCESS_DENIED);
+    ResolvedPath from;
+    ResolvedPath to;
+    if (!ResolveSourceAndDestination(source, destination, from, to))
+        return FALSE;
 
     std::lock_guard<std::mutex> guard(g_lock);
     struct stat fromInfo;
@@ -689,16 +717,10 @@ BOOL MoveFileW(LPCWSTR source, LPCWSTR destination)
 
 BOOL CopyFileW(LPCWSTR source, LPCWSTR destination, BOOL failIfExists)
 {
-    if (!source || !destination)
-        return Fail(ERROR_INVALID_PARAMETER);
-    ResolvedPath from = ResolvePath(ToUtf8(source));
-    if (from.error != ERROR_SUCCESS)
-        return Fail(from.error);
-    ResolvedPath to = ResolvePath(ToUtf8(destination));
-    if (to.error != ERROR_SUCCESS && to.error != ERROR_FILE_NOT_FOUND)
-        return Fail(to.error);
-    if (from.name.empty() || to.name.empty())
-        return Fail(ERROR_ACCESS_DENIED);
+    ResolvedPath from;
+    ResolvedPath to;
+    if (!ResolveSourceAndDestination(source, destination, from, to))
+        return FALSE;
 
     std::lock_guard<std::mutex> guard(g_lock);
     struct stat fromInfo;
@@ -740,11 +762,9 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer)
 
 BOOL SetCurrentDirectoryW(LPCWSTR path)
 {
-    if (!path)
-        return Fail(ERROR_INVALID_PARAMETER);
-    ResolvedPath resolved = ResolvePath(ToUtf8(path));
-    if (resolved.error != ERROR_SUCCESS)
-        return Fail(resolved.error);
+    ResolvedPath resolved;
+    if (!ResolveExisting(path, resolved))
+        return FALSE;
     struct stat info;
     if (::stat(resolved.path.c_str(), &info) != 0)
         return Fail(ErrorFromErrno(errno));

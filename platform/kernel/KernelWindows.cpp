@@ -184,6 +184,15 @@ Window* FindWindowLocked(HWND handle)
     return found == state.windows.end() ? nullptr : &found->second;
 }
 
+// The caller holds the lock. Null, with the last error set, when there is no such window.
+Window* ExistingWindowLocked(HWND handle)
+{
+    Window* window = FindWindowLocked(handle);
+    if (!window)
+        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return window;
+}
+
 Queue& QueueLocked(DWORD thread)
 {
     return State().queues[thread];
@@ -329,16 +338,23 @@ void SendSizeAndMove(HWND handle, const Placement& before, bool always)
         Send(handle, WM_MOVE, 0, MAKELPARAM(after.x, after.y));
 }
 
+// Puts target in one of the state's window slots (focus, active). False, with nothing to
+// announce, when it already held target; else old is the window it held before.
+bool ReplaceWindow(HWND WindowState::*slot, HWND target, HWND& old)
+{
+    Lock lock(State().lock);
+    old = State().*slot;
+    if (old == target)
+        return false;
+    State().*slot = target;
+    return true;
+}
+
 void ChangeFocus(HWND target)
 {
     HWND old = nullptr;
-    {
-        Lock lock(State().lock);
-        old = State().focus;
-        if (old == target)
-            return;
-        State().focus = target;
-    }
+    if (!ReplaceWindow(&WindowState::focus, target, old))
+        return;
     if (old)
         Send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(target), 0);
     if (target)
@@ -349,13 +365,8 @@ void ChangeFocus(HWND target)
 void Activate(HWND target)
 {
     HWND old = nullptr;
-    {
-        Lock lock(State().lock);
-        old = State().active;
-        if (old == target)
-            return;
-        State().active = target;
-    }
+    if (!ReplaceWindow(&WindowState::active, target, old))
+        return;
     if (old)
         Send(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(target));
     if (target)
@@ -366,10 +377,7 @@ void Activate(HWND target)
 bool ValidWindow(HWND handle)
 {
     Lock lock(State().lock);
-    if (FindWindowLocked(handle))
-        return true;
-    ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
+    return ExistingWindowLocked(handle) != nullptr;
 }
 
 //-----------------------------------------------------------------------------
@@ -564,11 +572,9 @@ ULONG_PTR GetClassLongPtrA(HWND window, int index)
 {
     WindowState& state = State();
     Lock lock(state.lock);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     const WNDCLASSEXA& data = state.classes[w->className].data;
     switch (index) {
     case GCLP_HCURSOR:
@@ -587,11 +593,9 @@ ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value)
 {
     WindowState& state = State();
     Lock lock(state.lock);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     WNDCLASSEXA& data = state.classes[w->className].data;
     ULONG_PTR old = 0;
     switch (index) {
@@ -739,11 +743,9 @@ BOOL IsWindow(HWND window)
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId)
 {
     Lock lock(State().lock);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     if (processId)
         *processId = static_cast<DWORD>(::getpid());
     return w->thread;
@@ -764,11 +766,9 @@ BOOL ShowWindow(HWND window, int command)
     {
         WindowState& state = State();
         Lock lock(state.lock);
-        Window* w = FindWindowLocked(window);
-        if (!w) {
-            ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        Window* w = ExistingWindowLocked(window);
+        if (!w)
             return FALSE;
-        }
         wasVisible = (w->style & WS_VISIBLE) != 0;
         topLevel = !(w->style & WS_CHILD);
         wasActive = state.active == window;
@@ -890,11 +890,9 @@ namespace {
 bool ClientOriginOnScreen(HWND window, POINT& origin)
 {
     Lock lock(State().lock);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return false;
-    }
     const POINT parent = ParentOrigin(*w);
     const RECT client = ClientInParent(*w);
     origin = POINT{parent.x + client.left, parent.y + client.top};
@@ -939,11 +937,9 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
 LONG GetWindowLongA(HWND window, int index)
 {
     Lock lock(State().lock);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     if (index == GWL_STYLE)
         return static_cast<LONG>(w->style);
     if (index == GWL_EXSTYLE)
@@ -955,11 +951,9 @@ LONG GetWindowLongA(HWND window, int index)
 LONG SetWindowLongA(HWND window, int index, LONG value)
 {
     Lock lock(State().lock);
-    Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     DWORD* field = index == GWL_STYLE ? &w->style : index == GWL_EXSTYLE ? &w->exStyle : nullptr;
     if (!field) {
         ::SetLastError(ERROR_INVALID_PARAMETER);
@@ -976,11 +970,9 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index)
     if (index == GWL_STYLE || index == GWL_EXSTYLE)
         return ::GetWindowLongA(window, index);
     Lock lock(State().lock);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     if (index == GWLP_WNDPROC)
         return reinterpret_cast<LONG_PTR>(w->procedure);
     if (index == GWLP_USERDATA)
@@ -994,11 +986,9 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
     if (index == GWL_STYLE || index == GWL_EXSTYLE)
         return ::SetWindowLongA(window, index, static_cast<LONG>(value));
     Lock lock(State().lock);
-    Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     LONG_PTR old = 0;
     if (index == GWLP_WNDPROC && value) {
         old = reinterpret_cast<LONG_PTR>(w->procedure);
@@ -1017,11 +1007,9 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
 BOOL SetWindowTextA(HWND window, LPCSTR text)
 {
     Lock lock(State().lock);
-    Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    Window* w = ExistingWindowLocked(window);
+    if (!w)
         return FALSE;
-    }
     w->title = text ? text : "";
     return TRUE;
 }
@@ -1029,11 +1017,9 @@ BOOL SetWindowTextA(HWND window, LPCSTR text)
 int GetWindowTextA(HWND window, LPSTR buffer, int size)
 {
     Lock lock(State().lock);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return 0;
-    }
     if (!buffer || size <= 0)
         return 0;
     CopyText(buffer, static_cast<std::size_t>(size), w->title.c_str());
@@ -1089,10 +1075,8 @@ HWND SetFocus(HWND window)
     HWND topLevel = nullptr;
     {
         Lock lock(State().lock);
-        if (!FindWindowLocked(window)) {
-            ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        if (!ExistingWindowLocked(window))
             return nullptr;
-        }
         topLevel = TopLevelLocked(window);
     }
     if (::GetActiveWindow() != topLevel)
@@ -1142,11 +1126,9 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     Lock lock(State().lock);
     if (!window)
         return PostLocked(::GetCurrentThreadId(), nullptr, message, wParam, lParam);
-    const Window* w = FindWindowLocked(window);
-    if (!w) {
-        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    const Window* w = ExistingWindowLocked(window);
+    if (!w)
         return FALSE;
-    }
     return PostLocked(w->thread, window, message, wParam, lParam);
 }
 

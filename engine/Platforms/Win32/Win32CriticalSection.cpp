@@ -1,6 +1,7 @@
 #include "Win32CriticalSection.h"
 
 #include "Diagnostics.h"
+#include "Win32ThreadSync.h"
 
 namespace Vell::Win32 {
 
@@ -11,14 +12,7 @@ CriticalSection::CriticalSection()
 
 CriticalSection::~CriticalSection()
 {
-    std::uint32_t owner = GetOwner();
-    if (owner != 0 && owner != ::GetCurrentThreadId()) {
-        Lock();
-        Unlock();
-    } else if (owner != 0) {
-        while (Unlock()) {
-        }
-    }
+    ReleaseBeforeDestruction(*this);
     ::DeleteCriticalSection(&m_section);
 }
 

@@ -1,19 +1,13 @@
 #include "Win32Mutex.h"
 
 #include "Diagnostics.h"
+#include "Win32ThreadSync.h"
 
 namespace Vell::Win32 {
 
 FastMutex::~FastMutex()
 {
-    std::uint32_t owner = GetOwner();
-    if (owner != 0 && owner != ::GetCurrentThreadId()) {
-        Lock();
-        Unlock();
-    } else if (owner != 0) {
-        while (Unlock()) {
-        }
-    }
+    ReleaseBeforeDestruction(*this);
 }
 
 void FastMutex::TakeOwnership()

@@ -305,13 +305,7 @@ void Thread::Exit(int exitCode)
         throw;
     } catch (...) {
     }
-    Detail::TLSManager::DestroyThreadData(this);
-    m_created = false;
-    m_running = false;
-    Detail::ThreadList::Get().DeleteFromList(m_id);
-    m_id = 0;
-    m_previousHandle = m_handle;
-    m_handle = nullptr;
+    ForgetEndedThread();
     lock.Release();
     ::ExitThread(static_cast<DWORD>(exitCode));
 }
@@ -353,6 +347,11 @@ void Thread::Terminate()
     // The stand-in ends the thread only when it next sleeps; its instances and this object must
     // outlive it.
     ::WaitForSingleObject(m_handle, INFINITE);
+    ForgetEndedThread();
+}
+
+void Thread::ForgetEndedThread()
+{
     Detail::TLSManager::DestroyThreadData(this);
     m_created = false;
     m_running = false;

@@ -56,6 +56,9 @@ private:
 
     static DWORD Entry(LPVOID object);
     void BecomeMainThread();
+    // With m_lock held, once the thread has ended or is about to: drops its thread-local
+    // instances and its place in the thread list. Its handle stays, as the previous one, for Wait.
+    void ForgetEndedThread();
 
     // Atomic where other threads read them without the lock (Wait, Terminate's checks, the
     // accessors).

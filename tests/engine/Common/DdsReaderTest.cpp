@@ -11,6 +11,7 @@ using TextureTest::LoadFailure;
 using TextureTest::PutText;
 using TextureTest::PutU16;
 using TextureTest::PutU32;
+using TextureTest::WithData;
 
 namespace {
 
@@ -46,17 +47,9 @@ Bytes MakeHeader(const DdsHeader& h)
     return file;
 }
 
-Bytes WithData(Bytes file, std::size_t dataSize, std::uint8_t fill = 0)
-{
-    file.resize(file.size() + dataSize, fill);
-    return file;
-}
-
 MemoryTexture Load(const Bytes& file)
 {
-    MemoryTexture texture;
-    TextureTest::LoadImage(texture, file, ImageType_Dds);
-    return texture;
+    return TextureTest::LoadedImage(file, ImageType_Dds);
 }
 
 } // namespace

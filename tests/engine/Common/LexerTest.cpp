@@ -167,8 +167,8 @@ TEST_P(LexerTest, FloatsConvertAsTheCLibraryDoes)
                            "0.30000001192092895507812500000000000000000000"};
     for (const char* text : texts) {
         const float expected = static_cast<float>(std::strtod(text, nullptr));
-        // Followed by more text, as in a list, so that digits are also taken eight at a time.
-        const float value = Lex(std::string(text) + " 1234567890]").ReadFloat();
+        // Followed by more text, as in a list, so that the quick paths over a read window run too.
+        const float value = Lex(std::string(text) + " 1234567890 1234567890]").ReadFloat();
         EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << " read as " << value;
     }
     // Texts as the writer makes them and with other precisions, and midpoints between two floats
@@ -185,7 +185,7 @@ TEST_P(LexerTest, FloatsConvertAsTheCLibraryDoes)
         std::snprintf(midpoint, sizeof midpoint, "%.*f", 24 - e, below + std::ldexp(1.0, e - 24));
         for (const char* t : {static_cast<const char*>(text), static_cast<const char*>(midpoint)}) {
             const float expected = static_cast<float>(std::strtod(t, nullptr));
-            const float read = Lex(std::string(t) + (i % 2 ? "" : "]\r\n\t\t1234567")).ReadFloat();
+            const float read = Lex(std::string(t) + (i % 2 ? "" : "]\r\n\t\t1234567 1234567 1234567")).ReadFloat();
             ASSERT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(expected)) << t;
         }
     }

@@ -17,9 +17,7 @@ namespace {
 
 MemoryTexture Load(const Bytes& file)
 {
-    MemoryTexture texture;
-    TextureTest::LoadImage(texture, file, ImageType_Png);
-    return texture;
+    return TextureTest::LoadedImage(file, ImageType_Png);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ using TextureTest::Bytes;
 using TextureTest::LoadFailure;
 using TextureTest::PutText;
 using TextureTest::PutU32;
+using TextureTest::WithData;
 
 namespace {
 
@@ -37,17 +38,9 @@ Bytes MakeHeader(const PvrHeader& h)
     return file;
 }
 
-Bytes WithData(Bytes file, std::size_t dataSize)
-{
-    file.resize(file.size() + dataSize, 0);
-    return file;
-}
-
 MemoryTexture Load(const Bytes& file)
 {
-    MemoryTexture texture;
-    TextureTest::LoadImage(texture, file, ImageType_Pvr);
-    return texture;
+    return TextureTest::LoadedImage(file, ImageType_Pvr);
 }
 
 // A valid hit mask of exactly size bytes for an image of width x height (height <= size / 4 - 1).

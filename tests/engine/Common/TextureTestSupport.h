@@ -3,6 +3,8 @@
 // directory, and catching the reports of damaged files.
 #pragma once
 
+#include "FileTestSupport.h"
+
 #include "BundleSystem.h"
 #include "MemoryStream.h"
 #include "MemoryTexture.h"
@@ -55,25 +57,27 @@ inline void Append(Bytes& bytes, const Bytes& tail)
     bytes.insert(bytes.end(), tail.begin(), tail.end());
 }
 
+// The file followed by dataSize bytes of fill.
+inline Bytes WithData(Bytes file, std::size_t dataSize, std::uint8_t fill = 0)
+{
+    file.resize(file.size() + dataSize, fill);
+    return file;
+}
+
 inline void LoadImage(Vell::MemoryTexture& texture, const Bytes& file, int imageType)
 {
     Vell::MemoryStream stream(file.data(), static_cast<int>(file.size()), 0);
     texture.Load(stream, imageType);
 }
 
-// The bare message of the fatal report that the call raises ("<assertion>" for an assertion
-// without message); empty when it returns.
-template <typename Call>
-std::string FailureOf(Call&& call)
+inline Vell::MemoryTexture LoadedImage(const Bytes& file, int imageType)
 {
-    Vell::ReadGuard guard;
-    try {
-        call();
-    } catch (const Vell::ReadError& error) {
-        return error.Message().empty() ? std::string("<assertion>") : error.Message();
-    }
-    return std::string();
+    Vell::MemoryTexture texture;
+    LoadImage(texture, file, imageType);
+    return texture;
 }
+
+using FileTest::FailureOf;
 
 // The bare message of the fatal report that loading the file raises ("<assertion>" for an
 // assertion without message); empty when it loads.

@@ -1,3 +1,5 @@
+#include "KernelTestSupport.h"
+
 #include <Win32Kernel.h>
 
 #include <gtest/gtest.h>
@@ -12,35 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Wide(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end()); // the tests use ASCII names only
-}
+using KernelTest::Narrow;
+using KernelTest::Wide;
 
-std::string Narrow(const WCHAR* text)
-{
-    std::string out;
-    for (; *text; ++text)
-        out += static_cast<char>(*text);
-    return out;
-}
-
-class KernelFiles : public ::testing::Test {
+class KernelFiles : public KernelTest::ScratchDirectoryTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kernel-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_root, ignored);
-    }
-
     // The path under the temporary directory, in Windows form when asked.
     std::u16string At(const std::string& relative) const { return Wide(m_root + "/" + relative); }
 
@@ -85,8 +63,6 @@ protected:
         EXPECT_TRUE(FindClose(search));
         return names;
     }
-
-    std::string m_root;
 };
 
 TEST_F(KernelFiles, DispositionsCreateOpenAndReplaceAsWindowsDoes)

@@ -1,9 +1,10 @@
+#include "KernelTestSupport.h"
+
 #include <Win32Kernel.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -12,20 +13,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::u16string Wide(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end()); // the tests use ASCII names only
-}
-
-std::string Narrow(const WCHAR* text)
-{
-    std::string out;
-    for (; *text; ++text)
-        out += static_cast<char>(*text);
-    return out;
-}
+using KernelTest::Narrow;
+using KernelTest::Wide;
 
 // Sets (or, with nullopt, removes) an environment variable for the scope.
 class EnvironmentScope {
@@ -50,20 +39,8 @@ private:
     std::optional<std::string> m_old;
 };
 
-class KernelShell : public ::testing::Test {
+class KernelShell : public KernelTest::ScratchDirectoryTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kernel-shell-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-
     std::string FileWithMode(mode_t mode)
     {
         const std::string path = m_root + "/file";
@@ -85,8 +62,6 @@ protected:
             return std::nullopt;
         return Narrow(buffer);
     }
-
-    std::string m_root;
 };
 
 // The access-granting step of the engine's profile storage: every identifier of the file's list

@@ -1,0 +1,133 @@
+#include "ActorTestSupport.h"
+
+#include "FileTestSupport.h"
+#include "MemoryStream.h"
+#include "PlatformRenderer.h"
+#include "Strings.h"
+#include "TextArchive.h"
+#include "ZoraCommon.h"
+
+VELL_REGISTER_CLASS(ActorTest::TestActor)
+VELL_REGISTER_CLASS(ActorTest::Box)
+
+namespace ActorTest {
+
+std::vector<std::string>& Log()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+std::vector<std::string> LogOf(const std::string& prefix)
+{
+    std::vector<std::string> entries;
+    for (const std::string& entry : Log())
+        if (entry.rfind(prefix, 0) == 0)
+            entries.push_back(entry.substr(prefix.size()));
+    return entries;
+}
+
+TestActor::TestActor(const std::string& name, bool container)
+{
+    SetName(name);
+    SetContainer(container);
+}
+
+void TestActor::UpdateStep(int milliseconds)
+{
+    Log().push_back(Vell::Sprintf("step %s %d", GetName().c_str(), milliseconds));
+    Actor::UpdateStep(milliseconds);
+}
+
+Box::Box(const std::string& name)
+{
+    SetName(name);
+    SetContainer(true);
+}
+
+void Box::UpdateStep(int milliseconds)
+{
+    Log().push_back(Vell::Sprintf("step %s %d", GetName().c_str(), milliseconds));
+    Graphic::UpdateStep(milliseconds);
+}
+
+void Box::Render(const Vell::RenderState& state)
+{
+    Log().push_back("draw " + GetName());
+    Vell::BeginDraw(state);
+    SubsystemBase<PlatformRenderer>::Get()->DrawAabb2d(Vell::Vector2(0.0f, 0.0f), GetSize(), state.Tint, true);
+    Vell::EndDraw();
+    Actor::Render(state);
+}
+
+void Box::CollectDrawables(const Vell::RenderState& state, Vell::DrawCollector& collector)
+{
+    collector.Add(*this, state, nullptr, CombineMode::Modulate, GetBlendMode());
+    Actor::CollectDrawables(state, collector);
+}
+
+void Box::AcquireResources()
+{
+    Log().push_back("acquire " + GetName());
+    Actor::AcquireResources();
+}
+
+void Box::ReleaseResources()
+{
+    Log().push_back("release " + GetName());
+    Actor::ReleaseResources();
+}
+
+std::vector<std::string> RecordingCollector::Names() const
+{
+    std::vector<std::string> names;
+    for (const Item& item : items)
+        names.push_back(item.name);
+    return names;
+}
+
+std::string WriteText(Vell::Object& object)
+{
+    Vell::MemoryStream stream;
+    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
+    object.Write(archive);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+}
+
+std::string TestDirectory()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("scenes/") + test->test_suite_name() + "." + test->name();
+}
+
+std::string PathOf(const std::string& name)
+{
+    return TestDirectory() + "/" + name;
+}
+
+std::string PutFile(const std::string& name, const std::string& contents)
+{
+    FileTest::SharedBundleRoot().Put(PathOf(name), contents);
+    return PathOf(name);
+}
+
+void SceneFixture::SetUp()
+{
+    // The shared bundle root is mounted before any test counts its actors.
+    FileTest::SharedBundleRoot();
+    SubsystemBase<PlatformRenderer>::SetInstance(&m_renderer);
+    Vell::SetEditorMode(0);
+    Log().clear();
+    m_liveActors = Vell::Actor::GetLiveCount();
+}
+
+void SceneFixture::TearDown()
+{
+    Vell::Actor::FlushDeferredDeletes();
+    EXPECT_EQ(Vell::Actor::GetLiveCount(), m_liveActors) << "actors left alive";
+    EXPECT_EQ(m_renderer.GetTransformDepth(), 0u) << "unbalanced transform pushes";
+    SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
+    Vell::SetEditorMode(0);
+}
+
+} // namespace ActorTest

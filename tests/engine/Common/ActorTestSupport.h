@@ -1,0 +1,128 @@
+// Helpers of the actor, timeline, graphic, control, scene and scene-file tests.
+//
+// - Box: a graphic that draws its own rectangle between BeginDraw and EndDraw and logs its name
+//   when it draws, steps, takes or gives back resources; TestActor: a plain actor that logs its
+//   steps and draws nothing, and may be made a container.
+// - SceneFixture: a RecordingRenderer installed as the renderer, play mode, the logs cleared, and
+//   a check at the end that every actor the test made is gone again.
+// - Scene files are written into a directory below a bundle root that every test of the binary
+//   shares (the bundle system has no unmount), one directory per test.
+#pragma once
+
+#include "Actor.h"
+#include "Application.h"
+#include "DrawCollector.h"
+#include "Graphic.h"
+#include "ReadGuard.h"
+#include "Scene.h"
+
+#include "../../ZoraSources/Common/RecordingRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ActorTest {
+
+// What the test actors did, oldest first: "draw <name>", "step <name> <ms>", "acquire <name>",
+// "release <name>".
+std::vector<std::string>& Log();
+// The entries of Log() that begin with the prefix, without it ("draw " gives the drawn names).
+std::vector<std::string> LogOf(const std::string& prefix);
+
+class TestActor : public Vell::RTTIClass<TestActor, Vell::Actor> {
+public:
+    explicit TestActor(const std::string& name = std::string(), bool container = true);
+    void UpdateStep(int milliseconds) override;
+};
+
+class Box : public Vell::RTTIClass<Box, Vell::Graphic> {
+public:
+    explicit Box(const std::string& name = std::string());
+    void UpdateStep(int milliseconds) override;
+    void Render(const Vell::RenderState& state) override;
+    void CollectDrawables(const Vell::RenderState& state, Vell::DrawCollector& collector) override;
+    void AcquireResources() override;
+    void ReleaseResources() override;
+};
+
+// Records what CollectDrawables hands over.
+class RecordingCollector : public Vell::DrawCollector {
+public:
+    struct Item {
+        std::string name;
+        Vell::RenderState state;
+        Vell::Texture* texture;
+        CombineMode combineMode;
+        Vell::BlendMode blendMode;
+    };
+    void Add(Vell::Actor& actor, const Vell::RenderState& state, Vell::Texture* texture, CombineMode combineMode,
+             Vell::BlendMode blendMode) override
+    {
+        items.push_back({actor.GetName(), state, texture, combineMode, blendMode});
+    }
+    std::vector<std::string> Names() const;
+
+    std::vector<Item> items;
+};
+
+// Appends the child to the parent's children and returns it.
+template <class T>
+T* AddChild(Vell::Actor& parent, T* child)
+{
+    parent.GetChildren().Add(child);
+    return child;
+}
+
+// The message of the fatal report the call raises, "<assertion>" for an assertion without
+// message; empty when it returns normally.
+template <typename Call>
+std::string FailureOf(Call&& call)
+{
+    Vell::ReadGuard guard;
+    try {
+        call();
+    } catch (const Vell::ReadError& error) {
+        return error.Message().empty() ? std::string("<assertion>") : error.Message();
+    }
+    return std::string();
+}
+
+// The file and line of the fatal report the call raises, as "file:line"; empty when none.
+template <typename Call>
+std::string FailureSiteOf(Call&& call)
+{
+    Vell::ReadGuard guard;
+    try {
+        call();
+    } catch (const Vell::ReadError& error) {
+        return error.File() + ":" + std::to_string(error.Line());
+    }
+    return std::string();
+}
+
+// The text archive of an object, as the engine writes it (CR LF line ends).
+std::string WriteText(Vell::Object& object);
+
+// The bundle path of the running test's own directory below the shared bundle root.
+std::string TestDirectory();
+// Writes a file into the running test's directory; returns its bundle path.
+std::string PutFile(const std::string& name, const std::string& contents);
+// The bundle path of a file in the running test's directory (written or not).
+std::string PathOf(const std::string& name);
+
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    RecordingRenderer& Renderer() { return m_renderer; }
+
+private:
+    RecordingRenderer m_renderer;
+    int m_liveActors = 0;
+};
+
+} // namespace ActorTest
