@@ -37,4 +37,16 @@ private:
     std::map<std::string, std::string> m_entries;
 };
 
+// The dictionary that Localize reads and the flag that suppresses translations belong to the
+// engine application, which installs them here; null (the start) means no dictionary.
+void SetLocalizeDictionary(const Localization* dictionary);
+const Localization* GetLocalizeDictionary();
+void SetTranslationsSuppressed(bool suppressed);
+
+// The translation of a text: the dictionary's entry for the key, which is the text without its
+// first character when that is '$', else the whole text. A non-empty entry is the result (an
+// empty text while translations are suppressed); otherwise the text comes back unchanged, '$'
+// included.
+std::string Localize(const std::string& text);
+
 } // namespace Vell

@@ -2,8 +2,6 @@
 
 #include "BlendMode.h"
 #include "DrawCollector.h"
-#include "Font.h"
-#include "FontSystem.h"
 #include "PlatformRenderer.h"
 #include "TextEncoding.h"
 #include "ZoraCommon.h"
@@ -48,10 +46,9 @@ void Sticker::Render(const RenderState& state)
     const Vector2& size = GetSize();
     renderer->DrawAabb2d(origin, size, GetColor(), true);
     renderer->DrawAabb2d(origin, size, Color(kInkColor), false);
-    // The font system's default font; an empty caption draws nothing.
-    renderer->DrawTextInRect(Aabb2(0.0f, 0.0f, size.X, size.Y), AsciiToWide(GetCaption()), Color(kInkColor),
-                             kCaptionSize, SubsystemBase<FontSystem>::Get()->GetDefaultFont(),
-                             HorizontalAlignment::Center, VerticalAlignment::Center, 0.0f);
+    // In the font system's default font; an empty caption draws nothing.
+    renderer->DrawText(Aabb2(0.0f, 0.0f, size.X, size.Y), AsciiToWide(GetCaption()), Color(kInkColor), kCaptionSize,
+                       HorizontalAlignment::Center, VerticalAlignment::Center, 0.0f);
     EndDraw();
 }
 

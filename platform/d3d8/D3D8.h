@@ -504,3 +504,9 @@ const char* D3D8GetPlatformError();
 // The number of OpenGL draw calls the device has made: one per batch of consecutive
 // DrawPrimitiveUP calls that share their state.
 UINT D3D8GetBatchCount(IDirect3DDevice8* device);
+// For benchmarks that compare with plain OpenGL on the same target: draws what is pending, makes
+// the device's OpenGL context current with the target's framebuffer bound for drawing and the
+// whole target as the viewport, and makes the device set all of its OpenGL state again before its
+// next draw. The OpenGL code that follows must leave the matrices and the enabled client arrays as
+// it found them. False for anything but a back buffer or render target of the device.
+bool D3D8MakeCurrentForBenchmark(IDirect3DDevice8* device, IDirect3DSurface8* target);

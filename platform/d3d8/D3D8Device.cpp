@@ -78,7 +78,7 @@ Device::Device(Direct3D8Object* direct3D, const D3DPRESENT_PARAMETERS& parameter
 Device::~Device()
 {
     if (m_context.context != EGL_NO_CONTEXT) {
-        MakeCurrent();
+        KernelForeignCodeScope gl = MakeCurrent();
         delete m_backBuffer;
         if (m_whiteTexture)
             glDeleteTextures(1, &m_whiteTexture);
@@ -113,7 +113,7 @@ HRESULT Device::Initialise()
 {
     if (!CreateGlContext(&m_context))
         return D3DERR_NOTAVAILABLE;
-    MakeCurrent();
+    KernelForeignCodeScope gl = MakeCurrent();
     const char* dxtOnCpu = std::getenv(kDxtOnCpuVariable);
     m_hasS3tc = HasGlExtension("GL_EXT_texture_compression_s3tc") && !(dxtOnCpu && std::strcmp(dxtOnCpu, "1") == 0);
     GLint maxTextureSize = 0;
@@ -248,7 +248,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
     if (m_liveSwapChains > 0 || m_liveDefaultPoolTextures > 0 || m_backBuffer->AppRefs() > 0)
         return D3DERR_INVALIDCALL;
 
-    MakeCurrent();
+    KernelForeignCodeScope gl = MakeCurrent();
     m_batch.Clear();
     for (Texture*& texture : m_textures) {
         if (texture) {
@@ -298,13 +298,16 @@ void Device::PresentTarget(Surface* target, HWND window)
     UINT stride = target->width * 4;
     if (!m_presentPixels.Resize(static_cast<std::size_t>(stride) * target->height))
         return;
-    MakeCurrent();
-    InvalidateGlState();
-    // The one copy per frame: rows come out top first, as the targets are stored top down.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, static_cast<GLsizei>(target->width), static_cast<GLsizei>(target->height), GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, m_presentPixels.Data());
+    {
+        KernelForeignCodeScope gl = MakeCurrent();
+        InvalidateGlState();
+        // The one copy per frame: rows come out top first, as the targets are stored top down.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels(0, 0, static_cast<GLsizei>(target->width), static_cast<GLsizei>(target->height), GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, m_presentPixels.Data());
+    }
+    // The program's presenter runs outside the driver's scope.
     entry.presenter(entry.user, m_presentPixels.Data(), target->width, target->height, stride);
 }
 
@@ -378,7 +381,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (IsLost())
         return D3D_OK;
     Flush();
-    MakeCurrent();
+    KernelForeignCodeScope gl = MakeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, m_renderTarget->framebuffer);
     glClearColor(static_cast<float>((color >> 16) & 255) / 255.0f, static_cast<float>((color >> 8) & 255) / 255.0f,
                  static_cast<float>(color & 255) / 255.0f, static_cast<float>(color >> 24) / 255.0f);
@@ -437,4 +440,20 @@ HRESULT Device::GetViewport(D3DVIEWPORT8* viewport)
 UINT D3D8GetBatchCount(IDirect3DDevice8* device)
 {
     return device ? static_cast<D3D8Impl::Device*>(device)->BatchCount() : 0;
+}
+
+bool D3D8MakeCurrentForBenchmark(IDirect3DDevice8* device, IDirect3DSurface8* target)
+{
+    if (!device || !target)
+        return false;
+    auto* owner = static_cast<D3D8Impl::Device*>(device);
+    D3D8Impl::Surface* surface = D3D8Impl::AsSurface(target);
+    if (surface->device != owner || surface->kind != D3D8Impl::SurfaceKind::Target)
+        return false;
+    owner->Flush();
+    KernelForeignCodeScope gl = owner->MakeCurrent();
+    owner->InvalidateGlState();
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(surface->width), static_cast<GLsizei>(surface->height));
+    return true;
 }

@@ -444,7 +444,7 @@ void Device::Flush()
 {
     if (m_batch.Empty())
         return;
-    MakeCurrent();
+    KernelForeignCodeScope gl = MakeCurrent();
     if (m_glStateDirty)
         ApplyGlState();
     const BatchVertex* v = m_batch.Data();

@@ -211,8 +211,12 @@ public:
     HRESULT SetVertexShader(DWORD fvf) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
 
-    // For the resources of this device.
-    void MakeCurrent() { MakeGlContextCurrent(m_context); }
+    // For the resources of this device: OpenGL may be called while the returned scope lives.
+    [[nodiscard("OpenGL calls belong inside the driver's scope")]] KernelForeignCodeScope MakeCurrent()
+    {
+        MakeGlContextCurrent(m_context);
+        return KernelForeignCodeScope();
+    }
     // Draws the pending batch; every operation that reads or writes pixels calls it first.
     void Flush();
     // OpenGL bindings were changed outside the draw path: the next batch sets them all again.

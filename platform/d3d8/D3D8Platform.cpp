@@ -147,6 +147,8 @@ bool InitializePlatform()
     if (state.platformTried)
         return state.platformReady;
     state.platformTried = true;
+    // Loads the driver: its static initialisers allocate as well.
+    KernelForeignCodeScope driver;
 
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     auto getPlatformDisplay =
@@ -178,6 +180,7 @@ bool InitializePlatform()
 bool CreateGlContext(GlContext* context)
 {
     D3D8State& state = State();
+    KernelForeignCodeScope driver;
     eglBindAPI(EGL_OPENGL_API);
     const EGLint attributes[] = {EGL_NONE};
     context->context = eglCreateContext(state.display, state.config, EGL_NO_CONTEXT, attributes);
@@ -198,6 +201,7 @@ bool CreateGlContext(GlContext* context)
 void DestroyGlContext(GlContext* context)
 {
     D3D8State& state = State();
+    KernelForeignCodeScope driver;
     if (t_currentContext == context->context) {
         eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         t_currentContext = EGL_NO_CONTEXT;
@@ -214,6 +218,7 @@ void MakeGlContextCurrent(const GlContext& context)
 {
     if (t_currentContext == context.context)
         return;
+    KernelForeignCodeScope driver;
     eglMakeCurrent(State().display, context.pbuffer, context.pbuffer, context.context);
     t_currentContext = context.context;
 }

@@ -1,5 +1,11 @@
 // The Direct3D 8 stand-in's process-wide state (one struct) and its EGL layer: one display for
 // the process, one OpenGL context per device, made current on demand.
+//
+// The driver behind EGL and OpenGL is a system library: on Windows its allocations never reach
+// the program's operator new, so every call into it runs inside a foreign-code scope of the
+// kernel stand-in (KernelForeignCodeScope). The functions here hold one for their EGL calls;
+// Device::MakeCurrent hands one to the caller for the OpenGL calls that follow. Nothing of the
+// program (a presenter, a size query) may be called while a scope is held.
 #pragma once
 
 #include "D3D8Support.h"

@@ -43,7 +43,7 @@ Surface::Surface(Device* device_, RefCounted* owner_, SurfaceKind kind_, D3DFORM
 Surface::~Surface()
 {
     if (framebuffer || m_ownsGlTexture) {
-        device->MakeCurrent();
+        KernelForeignCodeScope gl = device->MakeCurrent();
         if (framebuffer)
             glDeleteFramebuffers(1, &framebuffer);
         if (m_ownsGlTexture)
@@ -132,7 +132,7 @@ HRESULT Surface::UnlockRect()
 
 bool Surface::CreateTarget(GLuint texture)
 {
-    device->MakeCurrent();
+    KernelForeignCodeScope gl = device->MakeCurrent();
     device->InvalidateGlState();
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -169,7 +169,7 @@ void Surface::ReadArgb(const RECT& rect, DWORD* texels)
         return;
     }
     device->Flush();
-    device->MakeCurrent();
+    KernelForeignCodeScope gl = device->MakeCurrent();
     device->InvalidateGlState();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -184,7 +184,7 @@ void Surface::WriteArgb(const RECT& rect, const DWORD* texels)
         return;
     }
     device->Flush();
-    device->MakeCurrent();
+    KernelForeignCodeScope gl = device->MakeCurrent();
     device->InvalidateGlState();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, glTexture);

@@ -66,7 +66,7 @@ Texture::~Texture()
     for (Surface* level : m_levels)
         delete level;
     if (m_glTexture) {
-        m_device->MakeCurrent();
+        KernelForeignCodeScope gl = m_device->MakeCurrent();
         glDeleteTextures(1, &m_glTexture);
         m_device->InvalidateGlState();
     }
@@ -120,7 +120,7 @@ HRESULT Texture::Create(Device* device, UINT width, UINT height, UINT levels, DW
 
 HRESULT Texture::Initialise()
 {
-    m_device->MakeCurrent();
+    KernelForeignCodeScope gl = m_device->MakeCurrent();
     m_device->InvalidateGlState();
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -225,7 +225,7 @@ void Texture::UploadLevel(UINT level)
 {
     Surface* surface = m_levels[level];
     m_device->Flush();
-    m_device->MakeCurrent();
+    KernelForeignCodeScope gl = m_device->MakeCurrent();
     m_device->InvalidateGlState();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_glTexture);

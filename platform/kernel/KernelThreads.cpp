@@ -449,6 +449,22 @@ BOOL TlsSetValue(DWORD index, LPVOID value)
     return pthread_setspecific(static_cast<pthread_key_t>(index), value) == 0 ? TRUE : FALSE;
 }
 
+// Constant-initialised: operator new reads it from the first allocation on, static
+// initialisers included, and it needs no thread-local wrapper call.
+constinit thread_local int KernelDetail::t_foreignCodeDepth = 0;
+
+void KernelEnterForeignCode()
+{
+    ++KernelDetail::t_foreignCodeDepth;
+}
+
+void KernelLeaveForeignCode()
+{
+    // An unmatched leave must not leave the thread outside the engine's heaps for good.
+    if (KernelDetail::t_foreignCodeDepth > 0)
+        --KernelDetail::t_foreignCodeDepth;
+}
+
 static_assert(sizeof(std::recursive_mutex) <= sizeof(CRITICAL_SECTION::opaque));
 static_assert(alignof(std::recursive_mutex) <= 16);
 

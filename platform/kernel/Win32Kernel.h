@@ -7,6 +7,8 @@
 //  [X] Threads: created suspended behind a start gate, resumed, waited for, ended (pthreads)
 //  [X] Thread priorities (a refused raise is treated as success: Linux needs a right for it)
 //  [X] Windows thread-local storage indexes (TlsAlloc and friends, over pthread keys)
+//  [X] Foreign-code scopes: marks calls into system libraries whose allocations must bypass a
+//      replaced operator new (as a Windows DLL's do)
 //  [X] Re-entrant critical sections, interlocked compare-exchange
 //  [X] Performance counter (clock_gettime), process and thread times, the millisecond clock
 //  [X] Timer period (timeBeginPeriod/timeEndPeriod: accepted, nothing to change on Linux)
@@ -263,6 +265,30 @@ DWORD TlsAlloc();
 BOOL TlsFree(DWORD index);
 LPVOID TlsGetValue(DWORD index);
 BOOL TlsSetValue(DWORD index, LPVOID value);
+
+// Stand-in extension: foreign-code scopes. On Windows a system DLL (the Direct3D runtime, the
+// graphics driver) allocates from its own C runtime heap and never reaches the program's
+// operator new; on Linux a shared library's C++ allocations bind to the program's operator new.
+// A caller into such a library (the Direct3D stand-in around EGL and OpenGL) marks the call with
+// a scope; a replaced operator new that finds KernelInForeignCode() true serves the block from
+// the C library. Per thread; scopes nest, and each enter must be matched by one leave.
+namespace KernelDetail {
+extern thread_local constinit int t_foreignCodeDepth;
+}
+void KernelEnterForeignCode();
+void KernelLeaveForeignCode();
+// One thread-local read: cheap enough for every allocation.
+inline bool KernelInForeignCode()
+{
+    return KernelDetail::t_foreignCodeDepth != 0;
+}
+class KernelForeignCodeScope {
+public:
+    KernelForeignCodeScope() { KernelEnterForeignCode(); }
+    ~KernelForeignCodeScope() { KernelLeaveForeignCode(); }
+    KernelForeignCodeScope(const KernelForeignCodeScope&) = delete;
+    KernelForeignCodeScope& operator=(const KernelForeignCodeScope&) = delete;
+};
 
 // Re-entrant: the owning thread may enter again and must leave as often.
 void InitializeCriticalSection(LPCRITICAL_SECTION section);

@@ -4,6 +4,7 @@
 #include "Diagnostics.h"
 #include "Font.h"
 #include "MemoryStream.h"
+#include "PlatformRenderer.h"
 #include "StringUtils.h"
 #include "Strings.h"
 
@@ -27,6 +28,12 @@ constexpr int kMeasureWithoutFontLine = 4534;
 // FileExists kind: a file.
 constexpr int kFileKind = 1;
 
+// The renderer's DrawText draws in the default font of the font system instance.
+const Vell::TextFont* DefaultFontOfInstance()
+{
+    return SubsystemBase<FontSystem>::Get()->GetDefaultFont();
+}
+
 } // namespace
 
 FontSystem::~FontSystem()
@@ -42,10 +49,15 @@ void FontSystem::Initialize()
     m_systemFont = font.get();
     m_fonts[SystemFontName] = font.release();
     m_fontFolder = "Fonts/";
+    PlatformRenderer::SetDefaultFontProvider(&DefaultFontOfInstance);
 }
 
 void FontSystem::Shutdown()
 {
+    // Another font system that is the instance keeps the renderer's lookup.
+    FontSystem* instance = SubsystemBase<FontSystem>::GetInstance();
+    if (!instance || instance == this)
+        PlatformRenderer::SetDefaultFontProvider(nullptr);
     m_defaultFont = nullptr;
     m_systemFont = nullptr;
     for (auto& [name, font] : m_fonts)

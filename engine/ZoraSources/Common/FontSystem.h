@@ -32,10 +32,11 @@ public:
     FontSystem(const FontSystem&) = delete;
     FontSystem& operator=(const FontSystem&) = delete;
 
-    // Builds the system font from the font text and image compiled into the program and sets the
-    // folder to "Fonts/".
+    // Builds the system font from the font text and image compiled into the program, sets the
+    // folder to "Fonts/" and lets the renderer's DrawText find the instance's default font.
     void Initialize();
-    // Deletes every font, the system font included, and forgets the default.
+    // Deletes every font, the system font included, and forgets the default. The renderer's
+    // DrawText loses the default font unless another font system is the instance.
     void Shutdown();
 
     // The font cached under the lower-cased name, else the one loaded from <folder>/<name>.fnt

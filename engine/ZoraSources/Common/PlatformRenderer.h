@@ -158,6 +158,16 @@ public:
     void DrawTextInRect(const Vell::Aabb2& rect, const std::u16string& text, const Vell::Color& color, float size,
                         const Vell::TextFont* font, HorizontalAlignment horizontal, VerticalAlignment vertical,
                         float spacing);
+    // DrawTextInRect with the font system's default font. Without a font system (no provider
+    // installed) this is the fatal assertion of a missing render-layer subsystem.
+    void DrawText(const Vell::Aabb2& rect, const std::u16string& text, const Vell::Color& color, float size,
+                  HorizontalAlignment horizontal, VerticalAlignment vertical, float spacing);
+
+    // Where DrawText finds the default font. The font system lives in a layer above the renderer:
+    // it installs its lookup when it initialises and removes it (null) when it shuts down.
+    using DefaultFontProvider = const Vell::TextFont* (*)();
+    static void SetDefaultFontProvider(DefaultFontProvider provider);
+    static DefaultFontProvider GetDefaultFontProvider();
 
 protected:
     // Opens the current context's scene when drawing starts outside a frame (see above).

@@ -3,6 +3,7 @@
 
 #include "MathUtils.h"
 #include "TextFont.h"
+#include "ZoraCommon.h"
 
 #include <algorithm>
 
@@ -10,7 +11,20 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
+// Installed by the font system; one for the process, like the font system itself.
+PlatformRenderer::DefaultFontProvider g_defaultFontProvider = nullptr;
+
 } // namespace
+
+void PlatformRenderer::SetDefaultFontProvider(DefaultFontProvider provider)
+{
+    g_defaultFontProvider = provider;
+}
+
+PlatformRenderer::DefaultFontProvider PlatformRenderer::GetDefaultFontProvider()
+{
+    return g_defaultFontProvider;
+}
 
 void PlatformRenderer::DrawTextLine(const Vell::Vector2& position, const std::u16string& text,
                                     const Vell::TextFont* font, const Vell::Color& color, float size, float rotation)
@@ -78,4 +92,12 @@ void PlatformRenderer::DrawTextInRect(const Vell::Aabb2& rect, const std::u16str
         start = Vell::FindNextLineStart(end, text);
         y += size + spacing;
     } while (start != 0);
+}
+
+void PlatformRenderer::DrawText(const Vell::Aabb2& rect, const std::u16string& text, const Vell::Color& color,
+                                float size, HorizontalAlignment horizontal, VerticalAlignment vertical, float spacing)
+{
+    if (!g_defaultFontProvider)
+        Vell::Detail::RenderSubsystemMissing();
+    DrawTextInRect(rect, text, color, size, g_defaultFontProvider(), horizontal, vertical, spacing);
 }

@@ -28,6 +28,7 @@ public:
     {
         SetName(name);
         SetFocusable(true);
+        SetContainer(true);
     }
     void OnFocusGained() override { Log().push_back("gained " + GetName()); }
     void OnFocusLost() override { Log().push_back("lost " + GetName()); }
@@ -161,24 +162,21 @@ TEST_F(ControlTest, ScenesOutliveTheManagersAtShutDown)
     delete skin;
 }
 
-// Test that controls and graphics destroyed before the application exists do not create it.
-TEST(ControlWithoutApplication, DestructorsDoNotCreateTheApplication)
+// A scene destroyed by the exit handlers after the application singleton is gone (constructed
+// before it, so destroyed after it).
+std::unique_ptr<Vell::Scene> g_lateScene;
+
+// Test that controls and graphics destroyed when the application is gone (or not there yet) do
+// not try to reach it: asking for it then would be fatal.
+TEST(ControlWithoutApplication, DestructorsAfterTheApplicationDoNotReachIt)
 {
     EXPECT_EXIT(
         {
-            const bool absent = Application::Singleton::Peek() == nullptr;
-            {
-                Vell::Scene scene;
-                auto* button = AddChild(scene, new FocusLog("button"));
-                scene.Update(0);
-                button->SetVisible(false);
-                button->SetEnabled(false);
-                button->SetTransparent(true);
-                (void)button->HasFocus();
-                (void)button->IsHovered(0);
-                button->SetCursor(0, nullptr);
-            }
-            std::exit(!absent ? 3 : Application::Singleton::Peek() ? 2 : 0);
+            g_lateScene = std::make_unique<Vell::Scene>();
+            auto* button = AddChild(*g_lateScene, new FocusLog("late"));
+            g_lateScene->Update(0);
+            button->SetVisible(false);
+            std::exit(0);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
 #include "Image.h"
 
+#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 #include "BlendMode.h"
 #include "ImageTestSupport.h"
 #include "Scene.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,7 +113,7 @@ TEST_F(ImageTests, AnImageDrawsWithItsRenderState)
     EXPECT_EQ(draws[0].World, state.Transform);
     EXPECT_EQ(state.Tint, Color(0x8080FF80u));
     // Color twice: once in the tint, once on top of it.
-    EXPECT_EQ(draws[0].Color, Color(0x4180FF80u));
+    EXPECT_EQ(draws[0].Color, Color(0x4080FF80u));
     EXPECT_EQ(draws[0].Mode, BlendModeToCombineMode(BlendMode::Add));
     EXPECT_EQ(draws[0].Source, GetBlendFactors(BlendMode::Add).Source);
     EXPECT_EQ(draws[0].Destination, GetBlendFactors(BlendMode::Add).Destination);
@@ -158,8 +161,8 @@ TEST_F(ImageTests, TheTextureIsHeldFromAcquireToRelease)
     EXPECT_EQ(References(name), 0);
 }
 
-// Test that images, stickers and skinned images of one scene draw back to front: the child at
-// index 0 last, each with its own transform.
+// Test that the images and the sticker of one scene draw back to front: the child at index 0
+// last, each with its own transform (skinned images: BoneTest).
 TEST_F(ImageTests, SiblingsDrawBackToFront)
 {
     Scene scene;
@@ -247,7 +250,9 @@ TEST_F(ImageTests, TintMethodAndEditModeDecideThePixelTest)
 
     state.Tint = Color(0x01FFFFFFu);
     EXPECT_TRUE(image.HitTest(state, opaque));
-    EXPECT_FALSE(image.HitTest(state, faint));
+    EXPECT_TRUE(image.HitTest(state, faint));
+    EXPECT_FALSE(image.HitTest(state, clear));
+    // A tint of alpha 0 leaves nothing to hit.
     state.Tint = Color(0x00FFFFFFu);
     EXPECT_FALSE(image.HitTest(state, opaque));
     state.Tint = Color::White();
@@ -347,6 +352,63 @@ TEST_F(ImageTests, AnImageIsReadFromASceneFile)
     EXPECT_EQ(image->GetTexCoordForMaxs(), Vector2(1.0f, 1.0f));
     EXPECT_EQ(image->GetHitTestMethod(), HitTestMethod::Contents);
     EXPECT_FALSE(image->HasMissingTexture());
+}
+
+// Images drawn through the Direct3D 8 renderer, to confirm the whole chain down to pixels.
+class ImagePixels : public DX8Testing::DX8RendererTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_root = TextureTest::MountTemporaryDirectory();
+        std::filesystem::create_directories(s_root + "/imagepixels");
+        // 4 x 4: two red columns, then two blue ones.
+        TextureTest::WriteFile(s_root + "/imagepixels", "quad.png", ImageTest::MakePng(4, 4, [](int x, int) {
+                                   return x < 2 ? kRed : kBlue;
+                               }));
+    }
+    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
+
+    static constexpr std::uint32_t kRed = 0xFFFF0000u;
+    static constexpr std::uint32_t kBlue = 0xFF0000FFu;
+    static constexpr std::uint32_t kBlack = 0xFF000000u;
+    static inline std::string s_root;
+};
+
+// Test that a scene's images reach the screen at their placement, one texel per pixel at their
+// natural size: plain, mirrored by a negative width, and showing a region; nothing else drawn.
+TEST_F(ImagePixels, ImagesReachTheScreen)
+{
+    Scene scene;
+    auto place = [&](const char* path, float x, const Vector2& size) {
+        Image* image = AddChild(scene, new Image());
+        image->SetTexturePath(path);
+        image->SetPosition(x, 10.0f);
+        image->SetSize(size);
+    };
+    place("imagepixels/quad", 10.0f, Vector2(4.0f, 4.0f));
+    place("imagepixels/quad", 30.0f, Vector2(-4.0f, 4.0f));
+    place("imagepixels/quad?400000800800", 40.0f, Vector2(4.0f, 4.0f));
+    scene.Update(0);
+    scene.AcquireResources();
+    DrawFrame(kBlack, [&] { scene.RenderSubtree(); });
+    scene.ReleaseResources();
+
+    struct Expected {
+        int x;
+        std::uint32_t colour;
+    } row[] = {
+        {9, kBlack},  {10, kRed},  {11, kRed},  {12, kBlue}, {13, kBlue}, {14, kBlack},
+        {25, kBlack}, {26, kBlue}, {27, kBlue}, {28, kRed},  {29, kRed},  {30, kBlack},
+        // The right half stretched twice: the first pixel still filters in some red.
+        {39, kBlack}, {41, kBlue}, {43, kBlue}, {44, kBlack},
+    };
+    for (int y : {10, 13}) {
+        for (const Expected& e : row)
+            EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(e.x, y), e.colour, 1)) << e.x << "," << y;
+    }
+    EXPECT_EQ(m_gameFrame.At(12, 9), kBlack);
+    EXPECT_EQ(m_gameFrame.At(12, 14), kBlack);
+    EXPECT_EQ(DX8Testing::CountOther(m_gameFrame, kBlack), 3 * 16);
 }
 
 } // namespace

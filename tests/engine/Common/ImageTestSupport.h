@@ -75,7 +75,9 @@ protected:
                                }));
         TextureTest::WriteFile(path, "solid.png", MakePng(64, 32, [](int, int) { return 0xFFFFFFFFu; }));
         TextureTest::WriteFile(path, ".attributes", std::string("\"*\" PixelAccess \"true\"\n"));
-        Vell::FileAttributes::Instance()->Rebuild();
+        // Only this directory's entries are added: a full rebuild would list every mounted bundle,
+        // and the directories of earlier suites are gone.
+        Vell::FileAttributes::Instance()->LoadFile(directory + "/.attributes", directory);
     }
 
     static void TearDownTestSuite()

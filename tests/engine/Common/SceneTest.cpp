@@ -64,6 +64,57 @@ TEST_F(SceneTest, ScenesAreContainers)
     EXPECT_EQ(root.GetClassInfo()->GetName(), "Vell::RootScene");
 }
 
+std::vector<std::string> Names(const std::vector<Vell::PropertyInfo*>& properties)
+{
+    std::vector<std::string> names;
+    for (const Vell::PropertyInfo* property : properties)
+        names.push_back(property->GetName());
+    return names;
+}
+
+// The names the editor metadata text of the class lists, in order.
+std::vector<std::string> MetadataNames(const Vell::ClassInfo& description)
+{
+    std::vector<std::string> names;
+    const std::string& text = description.GetMetadata();
+    for (std::size_t at = text.find("Name '"); at != std::string::npos; at = text.find("Name '", at + 1)) {
+        const std::size_t start = at + 6;
+        names.push_back(text.substr(start, text.find('\'', start) - start));
+    }
+    return names;
+}
+
+// Test the lists a scene object is read, written and copied through: its class chain's, root
+// class first.
+TEST_F(SceneTest, RegisteredListsOfAScene)
+{
+    const Vell::ClassInfo& scene = Scene::GetStaticClassInfo();
+    EXPECT_EQ(Names(scene.GetProperties(true)),
+              (std::vector<std::string>{"Name", "Source", "Attributes", "Trigger", "Tag", "Visible", "Rotation",
+                                        "Position", "Scale", "Pivot", "Size", "Color", "BlendMode", "Anchors",
+                                        "HitTestMethod", "SkinningWeights", "Transparent", "Enabled", "DefaultFocus",
+                                        "Modal", "RenderTarget"}));
+    EXPECT_EQ(Names(scene.GetLoadOnlyProperties(true)), (std::vector<std::string>{"Layer", "VisualName", "SuppressSkin"}));
+    std::vector<std::string> collections;
+    for (const Vell::CollectionInfo* collection : scene.GetCollections(true))
+        collections.push_back(collection->GetName());
+    EXPECT_EQ(collections, (std::vector<std::string>{"Animators", "Actors", "Markers"}));
+
+    // The metadata texts, with the class name in place of the placeholder.
+    EXPECT_EQ(MetadataNames(Vell::Actor::GetStaticClassInfo()),
+              (std::vector<std::string>{"Vell::Actor", "Name", "Source", "Trigger", "Tag"}));
+    EXPECT_NE(Vell::Actor::GetStaticClassInfo().GetMetadata().find("Wildcard 'Scene files (*.scene)|*.scene'"),
+              std::string::npos);
+    EXPECT_EQ(MetadataNames(Vell::Graphic::GetStaticClassInfo()),
+              (std::vector<std::string>{"Vell::Graphic", "Visible", "Rotation", "Position", "Scale", "Pivot", "Size",
+                                        "Anchors", "Color", "BlendMode", "HitTestMethod", "SkinningWeights"}));
+    EXPECT_EQ(MetadataNames(Vell::Control::GetStaticClassInfo()),
+              (std::vector<std::string>{"Vell::Control", "Transparent", "Enabled", "DefaultFocus", "Modal"}));
+    EXPECT_EQ(MetadataNames(scene), (std::vector<std::string>{"Vell::Scene", "RenderTarget"}));
+    EXPECT_EQ(Vell::RootScene::GetStaticClassInfo().GetMetadata(), "");
+    EXPECT_EQ(Vell::AnimableObject::GetStaticClassInfo().GetMetadata(), "");
+}
+
 // Test that a modal scene ends the notifications of the controls inside it, that a scene passes
 // them to its parent scene, and that they end below a parent that is no scene.
 TEST_F(SceneTest, NotificationsGoUpToTheFirstModalScene)
@@ -173,7 +224,7 @@ TEST_F(SceneRenderTargetTest, DrawsItsChildrenIntoTheTargetOnly)
     const std::vector<std::string> names = m_recording.GetNames();
     const std::vector<std::string> expected = {
         "PushTransform",  "PushTransform",  "SetRenderTargetTexture", "SetViewport",     "SetOrthoProjection",
-        "PushTransform",  "MultiplyWorldTransform", "SetBlendFactors", "DrawAabb2d", "PopTransform",
+        "PushTransform",  "MultiplyWorldTransform", "SetBlendFactors", "OnBeginFrame", "DrawAabb2d", "PopTransform",
         "SetRenderTargetTexture", "SetViewport", "PopTransform", "PopTransform"};
     EXPECT_EQ(names, expected);
     const std::vector<RenderCall> targets = m_recording.GetCalls("SetRenderTargetTexture");

@@ -128,6 +128,40 @@ TEST(KernelThreads, TlsSlotsStartNullInForeignThreads)
     EXPECT_TRUE(TlsFree(index));
 }
 
+// Test that foreign-code scopes nest, belong to their thread only (a thread started inside one
+// is not in foreign code), and that a leave without an enter cannot leave the thread marked.
+TEST(KernelThreads, ForeignCodeScopesNestPerThread)
+{
+    EXPECT_FALSE(KernelInForeignCode());
+    {
+        KernelForeignCodeScope outer;
+        EXPECT_TRUE(KernelInForeignCode());
+        {
+            KernelForeignCodeScope inner;
+            EXPECT_TRUE(KernelInForeignCode());
+        }
+        EXPECT_TRUE(KernelInForeignCode());
+        bool other = true;
+        std::thread([&] { other = KernelInForeignCode(); }).join();
+        EXPECT_FALSE(other);
+        DWORD created = 1;
+        HANDLE thread = CreateThread(
+            nullptr, 0, [](LPVOID) -> DWORD { return KernelInForeignCode() ? 1 : 0; }, nullptr, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        WaitForSingleObject(thread, INFINITE);
+        GetExitCodeThread(thread, &created);
+        CloseHandle(thread);
+        EXPECT_EQ(created, 0u);
+    }
+    EXPECT_FALSE(KernelInForeignCode());
+
+    KernelLeaveForeignCode();
+    KernelEnterForeignCode();
+    EXPECT_TRUE(KernelInForeignCode());
+    KernelLeaveForeignCode();
+    EXPECT_FALSE(KernelInForeignCode());
+}
+
 TEST(KernelThreads, CriticalSectionIsReentrant)
 {
     CRITICAL_SECTION section;

@@ -179,7 +179,8 @@ void DX8Device::FillPresentParameters(D3DPRESENT_PARAMETERS& parameters, HWND wi
     parameters.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
     parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     parameters.FullScreen_RefreshRateInHz = 0;
-    parameters.FullScreen_PresentationInterval = fullscreen ? D3DPRESENT_INTERVAL_IMMEDIATE : D3DPRESENT_INTERVAL_DEFAULT;
+    parameters.FullScreen_PresentationInterval =
+        fullscreen ? D3DPRESENT_INTERVAL_IMMEDIATE : D3DPRESENT_INTERVAL_DEFAULT;
 }
 
 void DX8Device::CreateD3DDevice(DX8RenderContext* context)

@@ -141,7 +141,8 @@ void DX8RenderContext::AcquireSurfaces()
         }
         if (FAILED(m_swapChain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &m_backBuffer))) {
             m_backBuffer = nullptr;
-            Vell::Panic(kSourceFile, kSwapChainBackBufferLine, "Failed to get a back buffer from the DirectX8 swap chain");
+            Vell::Panic(kSourceFile, kSwapChainBackBufferLine,
+                        "Failed to get a back buffer from the DirectX8 swap chain");
         }
     }
     // There is never a depth surface; the engine asks all the same.

@@ -1,5 +1,6 @@
 #include "PlatformRenderer.h"
 
+#include "ReadGuard.h"
 #include "RecordingRenderer.h"
 #include "TextFont.h"
 #include "Texture.h"
@@ -213,6 +214,41 @@ TEST_F(TextDrawing, EveryLineTakesAtLeastOneCharacter)
     glyphs = Glyphs();
     ASSERT_EQ(glyphs.size(), 4u);
     EXPECT_EQ(glyphs[2].Points[0], Vell::Vector2(1, 10));
+}
+
+const Vell::TextFont* g_providedFont = nullptr;
+const Vell::TextFont* ProvideFont()
+{
+    return g_providedFont;
+}
+
+// Test that DrawText wraps in the font the installed provider gives, and that without a provider
+// (no font system) it is the missing-subsystem assertion.
+TEST_F(TextDrawing, DrawTextUsesTheProvidedDefaultFont)
+{
+    const PlatformRenderer::DefaultFontProvider saved = PlatformRenderer::GetDefaultFontProvider();
+    g_providedFont = &m_font;
+    PlatformRenderer::SetDefaultFontProvider(&ProvideFont);
+    m_renderer.DrawText(Vell::Aabb2(10, 20, 40, 90), u"ab cd", kWhite, 10.0f, HorizontalAlignment::Right,
+                        VerticalAlignment::Bottom, 2.0f);
+    const std::vector<RenderCall> glyphs = Glyphs();
+    ASSERT_EQ(glyphs.size(), 4u);
+    EXPECT_EQ(glyphs[0].Points[0], Vell::Vector2(27, 68));
+    EXPECT_EQ(glyphs[2].Points[0], Vell::Vector2(27, 80));
+
+    PlatformRenderer::SetDefaultFontProvider(nullptr);
+    std::string site;
+    {
+        Vell::ReadGuard guard;
+        try {
+            m_renderer.DrawText(Vell::Aabb2(0, 0, 100, 100), u"ab", kWhite, 10.0f, HorizontalAlignment::Left,
+                                VerticalAlignment::Top, 0.0f);
+        } catch (const Vell::ReadError& error) {
+            site = error.File() + ":" + std::to_string(error.Line());
+        }
+    }
+    EXPECT_EQ(site, "ZoraSources/Common/ZoraCommon:60");
+    PlatformRenderer::SetDefaultFontProvider(saved);
 }
 
 TEST(FindNextLineStart, SkipsOneLineFeedAndTheBlanksAfterIt)

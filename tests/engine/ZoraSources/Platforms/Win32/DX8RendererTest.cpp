@@ -54,7 +54,8 @@ TEST_F(DX8RendererDrawTest, ViewUnitsFallExactlyOnPixelsAndTexelCentresOnPixelCe
 {
     std::vector<std::uint32_t> texels;
     for (int i = 0; i < 16; ++i)
-        texels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 16) << 16 | static_cast<std::uint32_t>(255 - i * 16));
+        texels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 16) << 16 |
+                         static_cast<std::uint32_t>(255 - i * 16));
     Vell::Texture* texture = MakeTexture(4, 4, texels);
 
     DrawFrame(kBlack, [&] {

@@ -43,8 +43,8 @@ inline void CaptureFrame(void* user, const void* pixels, UINT width, UINT height
     frame->Height = static_cast<int>(height);
     frame->Pixels.resize(static_cast<std::size_t>(width) * height);
     for (UINT y = 0; y < height; ++y)
-        std::memcpy(&frame->Pixels[static_cast<std::size_t>(y) * width], static_cast<const std::uint8_t*>(pixels) + y * stride,
-                    width * 4);
+        std::memcpy(&frame->Pixels[static_cast<std::size_t>(y) * width],
+                    static_cast<const std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * stride, width * 4);
     ++frame->Count;
 }
 

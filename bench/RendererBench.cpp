@@ -1,0 +1,293 @@
+// The Direct3D 8 renderer against plain OpenGL on the same 1280x720 view context.
+//
+// Each frame clears the view, draws N textured, alpha-blended quads, presents and reads the
+// frame back (the view's presenter receives it, as an editor view's does), in two ways:
+//  - through the renderer: one DrawTexturedRect2d per quad, over the Direct3D 8 stand-in;
+//  - straight with OpenGL on the stand-in's context: one vertex array drawn with one
+//    glDrawArrays (with two textures, one glBindTexture and glDrawArrays per quad, since every
+//    quad changes the texture).
+// Arguments: quad size in pixels, textures alternating per quad (1 or 2), quad count. The
+// counters give milliseconds per frame of each way and their ratio (renderer / OpenGL).
+#include "DX8RenderContext.h"
+#include "DX8Renderer.h"
+#include "GameRenderWindow.h"
+#include "MemoryTexture.h"
+#include "PixelFormat.h"
+#include "PlatformVideoSystem.h"
+#include "Win32Texture.h"
+#include "ZoraCommon.h"
+
+#include <D3D8.h>
+#include <benchmark/benchmark.h>
+
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kViewWidth = 1280;
+constexpr int kViewHeight = 720;
+constexpr int kTextureSize = 64;
+constexpr std::uint32_t kBackground = 0xFF203040u;
+
+struct Quad {
+    float X;
+    float Y;
+};
+
+struct GlVertex {
+    float x, y;
+    std::uint32_t colour; // bytes R, G, B, A
+    float u, v;
+};
+
+void ReceiveFrame(void* user, const void* pixels, UINT, UINT, UINT)
+{
+    // Touch the read-back so it is not optimised away.
+    *static_cast<std::uint32_t*>(user) = *static_cast<const std::uint32_t*>(pixels);
+}
+
+// A soft disc: opaque in the middle, fading out to the edge, tinted per texture.
+std::vector<std::uint32_t> DiscTexels(std::uint32_t tint)
+{
+    std::vector<std::uint32_t> texels(kTextureSize * kTextureSize);
+    const float centre = (kTextureSize - 1) / 2.0f;
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            const float distance = std::hypot(x - centre, y - centre) / centre;
+            const int alpha = distance >= 1.0f ? 0 : static_cast<int>((1.0f - distance) * 255.0f);
+            texels[static_cast<std::size_t>(y * kTextureSize + x)] = static_cast<std::uint32_t>(alpha) << 24 | tint;
+        }
+    }
+    return texels;
+}
+
+// The render layer as the editor has it, with one view of 1280x720; made once per process.
+class Scene {
+public:
+    static Scene& Get()
+    {
+        static Scene* scene = new Scene();
+        return *scene;
+    }
+
+    DX8Renderer* Renderer() const { return m_renderer; }
+    DX8RenderContext* View() const { return m_view; }
+    Vell::Texture* EngineTexture(int index) const { return m_engineTextures[index]; }
+    GLuint GlTexture(int index) const { return m_glTextures[index]; }
+    bool IsReady() const { return m_renderer != nullptr; }
+
+    // The same quads for both paths: spread over the view by a fixed sequence.
+    const std::vector<Quad>& Quads(int count, float size)
+    {
+        m_quads.resize(static_cast<std::size_t>(count));
+        std::uint32_t seed = 12345;
+        for (Quad& quad : m_quads) {
+            seed = seed * 1664525u + 1013904223u;
+            quad.X = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewWidth - size);
+            seed = seed * 1664525u + 1013904223u;
+            quad.Y = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewHeight - size);
+        }
+        return m_quads;
+    }
+
+private:
+    Scene()
+    {
+        IDirect3D8* probe = Direct3DCreate8(D3D_SDK_VERSION);
+        if (!probe)
+            return;
+        probe->Release();
+        auto* video = g_videoSubsystem.Create();
+        video->EnumerateDevices();
+        SubsystemBase<PlatformVideoSystem>::SetInstance(video);
+        m_renderer = static_cast<DX8Renderer*>(g_rendererSubsystem.Create());
+        SubsystemBase<PlatformRenderer>::SetInstance(m_renderer);
+        m_renderer->Initialize();
+        GameRenderWindow* game = g_gameRenderWindowSubsystem.Create();
+        SubsystemBase<GameRenderWindow>::SetInstance(game);
+        game->Initialize();
+
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = &::DefWindowProcA;
+        windowClass.lpszClassName = "Renderer Bench View";
+        ::RegisterClassExA(&windowClass);
+        HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "view", WS_POPUP, 0, 0, kViewWidth,
+                                        kViewHeight, nullptr, nullptr, nullptr, nullptr);
+        D3D8SetPresenter(window, ReceiveFrame, &m_lastPixel);
+        m_view = static_cast<DX8RenderContext*>(m_renderer->CreateRenderContext(window, false));
+
+        const std::uint32_t tints[2] = {0x00FFC080u, 0x0080C0FFu};
+        for (int i = 0; i < 2; ++i) {
+            const std::vector<std::uint32_t> texels = DiscTexels(tints[i]);
+            Vell::MemoryTexture image(kTextureSize, kTextureSize, Vell::PixelFormat_A8R8G8B8, 1.0f, 1.0f, 1);
+            std::memcpy(image.GetMipData(0), texels.data(), texels.size() * 4);
+            auto* texture = new Vell::Win32::PlainTexture();
+            texture->Upload(image, 0);
+            m_engineTextures[i] = texture;
+
+            D3D8MakeCurrentForBenchmark(m_renderer->GetD3DDevice(), m_view->GetBackBufferSurface());
+            glGenTextures(1, &m_glTextures[i]);
+            glBindTexture(GL_TEXTURE_2D, m_glTextures[i]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         texels.data());
+        }
+    }
+
+    DX8Renderer* m_renderer = nullptr;
+    DX8RenderContext* m_view = nullptr;
+    Vell::Texture* m_engineTextures[2] = {};
+    GLuint m_glTextures[2] = {};
+    std::vector<Quad> m_quads;
+    std::uint32_t m_lastPixel = 0;
+};
+
+// One frame through the renderer: a DrawTexturedRect2d per quad.
+void RendererFrame(Scene& scene, float size, int textures, const std::vector<Quad>& quads)
+{
+    static const Vell::Vector2 uv1(0.0f, 0.0f), uv2(1.0f, 1.0f), noScale(1.0f, 1.0f);
+    DX8Renderer* renderer = scene.Renderer();
+    renderer->SetRenderContext(scene.View());
+    renderer->SetViewRect(Vell::Vector2(0.0f, 0.0f), Vell::Vector2(kViewWidth, kViewHeight));
+    renderer->BeginFrame();
+    renderer->ClearScreen(Vell::Color(kBackground));
+    renderer->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const Vell::Vector2 corner(quads[i].X, quads[i].Y);
+        renderer->DrawTexturedRect2d(scene.EngineTexture(static_cast<int>(i) % textures), corner,
+                                     corner + Vell::Vector2(size, size), uv1, uv2, 0.0f, noScale,
+                                     Vell::Color::White(), CombineMode::Modulate);
+    }
+    renderer->EndFrame();
+    renderer->SetRenderContext(nullptr);
+}
+
+// The same frame straight with OpenGL: one vertex array, one glDrawArrays (one per quad with two
+// textures), presented through the view's swap chain.
+void OpenGLFrame(Scene& scene, float size, int textures, const std::vector<Quad>& quads,
+                 std::vector<GlVertex>& vertices)
+{
+    constexpr std::uint32_t white = 0xFFFFFFFFu;
+    DX8RenderContext* view = scene.View();
+    D3D8MakeCurrentForBenchmark(scene.Renderer()->GetD3DDevice(), view->GetBackBufferSurface());
+    glClearColor(0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    vertices.resize(quads.size() * 4);
+    GlVertex* vertex = vertices.data();
+    for (const Quad& quad : quads) {
+        *vertex++ = {quad.X, quad.Y, white, 0.0f, 0.0f};
+        *vertex++ = {quad.X + size, quad.Y, white, 1.0f, 0.0f};
+        *vertex++ = {quad.X + size, quad.Y + size, white, 1.0f, 1.0f};
+        *vertex++ = {quad.X, quad.Y + size, white, 0.0f, 1.0f};
+    }
+
+    // Rows are stored top first on the stand-in's targets: y = 0 is OpenGL's bottom row.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, kViewWidth, 0.0, kViewHeight, -1.0, 1.0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glClientActiveTexture(GL_TEXTURE1);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE0);
+    glVertexPointer(2, GL_FLOAT, sizeof(GlVertex), &vertices[0].x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), &vertices[0].colour);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &vertices[0].u);
+    if (textures == 1) {
+        glBindTexture(GL_TEXTURE_2D, scene.GlTexture(0));
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
+    } else {
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            glBindTexture(GL_TEXTURE_2D, scene.GlTexture(static_cast<int>(i) % textures));
+            glDrawArrays(GL_QUADS, static_cast<GLint>(i * 4), 4);
+        }
+    }
+    // What the device expects to find: its client arrays and identity matrices.
+    glClientActiveTexture(GL_TEXTURE1);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glClientActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    view->GetSwapChain()->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+double Milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// Both paths in turn within each iteration (their order alternating), so that a change in the
+// machine's load affects both alike; the counters give each path's milliseconds per frame and
+// the ratio renderer / OpenGL.
+void BM_RendererAgainstOpenGL(benchmark::State& state)
+{
+    Scene& scene = Scene::Get();
+    if (!scene.IsReady()) {
+        state.SkipWithError("no Direct3D (EGL) on this machine");
+        return;
+    }
+    const float size = static_cast<float>(state.range(0));
+    const int textures = static_cast<int>(state.range(1));
+    const std::vector<Quad>& quads = scene.Quads(static_cast<int>(state.range(2)), size);
+    std::vector<GlVertex> vertices;
+    // One untimed frame of each warms both paths up.
+    RendererFrame(scene, size, textures, quads);
+    OpenGLFrame(scene, size, textures, quads, vertices);
+
+    std::chrono::steady_clock::duration renderer{}, openGL{};
+    bool rendererFirst = true;
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((pass == 0) == rendererFirst) {
+                RendererFrame(scene, size, textures, quads);
+                renderer += std::chrono::steady_clock::now() - start;
+            } else {
+                OpenGLFrame(scene, size, textures, quads, vertices);
+                openGL += std::chrono::steady_clock::now() - start;
+            }
+        }
+        rendererFirst = !rendererFirst;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["renderer_ms"] = Milliseconds(renderer) / frames;
+    state.counters["opengl_ms"] = Milliseconds(openGL) / frames;
+    state.counters["ratio"] = Milliseconds(renderer) / Milliseconds(openGL);
+}
+
+BENCHMARK(BM_RendererAgainstOpenGL)
+    ->ArgNames({"size", "textures", "quads"})
+    ->Args({64, 1, 2000})
+    ->Args({64, 2, 2000})
+    ->Args({8, 1, 2000})
+    ->Args({8, 2, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+} // namespace
