@@ -137,6 +137,7 @@ private:
             m_engineTextures[i] = texture;
 
             D3D8MakeCurrentForBenchmark(m_renderer->GetD3DDevice(), m_view->GetBackBufferSurface());
+            KernelForeignCodeScope driver; // the driver's allocations stay out of the engine's heaps
             glGenTextures(1, &m_glTextures[i]);
             glBindTexture(GL_TEXTURE_2D, m_glTextures[i]);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -185,6 +186,7 @@ void OpenGLFrame(Scene& scene, float size, int textures, const std::vector<Quad>
     constexpr std::uint32_t white = 0xFFFFFFFFu;
     DX8RenderContext* view = scene.View();
     D3D8MakeCurrentForBenchmark(scene.Renderer()->GetD3DDevice(), view->GetBackBufferSurface());
+    KernelForeignCodeScope driver; // the driver's allocations stay out of the engine's heaps
     glClearColor(0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 

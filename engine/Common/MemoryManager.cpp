@@ -501,6 +501,11 @@ void MemoryManager::ExcludeFromLeakReport(void* pointer)
 {
     if (!pointer || IsEmergencyBlock(pointer))
         return;
+    // Blocks from outside the arena (the C library's, in foreign code or with the system
+    // allocator) are never in a leak report to begin with.
+    const MemoryArena& arena = GetArena();
+    if (static_cast<char*>(pointer) < arena.GetBase() || static_cast<char*>(pointer) >= arena.GetEnd())
+        return;
     Lock();
     MemoryHeap::SetTracked(pointer, false);
     Unlock();

@@ -36,7 +36,10 @@
 // follow the documented Direct3D 8 ones so the render layer reads as written. Objects are
 // reference-counted as in Direct3D: resources keep their device alive, the device holds
 // what is bound to it (textures, render target) until it is unbound. The stand-in's memory
-// (objects, pixel copies, vertex batches) comes from the C allocator, not operator new.
+// (objects, pixel copies, vertex batches) comes from the C allocator, not operator new; every
+// call into EGL or OpenGL runs inside a foreign-code scope of the kernel stand-in
+// (KernelForeignCodeScope), so that the driver's C++ allocations can bypass a replaced
+// operator new, as a Windows driver's do. Presenters and the size query run outside it.
 // Contracts and internals: docs/platform.md, "Direct3D 8 stand-in".
 #pragma once
 
