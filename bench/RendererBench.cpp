@@ -8,16 +8,11 @@
 //    quad changes the texture).
 // Arguments: quad size in pixels, textures alternating per quad (1 or 2), quad count. The
 // counters give milliseconds per frame of each way and their ratio (renderer / OpenGL).
-#include "DX8RenderContext.h"
-#include "DX8Renderer.h"
-#include "GameRenderWindow.h"
 #include "MemoryTexture.h"
 #include "PixelFormat.h"
-#include "PlatformVideoSystem.h"
+#include "ViewBenchSupport.h"
 #include "Win32Texture.h"
-#include "ZoraCommon.h"
 
-#include <D3D8.h>
 #include <benchmark/benchmark.h>
 
 #ifndef GL_GLEXT_PROTOTYPES
@@ -27,22 +22,16 @@
 #include <GL/glext.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr int kViewWidth = 1280;
-constexpr int kViewHeight = 720;
-constexpr int kTextureSize = 64;
-constexpr std::uint32_t kBackground = 0xFF203040u;
+using namespace ViewBench;
 
-struct Quad {
-    float X;
-    float Y;
-};
+// A quad's top-left corner.
+using Quad = Vell::Vector2;
 
 struct GlVertex {
     float x, y;
@@ -50,24 +39,14 @@ struct GlVertex {
     float u, v;
 };
 
-void ReceiveFrame(void* user, const void* pixels, UINT, UINT, UINT)
-{
-    // Touch the read-back so it is not optimised away.
-    *static_cast<std::uint32_t*>(user) = *static_cast<const std::uint32_t*>(pixels);
-}
-
 // A soft disc: opaque in the middle, fading out to the edge, tinted per texture.
 std::vector<std::uint32_t> DiscTexels(std::uint32_t tint)
 {
     std::vector<std::uint32_t> texels(kTextureSize * kTextureSize);
-    const float centre = (kTextureSize - 1) / 2.0f;
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            const float distance = std::hypot(x - centre, y - centre) / centre;
-            const int alpha = distance >= 1.0f ? 0 : static_cast<int>((1.0f - distance) * 255.0f);
-            texels[static_cast<std::size_t>(y * kTextureSize + x)] = static_cast<std::uint32_t>(alpha) << 24 | tint;
-        }
-    }
+    for (int y = 0; y < kTextureSize; ++y)
+        for (int x = 0; x < kTextureSize; ++x)
+            texels[static_cast<std::size_t>(y * kTextureSize + x)] =
+                static_cast<std::uint32_t>(DiscAlpha(x, y)) << 24 | tint;
     return texels;
 }
 
@@ -89,43 +68,18 @@ public:
     // The same quads for both paths: spread over the view by a fixed sequence.
     const std::vector<Quad>& Quads(int count, float size)
     {
-        m_quads.resize(static_cast<std::size_t>(count));
-        std::uint32_t seed = 12345;
-        for (Quad& quad : m_quads) {
-            seed = seed * 1664525u + 1013904223u;
-            quad.X = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewWidth - size);
-            seed = seed * 1664525u + 1013904223u;
-            quad.Y = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewHeight - size);
-        }
+        m_quads = SpreadCorners(count, size);
         return m_quads;
     }
 
 private:
     Scene()
     {
-        IDirect3D8* probe = Direct3DCreate8(D3D_SDK_VERSION);
-        if (!probe)
+        if (!HasDirect3D())
             return;
-        probe->Release();
-        auto* video = g_videoSubsystem.Create();
-        video->EnumerateDevices();
-        SubsystemBase<PlatformVideoSystem>::SetInstance(video);
-        m_renderer = static_cast<DX8Renderer*>(g_rendererSubsystem.Create());
-        SubsystemBase<PlatformRenderer>::SetInstance(m_renderer);
-        m_renderer->Initialize();
-        GameRenderWindow* game = g_gameRenderWindowSubsystem.Create();
-        SubsystemBase<GameRenderWindow>::SetInstance(game);
-        game->Initialize();
-
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &::DefWindowProcA;
-        windowClass.lpszClassName = "Renderer Bench View";
-        ::RegisterClassExA(&windowClass);
-        HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "view", WS_POPUP, 0, 0, kViewWidth,
-                                        kViewHeight, nullptr, nullptr, nullptr, nullptr);
-        D3D8SetPresenter(window, ReceiveFrame, &m_lastPixel);
-        m_view = static_cast<DX8RenderContext*>(m_renderer->CreateRenderContext(window, false));
+        const ViewBench::View view = CreateView("Renderer Bench View", &m_lastPixel);
+        m_renderer = view.renderer;
+        m_view = view.context;
 
         const std::uint32_t tints[2] = {0x00FFC080u, 0x0080C0FFu};
         for (int i = 0; i < 2; ++i) {
@@ -163,19 +117,13 @@ void RendererFrame(Scene& scene, float size, int textures, const std::vector<Qua
 {
     static const Vell::Vector2 uv1(0.0f, 0.0f), uv2(1.0f, 1.0f), noScale(1.0f, 1.0f);
     DX8Renderer* renderer = scene.Renderer();
-    renderer->SetRenderContext(scene.View());
-    renderer->SetViewRect(Vell::Vector2(0.0f, 0.0f), Vell::Vector2(kViewWidth, kViewHeight));
-    renderer->BeginFrame();
-    renderer->ClearScreen(Vell::Color(kBackground));
+    BeginViewFrame(*renderer, scene.View());
     renderer->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
-    for (std::size_t i = 0; i < quads.size(); ++i) {
-        const Vell::Vector2 corner(quads[i].X, quads[i].Y);
-        renderer->DrawTexturedRect2d(scene.EngineTexture(static_cast<int>(i) % textures), corner,
-                                     corner + Vell::Vector2(size, size), uv1, uv2, 0.0f, noScale,
+    for (std::size_t i = 0; i < quads.size(); ++i)
+        renderer->DrawTexturedRect2d(scene.EngineTexture(static_cast<int>(i) % textures), quads[i],
+                                     quads[i] + Vell::Vector2(size, size), uv1, uv2, 0.0f, noScale,
                                      Vell::Color::White(), CombineMode::Modulate);
-    }
-    renderer->EndFrame();
-    renderer->SetRenderContext(nullptr);
+    EndViewFrame(*renderer);
 }
 
 // The same frame straight with OpenGL: one vertex array, one glDrawArrays (one per quad with two
@@ -236,11 +184,6 @@ void OpenGLFrame(Scene& scene, float size, int textures, const std::vector<Quad>
     glMatrixMode(GL_MODELVIEW);
 
     view->GetSwapChain()->Present(nullptr, nullptr, nullptr, nullptr);
-}
-
-double Milliseconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
 }
 
 // Both paths in turn within each iteration (their order alternating), so that a change in the

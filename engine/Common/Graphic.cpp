@@ -18,7 +18,33 @@ namespace {
 constexpr const char* kSourceFile = "Common/Graphic";
 constexpr int kAssignLine = 312;
 constexpr double kDegreesToRadians = 0.017453292519943295;
+// Below this extent on either axis a rectangle covers no area for the hit tests.
+constexpr float kMinimumHitExtent = 0.001f;
 } // namespace
+
+bool MapToLocal(const Matrix32& transform, const Vector2& point, Vector2& local)
+{
+    const float determinant = transform.XBasis.X * transform.YBasis.Y - transform.XBasis.Y * transform.YBasis.X;
+    if (determinant == 0.0f || !std::isfinite(determinant))
+        return false;
+    local = transform.GetInverse().TransformPoint(point);
+    return true;
+}
+
+bool HitsLocalRect(Vector2& local, Vector2& extent)
+{
+    if (std::fabs(extent.X) < kMinimumHitExtent || std::fabs(extent.Y) < kMinimumHitExtent)
+        return false;
+    if (extent.X < 0.0f) {
+        local.X = -local.X;
+        extent.X = -extent.X;
+    }
+    if (extent.Y < 0.0f) {
+        local.Y = -local.Y;
+        extent.Y = -extent.Y;
+    }
+    return local.X >= 0.0f && local.X < extent.X && local.Y >= 0.0f && local.Y < extent.Y;
+}
 
 void Graphic::RegisterProperties()
 {
@@ -242,24 +268,9 @@ bool Graphic::HitTest(const RenderState& state, const Vector2& point)
     }
     switch (m_hitTestMethod) {
     case HitTestMethod::BoundingRect: {
-        if (std::fabs(m_size.X) < 0.001f || std::fabs(m_size.Y) < 0.001f)
-            return false;
-        // A graphic scaled to nothing covers no area (and its transform has no inverse).
-        const Matrix32& m = state.Transform;
-        const float determinant = m.XBasis.X * m.YBasis.Y - m.XBasis.Y * m.YBasis.X;
-        if (determinant == 0.0f || !std::isfinite(determinant))
-            return false;
-        Vector2 local = m.GetInverse().TransformPoint(point);
+        Vector2 local;
         Vector2 extent = m_size;
-        if (extent.X < 0.0f) {
-            local.X = -local.X;
-            extent.X = -extent.X;
-        }
-        if (extent.Y < 0.0f) {
-            local.Y = -local.Y;
-            extent.Y = -extent.Y;
-        }
-        return local.X >= 0.0f && local.X < extent.X && local.Y >= 0.0f && local.Y < extent.Y;
+        return MapToLocal(state.Transform, point, local) && HitsLocalRect(local, extent);
     }
     case HitTestMethod::Contents:
         for (std::uint32_t i = 0; i < children.GetCount(); ++i) {

@@ -145,4 +145,13 @@ private:
     int m_cursorIds[kCursorDevices] = {0, 0, 0, 0};
 };
 
+// The point in the space of a graphic drawn with the transform; false when the transform has
+// no inverse (a graphic scaled to nothing covers no area).
+bool MapToLocal(const Matrix32& transform, const Vector2& point, Vector2& local);
+
+// Whether the point of a graphic's space lies on its rectangle (0, 0)-extent, the lower edges
+// included; an extent under 0.001 on either axis covers nothing. A negative extent mirrors the
+// rectangle: local and extent are mirrored with it, so that a hit leaves both positive.
+bool HitsLocalRect(Vector2& local, Vector2& extent);
+
 } // namespace Vell

@@ -7,7 +7,6 @@
 #include "TextureManager.h"
 #include "ZoraCommon.h"
 
-#include <cmath>
 
 VELL_REGISTER_CLASS(Vell::Image)
 
@@ -15,8 +14,6 @@ namespace Vell {
 
 namespace {
 
-// Below this extent on either axis an image covers no area for the pixel test.
-constexpr float kMinimumHitExtent = 0.001f;
 // The hit-test alpha threshold: texels of a lower alpha (after the tint) are not hit.
 constexpr int kHitAlphaThreshold = 1;
 
@@ -63,15 +60,6 @@ bool GetTextureNaturalSize(const std::string& textureName, Vector2& out)
         return false;
     out = Vector2(static_cast<float>(texture.Get()->GetImageWidth()) / texture.Get()->GetScaleU(),
                   static_cast<float>(texture.Get()->GetImageHeight()) / texture.Get()->GetScaleV());
-    return true;
-}
-
-bool MapToLocal(const Matrix32& transform, const Vector2& point, Vector2& local)
-{
-    const float determinant = transform.XBasis.X * transform.YBasis.Y - transform.XBasis.Y * transform.YBasis.X;
-    if (determinant == 0.0f || !std::isfinite(determinant))
-        return false;
-    local = transform.GetInverse().TransformPoint(point);
     return true;
 }
 
@@ -192,19 +180,9 @@ bool Image::HitTest(const RenderState& state, const Vector2& point)
     Vector2 local;
     if (!MapToLocal(state.Transform, point, local))
         return false;
-    Vector2 size = GetSize();
-    if (std::fabs(size.X) < kMinimumHitExtent || std::fabs(size.Y) < kMinimumHitExtent)
-        return false;
     // A negative extent mirrors the picture; the point is mirrored with it.
-    if (size.X < 0.0f) {
-        local.X = -local.X;
-        size.X = -size.X;
-    }
-    if (size.Y < 0.0f) {
-        local.Y = -local.Y;
-        size.Y = -size.Y;
-    }
-    if (!(local.X >= 0.0f && local.X < size.X && local.Y >= 0.0f && local.Y < size.Y))
+    Vector2 size = GetSize();
+    if (!HitsLocalRect(local, size))
         return false;
 
     TextureReference texture(m_textureName);

@@ -50,10 +50,6 @@ bool IsTextureMissing(const std::string& textureName);
 // a temporary reference; false when the manager gives no texture at all.
 bool GetTextureNaturalSize(const std::string& textureName, Vector2& out);
 
-// The point in the space of a graphic drawn with the transform; false when the transform has
-// no inverse (a graphic scaled to nothing covers no area).
-bool MapToLocal(const Matrix32& transform, const Vector2& point, Vector2& local);
-
 // Whether the texel at the texture coordinate (0..1 over the whole image, truncated to whole
 // texels) is hit: its colour, modulated by the tint, has an alpha of at least 1.
 bool IsTexelHit(const Texture& texture, const Vector2& texCoord, Color tint);

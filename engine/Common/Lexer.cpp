@@ -626,6 +626,15 @@ auto Lexer::Run(Scan scan, bool peek)
     return ScanThroughStream(*m_stream, scan, peek);
 }
 
+template <class Scan>
+auto Lexer::RunOrFail(Scan scan, bool peek, char expected)
+{
+    auto result = Run(scan, peek);
+    if (result.failure != Failure::None)
+        FailAt(FailureText(result.failure, expected), result.hitEnd);
+    return std::move(result.value);
+}
+
 bool Lexer::IsEof()
 {
     return m_stream->IsEof();
@@ -663,41 +672,27 @@ std::string Lexer::PeekIdentifier()
 
 std::string Lexer::ReadQuotedString()
 {
-    auto result = Run([](auto& cursor) { return ScanQuotedString(cursor); }, false);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, 0), result.hitEnd);
-    return std::move(result.value);
+    return RunOrFail([](auto& cursor) { return ScanQuotedString(cursor); }, false);
 }
 
 std::string Lexer::PeekQuotedString()
 {
-    auto result = Run([](auto& cursor) { return ScanQuotedString(cursor); }, true);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, 0), result.hitEnd);
-    return std::move(result.value);
+    return RunOrFail([](auto& cursor) { return ScanQuotedString(cursor); }, true);
 }
 
 void Lexer::Expect(char expected)
 {
-    const auto result = Run([expected](auto& cursor) { return ScanExpect(cursor, expected); }, false);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, expected), result.hitEnd);
+    RunOrFail([expected](auto& cursor) { return ScanExpect(cursor, expected); }, false, expected);
 }
 
 std::int32_t Lexer::ReadInt()
 {
-    const auto result = Run([](auto& cursor) { return ScanInt(cursor); }, false);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, 0), result.hitEnd);
-    return result.value;
+    return RunOrFail([](auto& cursor) { return ScanInt(cursor); }, false);
 }
 
 std::uint32_t Lexer::ReadUInt()
 {
-    const auto result = Run([](auto& cursor) { return ScanUInt(cursor); }, false);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, 0), result.hitEnd);
-    return result.value;
+    return RunOrFail([](auto& cursor) { return ScanUInt(cursor); }, false);
 }
 
 float Lexer::ReadFloat()
@@ -736,26 +731,17 @@ float Lexer::ReadFloat()
             }
         }
     }
-    const auto result = Run([](auto& cursor) { return ScanFloat(cursor); }, false);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, 0), result.hitEnd);
-    return result.value;
+    return RunOrFail([](auto& cursor) { return ScanFloat(cursor); }, false);
 }
 
 std::uint32_t Lexer::ReadHex()
 {
-    const auto result = Run([](auto& cursor) { return ScanHex(cursor); }, false);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, 0), result.hitEnd);
-    return result.value;
+    return RunOrFail([](auto& cursor) { return ScanHex(cursor); }, false);
 }
 
 bool Lexer::ReadBool()
 {
-    const auto result = Run([](auto& cursor) { return ScanBool(cursor); }, false);
-    if (result.failure != Failure::None)
-        FailAt(FailureText(result.failure, 0), result.hitEnd);
-    return result.value;
+    return RunOrFail([](auto& cursor) { return ScanBool(cursor); }, false);
 }
 
 int Lexer::GetLineNumber()

@@ -61,6 +61,10 @@ private:
     [[noreturn]] void FailAt(const std::string& message, bool endOfData);
     template <class Scan>
     auto Run(Scan scan, bool peek);
+    // Run, and a failed scan is the syntax error of its failure (expected: the character Expect
+    // wanted); gives the scanned value.
+    template <class Scan>
+    auto RunOrFail(Scan scan, bool peek, char expected = 0);
 
     Stream* m_stream;
 };

@@ -12,6 +12,7 @@
 #include "Actor.h"
 #include "Application.h"
 #include "DrawCollector.h"
+#include "FileTestSupport.h"
 #include "Graphic.h"
 #include "ReadGuard.h"
 #include "Scene.h"
@@ -76,32 +77,8 @@ T* AddChild(Vell::Actor& parent, T* child)
     return child;
 }
 
-// The message of the fatal report the call raises, "<assertion>" for an assertion without
-// message; empty when it returns normally.
-template <typename Call>
-std::string FailureOf(Call&& call)
-{
-    Vell::ReadGuard guard;
-    try {
-        call();
-    } catch (const Vell::ReadError& error) {
-        return error.Message().empty() ? std::string("<assertion>") : error.Message();
-    }
-    return std::string();
-}
-
-// The file and line of the fatal report the call raises, as "file:line"; empty when none.
-template <typename Call>
-std::string FailureSiteOf(Call&& call)
-{
-    Vell::ReadGuard guard;
-    try {
-        call();
-    } catch (const Vell::ReadError& error) {
-        return error.File() + ":" + std::to_string(error.Line());
-    }
-    return std::string();
-}
+using FileTest::FailureOf;
+using FileTest::FailureSiteOf;
 
 // The text archive of an object, as the engine writes it (CR LF line ends).
 std::string WriteText(Vell::Object& object);

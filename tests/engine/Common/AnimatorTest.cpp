@@ -309,6 +309,32 @@ TEST(Animator, CopyKeysFromSharesTheKeysAndTheBindingOfItsOwnClassOnly)
     EXPECT_EQ(target.GetKeys().GetData(), source->GetKeys().GetData());
 }
 
+// Test that whether a track applies to a class follows its binding: the answer kept for a class
+// must not outlive a change of binding.
+TEST(Animator, WhetherATrackAppliesFollowsItsBinding)
+{
+    const Vell::ClassInfo* animated = &Animated::GetStaticClassInfo();
+    const Vell::ClassInfo* leaf = &AnimatedLeaf::GetStaticClassInfo();
+    TypedAnimator<float> track;
+    EXPECT_FALSE(track.AppliesTo(animated)); // unbound
+
+    track.BindProperty("Weight@AnimationTest::AnimatedLeaf");
+    EXPECT_FALSE(track.AppliesTo(animated));
+    EXPECT_TRUE(track.AppliesTo(leaf));
+    EXPECT_FALSE(track.AppliesTo(animated));
+
+    std::unique_ptr<TypedAnimator<float>> rotation(MakeAnimator<float>("Rotation@AnimationTest::Animated"));
+    track.CopyKeysFrom(*rotation);
+    EXPECT_TRUE(track.AppliesTo(animated));
+    EXPECT_TRUE(track.AppliesTo(leaf));
+
+    track.BindProperty("Weight@AnimationTest::AnimatedLeaf");
+    EXPECT_FALSE(track.AppliesTo(animated));
+    std::unique_ptr<Animator> clone(track.Clone());
+    EXPECT_FALSE(clone->AppliesTo(animated));
+    EXPECT_TRUE(clone->AppliesTo(leaf));
+}
+
 TEST(Animator, KeyEventsFireOnlyOnFramesThatHoldAKey)
 {
     std::unique_ptr<TypedAnimator<std::string>> cue(MakeAnimator<std::string>("Cue@AnimationTest::Animated"));

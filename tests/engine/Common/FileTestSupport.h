@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -75,18 +76,42 @@ inline std::string TestDirectory()
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
-// The message of the fatal report the call raises ("<assertion>" for an assertion without a
-// message); empty when it returns normally.
+// The fatal report the call raises under a read guard; none when it returns normally.
 template <typename Call>
-std::string FailureOf(Call&& call)
+std::optional<Vell::ReadError> FatalReportOf(Call&& call)
 {
     Vell::ReadGuard guard;
     try {
         call();
     } catch (const Vell::ReadError& error) {
-        return error.Message().empty() ? std::string("<assertion>") : error.Message();
+        return error;
     }
-    return std::string();
+    return std::nullopt;
+}
+
+// The report's file and line, as "file:line".
+inline std::string SiteOf(const Vell::ReadError& report)
+{
+    return report.File() + ":" + std::to_string(report.Line());
+}
+
+// The message of the fatal report the call raises ("<assertion>" for an assertion without a
+// message); empty when it returns normally.
+template <typename Call>
+std::string FailureOf(Call&& call)
+{
+    const std::optional<Vell::ReadError> report = FatalReportOf(call);
+    if (!report)
+        return std::string();
+    return report->Message().empty() ? std::string("<assertion>") : report->Message();
+}
+
+// The file and line of the fatal report the call raises, as "file:line"; empty when none.
+template <typename Call>
+std::string FailureSiteOf(Call&& call)
+{
+    const std::optional<Vell::ReadError> report = FatalReportOf(call);
+    return report ? SiteOf(*report) : std::string();
 }
 
 } // namespace FileTest

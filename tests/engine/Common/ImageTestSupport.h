@@ -9,6 +9,7 @@
 #include "Actor.h"
 #include "DrawCollector.h"
 #include "FileAttributes.h"
+#include "FileTestSupport.h"
 #include "Font.h"
 #include "FontSystem.h"
 #include "ReadGuard.h"
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,13 +153,8 @@ public:
 template <class Call>
 std::string FailureOf(Call&& call)
 {
-    Vell::ReadGuard guard;
-    try {
-        call();
-    } catch (const Vell::ReadError& error) {
-        return error.Message() + " (" + error.File() + ":" + std::to_string(error.Line()) + ")";
-    }
-    return "<no error>";
+    const std::optional<Vell::ReadError> report = FileTest::FatalReportOf(call);
+    return report ? report->Message() + " (" + FileTest::SiteOf(*report) + ")" : std::string("<no error>");
 }
 
 // Appends the child to the container and gives it back.

@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace Vell;
+using FileTest::FailureSiteOf;
 using TextTest::DrawnGlyph;
 
 namespace {

@@ -15,7 +15,6 @@
 #include "Font.h"
 #include "FontSystem.h"
 #include "Localization.h"
-#include "ReadGuard.h"
 #include "TextureManager.h"
 
 #include <gtest/gtest.h>
@@ -131,19 +130,6 @@ protected:
     void PutFile(const std::string& path, const std::string& text)
     {
         PutFile(path, TextureTest::Bytes(text.begin(), text.end()));
-    }
-
-    // The file and line of the fatal report the call raises, as "file:line"; empty when none.
-    template <class Call>
-    static std::string FailureSiteOf(Call&& call)
-    {
-        Vell::ReadGuard guard;
-        try {
-            call();
-        } catch (const Vell::ReadError& error) {
-            return error.File() + ":" + std::to_string(error.Line());
-        }
-        return std::string();
     }
 
     RecordingRenderer m_recorder;

@@ -113,6 +113,21 @@ void SetStage(IDirect3DDevice8* device, DWORD stage, D3DTEXTURESTAGESTATETYPE st
     device->SetTextureStageState(stage, state, value);
 }
 
+// Stage 0: colour and alpha = texture x vertex colour.
+void ModulateFirstStage(IDirect3DDevice8* device)
+{
+    SetStage(device, 0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    SetStage(device, 0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    SetStage(device, 0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    SetStage(device, 0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+}
+
+void DisableSecondStage(IDirect3DDevice8* device)
+{
+    SetStage(device, 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    SetStage(device, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+}
+
 } // namespace
 
 //-----------------------------------------------------------------------------
@@ -451,12 +466,8 @@ void DX8Renderer::SetCombineMode(CombineMode mode)
     switch (value) {
     case 0:
     case 1:
-        SetStage(device, 0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        SetStage(device, 0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        SetStage(device, 0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        SetStage(device, 0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        SetStage(device, 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        SetStage(device, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        ModulateFirstStage(device);
+        DisableSecondStage(device);
         break;
     case 2:
         // The texture factor is never set: its default (opaque white) makes BLENDFACTORALPHA
@@ -465,14 +476,10 @@ void DX8Renderer::SetCombineMode(CombineMode mode)
         SetStage(device, 0, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
         SetStage(device, 0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
         SetStage(device, 0, D3DTSS_COLORARG2, D3DTA_TEXTURE);
-        SetStage(device, 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        SetStage(device, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        DisableSecondStage(device);
         break;
     case 4:
-        SetStage(device, 0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        SetStage(device, 0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        SetStage(device, 0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        SetStage(device, 0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        ModulateFirstStage(device);
         SetStage(device, 1, D3DTSS_COLOROP, D3DTOP_MODULATE);
         SetStage(device, 1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         SetStage(device, 1, D3DTSS_COLORARG2, D3DTA_CURRENT);
@@ -488,8 +495,7 @@ void DX8Renderer::SetCombineMode(CombineMode mode)
         SetStage(device, 0, D3DTSS_ALPHAOP, D3DTOP_BLENDFACTORALPHA);
         SetStage(device, 0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
         SetStage(device, 0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
-        SetStage(device, 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        SetStage(device, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        DisableSecondStage(device);
         break;
     default:
         // Mode 3 and unknown modes draw with the stages as they stand.
@@ -499,16 +505,7 @@ void DX8Renderer::SetCombineMode(CombineMode mode)
 
 void DX8Renderer::RestoreCombineMode()
 {
-    if (m_combineMode == 0)
-        return;
-    m_combineMode = 0;
-    IDirect3DDevice8* device = GetD3DDevice();
-    SetStage(device, 0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    SetStage(device, 0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    SetStage(device, 0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    SetStage(device, 0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    SetStage(device, 1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    SetStage(device, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    SetCombineMode(CombineMode::Modulate);
 }
 
 void DX8Renderer::SetBlendFactors(BlendFactor source, BlendFactor destination)

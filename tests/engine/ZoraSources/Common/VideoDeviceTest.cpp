@@ -1,6 +1,7 @@
 #include "VideoDevice.h"
 
 #include "Application.h"
+#include "LogCapture.h"
 #include "VideoMode.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,6 @@ std::string Describe(const VideoDevice& device, int index)
     return std::to_string(mode->GetWidth()) + "x" + std::to_string(mode->GetHeight()) + "x" +
            std::to_string(mode->GetBitsPerPixel()) + "@" + std::to_string(mode->GetRefreshRate());
 }
-
-class LogCapture : public Vell::ApplicationListener {
-public:
-    LogCapture() { Vell::Application::Instance()->SetListener(this); }
-    ~LogCapture() { Vell::Application::Instance()->SetListener(nullptr); }
-    void OnLog(const char* text) override { log += text; }
-    std::string log;
-};
 
 TEST(VideoDevice, ResolutionListHoldsDistinctSizesFromTheMinimumInAscendingOrder)
 {

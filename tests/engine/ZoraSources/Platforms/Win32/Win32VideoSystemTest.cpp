@@ -1,5 +1,6 @@
 #include "Win32VideoSystem.h"
 
+#include "../../Common/LogCapture.h"
 #include "Application.h"
 #include "Win32VideoDevice.h"
 #include "Win32VideoMode.h"
@@ -9,14 +10,6 @@
 #include <string>
 
 namespace {
-
-class LogCapture : public Vell::ApplicationListener {
-public:
-    LogCapture() { Vell::Application::Instance()->SetListener(this); }
-    ~LogCapture() { Vell::Application::Instance()->SetListener(nullptr); }
-    void OnLog(const char* text) override { log += text; }
-    std::string log;
-};
 
 DEVMODEA CurrentSettings()
 {

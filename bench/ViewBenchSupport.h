@@ -1,0 +1,120 @@
+// Set-up shared by the benchmarks that draw into an editor view: the render layer over the
+// Direct3D 8 stand-in with one 1280x720 view whose presented frames are read back, the frame
+// around the draws, the quads' places and the soft disc they are drawn with.
+#pragma once
+
+#include "DX8RenderContext.h"
+#include "DX8Renderer.h"
+#include "GameRenderWindow.h"
+#include "PlatformVideoSystem.h"
+#include "ZoraCommon.h"
+
+#include <D3D8.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace ViewBench {
+
+constexpr int kViewWidth = 1280;
+constexpr int kViewHeight = 720;
+constexpr int kTextureSize = 64;
+constexpr std::uint32_t kBackground = 0xFF203040u;
+
+// False on a machine without Direct3D (EGL); nothing is set up then.
+inline bool HasDirect3D()
+{
+    IDirect3D8* probe = Direct3DCreate8(D3D_SDK_VERSION);
+    if (!probe)
+        return false;
+    probe->Release();
+    return true;
+}
+
+inline void ReceiveFrame(void* user, const void* pixels, UINT, UINT, UINT)
+{
+    // Touch the read-back so it is not optimised away.
+    *static_cast<std::uint32_t*>(user) = *static_cast<const std::uint32_t*>(pixels);
+}
+
+struct View {
+    DX8Renderer* renderer = nullptr;
+    DX8RenderContext* context = nullptr;
+};
+
+// The render layer as the editor has it (video system, renderer, game render window, all
+// installed as the instances) and a 1280x720 view window of the class name, whose presented
+// frames touch *lastPixel. Only where HasDirect3D().
+inline View CreateView(const char* windowClassName, std::uint32_t* lastPixel)
+{
+    View view;
+    auto* video = g_videoSubsystem.Create();
+    video->EnumerateDevices();
+    SubsystemBase<PlatformVideoSystem>::SetInstance(video);
+    view.renderer = static_cast<DX8Renderer*>(g_rendererSubsystem.Create());
+    SubsystemBase<PlatformRenderer>::SetInstance(view.renderer);
+    view.renderer->Initialize();
+    GameRenderWindow* game = g_gameRenderWindowSubsystem.Create();
+    SubsystemBase<GameRenderWindow>::SetInstance(game);
+    game->Initialize();
+
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &::DefWindowProcA;
+    windowClass.lpszClassName = windowClassName;
+    ::RegisterClassExA(&windowClass);
+    HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "view", WS_POPUP, 0, 0, kViewWidth, kViewHeight,
+                                    nullptr, nullptr, nullptr, nullptr);
+    D3D8SetPresenter(window, ReceiveFrame, lastPixel);
+    view.context = static_cast<DX8RenderContext*>(view.renderer->CreateRenderContext(window, false));
+    return view;
+}
+
+// The start of a frame of the whole view, cleared to the background.
+inline void BeginViewFrame(DX8Renderer& renderer, DX8RenderContext* context)
+{
+    renderer.SetRenderContext(context);
+    renderer.SetViewRect(Vell::Vector2(0.0f, 0.0f), Vell::Vector2(kViewWidth, kViewHeight));
+    renderer.BeginFrame();
+    renderer.ClearScreen(Vell::Color(kBackground));
+}
+
+// Presents the frame and leaves no context current.
+inline void EndViewFrame(DX8Renderer& renderer)
+{
+    renderer.EndFrame();
+    renderer.SetRenderContext(nullptr);
+}
+
+// Top-left corners of squares of the size spread over the view by a fixed sequence, so that
+// every run and every way of drawing them has the same ones.
+inline std::vector<Vell::Vector2> SpreadCorners(int count, float size)
+{
+    std::vector<Vell::Vector2> corners(static_cast<std::size_t>(count));
+    std::uint32_t seed = 12345;
+    for (Vell::Vector2& corner : corners) {
+        seed = seed * 1664525u + 1013904223u;
+        corner.X = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewWidth - size);
+        seed = seed * 1664525u + 1013904223u;
+        corner.Y = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewHeight - size);
+    }
+    return corners;
+}
+
+// The alpha of texel (x, y) of the soft disc texture: opaque in the middle, fading out to the
+// edge, 0 outside.
+inline int DiscAlpha(int x, int y)
+{
+    const float centre = (kTextureSize - 1) / 2.0f;
+    const float distance = std::hypot(x - centre, y - centre) / centre;
+    return distance >= 1.0f ? 0 : static_cast<int>((1.0f - distance) * 255.0f);
+}
+
+inline double Milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+} // namespace ViewBench
