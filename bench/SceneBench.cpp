@@ -13,22 +13,16 @@
 //                  scene / renderer (goal: within 1.25).
 #include "Actor.h"
 #include "BundleSystem.h"
-#include "DX8RenderContext.h"
-#include "DX8Renderer.h"
-#include "GameRenderWindow.h"
 #include "Graphic.h"
-#include "PlatformVideoSystem.h"
 #include "SceneFile.h"
 #include "Strings.h"
 #include "TextureManager.h"
-#include "ZoraCommon.h"
+#include "ViewBenchSupport.h"
 
-#include <D3D8.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,52 +33,34 @@
 
 namespace {
 
-constexpr int kViewWidth = 1280;
-constexpr int kViewHeight = 720;
+using namespace ViewBench;
+
 constexpr int kImageCount = 10000;
 // A smaller scene whose tree fits the processor's caches, to tell memory stalls from work.
 constexpr int kSmallImageCount = 1000;
 constexpr float kImageSize = 16.0f;
-constexpr int kTextureSize = 64;
-constexpr std::uint32_t kBackground = 0xFF203040u;
 std::string ScenePath(int images)
 {
     return "scenebench/images" + std::to_string(images) + ".scene";
 }
 
-void ReceiveFrame(void* user, const void* pixels, UINT, UINT, UINT)
-{
-    // Touch the read-back so it is not optimised away.
-    *static_cast<std::uint32_t*>(user) = *static_cast<const std::uint32_t*>(pixels);
-}
-
 // Where the images stand: spread over the view by a fixed sequence.
 std::vector<Vell::Vector2> Positions(int images)
 {
-    std::vector<Vell::Vector2> positions(static_cast<std::size_t>(images));
-    std::uint32_t seed = 12345;
-    for (Vell::Vector2& position : positions) {
-        seed = seed * 1664525u + 1013904223u;
-        position.X = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewWidth - kImageSize);
-        seed = seed * 1664525u + 1013904223u;
-        position.Y = static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * (kViewHeight - kImageSize);
-    }
-    return positions;
+    return SpreadCorners(images, kImageSize);
 }
 
 // A soft disc, opaque in the middle and fading out to the edge.
 bool WriteDiscPng(const std::string& path)
 {
     std::vector<std::uint8_t> rgba(kTextureSize * kTextureSize * 4);
-    const float centre = (kTextureSize - 1) / 2.0f;
     for (int y = 0; y < kTextureSize; ++y) {
         for (int x = 0; x < kTextureSize; ++x) {
-            const float distance = std::hypot(x - centre, y - centre) / centre;
             std::uint8_t* texel = &rgba[static_cast<std::size_t>(y * kTextureSize + x) * 4];
             texel[0] = 0xFF;
             texel[1] = 0xC0;
             texel[2] = 0x80;
-            texel[3] = distance >= 1.0f ? 0 : static_cast<std::uint8_t>((1.0f - distance) * 255.0f);
+            texel[3] = static_cast<std::uint8_t>(DiscAlpha(x, y));
         }
     }
     png_image image{};
@@ -199,32 +175,14 @@ public:
 private:
     Bench()
     {
-        IDirect3D8* probe = Direct3DCreate8(D3D_SDK_VERSION);
-        if (!probe) {
+        if (!HasDirect3D()) {
             m_error = "no Direct3D (EGL) on this machine";
             return;
         }
-        probe->Release();
         std::atexit(&Bench::Shutdown);
-        auto* video = g_videoSubsystem.Create();
-        video->EnumerateDevices();
-        SubsystemBase<PlatformVideoSystem>::SetInstance(video);
-        m_renderer = static_cast<DX8Renderer*>(g_rendererSubsystem.Create());
-        SubsystemBase<PlatformRenderer>::SetInstance(m_renderer);
-        m_renderer->Initialize();
-        GameRenderWindow* game = g_gameRenderWindowSubsystem.Create();
-        SubsystemBase<GameRenderWindow>::SetInstance(game);
-        game->Initialize();
-
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = &::DefWindowProcA;
-        windowClass.lpszClassName = "Scene Bench View";
-        ::RegisterClassExA(&windowClass);
-        HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "view", WS_POPUP, 0, 0, kViewWidth,
-                                        kViewHeight, nullptr, nullptr, nullptr, nullptr);
-        D3D8SetPresenter(window, ReceiveFrame, &m_lastPixel);
-        m_view = static_cast<DX8RenderContext*>(m_renderer->CreateRenderContext(window, false));
+        const ViewBench::View view = CreateView("Scene Bench View", &m_lastPixel);
+        m_renderer = view.renderer;
+        m_view = view.context;
 
         std::string root = (std::filesystem::temp_directory_path() / "vell-scenebench-XXXXXX").string();
         if (!::mkdtemp(root.data())) {
@@ -251,23 +209,14 @@ private:
     std::uint32_t m_lastPixel = 0;
 };
 
-double Milliseconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
 // The tree's frame as the editor draws a view: resources around the frame.
 void SceneFrame(Bench& bench, Vell::Actor& scene)
 {
     DX8Renderer* renderer = bench.Renderer();
     scene.AcquireResources();
-    renderer->SetRenderContext(bench.View());
-    renderer->SetViewRect(Vell::Vector2(0.0f, 0.0f), Vell::Vector2(kViewWidth, kViewHeight));
-    renderer->BeginFrame();
-    renderer->ClearScreen(Vell::Color(kBackground));
+    BeginViewFrame(*renderer, bench.View());
     scene.RenderSubtree();
-    renderer->EndFrame();
-    renderer->SetRenderContext(nullptr);
+    EndViewFrame(*renderer);
     scene.ReleaseResources();
 }
 
@@ -277,16 +226,12 @@ void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Vell:
     DX8Renderer* renderer = bench.Renderer();
     const Vell::Vector2 uv1(0.0f, 0.0f), uv2(1.0f, 1.0f), noScale(1.0f, 1.0f), size(kImageSize, kImageSize);
     const Vell::Color tint(0xE0FFFFFFu);
-    renderer->SetRenderContext(bench.View());
-    renderer->SetViewRect(Vell::Vector2(0.0f, 0.0f), Vell::Vector2(kViewWidth, kViewHeight));
-    renderer->BeginFrame();
-    renderer->ClearScreen(Vell::Color(kBackground));
+    BeginViewFrame(*renderer, bench.View());
     renderer->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
     for (const Vell::Vector2& position : positions)
         renderer->DrawTexturedRect2d(texture, position, position + size, uv1, uv2, 0.0f, noScale, tint,
                                      CombineMode::Modulate);
-    renderer->EndFrame();
-    renderer->SetRenderContext(nullptr);
+    EndViewFrame(*renderer);
 }
 
 void BM_SceneLoad(benchmark::State& state)

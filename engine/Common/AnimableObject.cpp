@@ -26,15 +26,15 @@ int AnimableObject::GetAnimationLength() const
 
 bool AnimableObject::CanAnimate(const Animator& animator) const
 {
-    const PropertyInfo* property = animator.GetProperty();
-    return property && GetClassInfo()->IsKindOf(property->GetOwner());
+    return animator.AppliesTo(GetClassInfo());
 }
 
 void AnimableObject::ApplyAnimators(std::int64_t ms)
 {
+    const ClassInfo* objectClass = GetClassInfo();
     for (std::uint32_t i = 0; i < m_animators.GetCount(); ++i) {
         Animator* animator = m_animators.GetAt(i);
-        if (animator && CanAnimate(*animator))
+        if (animator && animator->AppliesTo(objectClass))
             animator->Apply(*this, ms);
     }
 }

@@ -62,7 +62,7 @@ void Animator::BindProperty(const std::string& text)
         Panic(kSourceFile, kWrongAnimatorLine,
               "Property '" + text + "' is animated by " + binding->AnimatorClass->GetName() + ", not by " +
                   GetClassInfo()->GetName());
-    m_binding = binding;
+    SetBinding(binding);
 }
 
 void Animator::FireKeyEvent(Object& target, int frame)

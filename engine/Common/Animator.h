@@ -70,6 +70,19 @@ public:
     // bound.
     void FireKeyEvent(Object& target, int frame);
 
+    // Whether the animator may be applied to an object of objectClass: it is bound, and the
+    // class that registered its property is objectClass or one of its bases. The answer for the
+    // last class asked is kept until the binding changes, since an animator is applied to the
+    // one object that owns it on every frame step.
+    bool AppliesTo(const ClassInfo* objectClass) const
+    {
+        if (objectClass != m_checkedClass) {
+            m_appliesToChecked = GetProperty() && objectClass->IsKindOf(GetProperty()->GetOwner());
+            m_checkedClass = objectClass;
+        }
+        return m_appliesToChecked;
+    }
+
     int GetLastFrame() const { return GetKeySequence().GetLastFrame(); }
     int GetKeyCount() const { return GetKeySequence().GetKeyCount(); }
     bool FindSegment(int frame, int& index) const { return GetKeySequence().FindSegment(frame, index); }
@@ -82,7 +95,19 @@ protected:
     Animator() = default;
     Animator(const Animator&) = default;
 
+    void SetBinding(const AnimableProperty* binding)
+    {
+        m_binding = binding;
+        m_checkedClass = nullptr;
+    }
+
+private:
+    // AppliesTo's answer for m_checkedClass. Declared first, it fills the padding at the end of
+    // Object, which keeps a typed animator within 56 bytes.
+    mutable bool m_appliesToChecked = false;
     const AnimableProperty* m_binding = nullptr;
+    // The class that answer is for; null while there is none.
+    mutable const ClassInfo* m_checkedClass = nullptr;
 };
 
 } // namespace Vell

@@ -2,9 +2,6 @@
 
 #include "Diagnostics.h"
 
-#include <algorithm>
-#include <climits>
-
 namespace Vell {
 
 namespace {
@@ -21,22 +18,6 @@ void Detail::KeyIndexOutOfRange()
 void Detail::KeyListsDiffer()
 {
     AssertFailed(kSourceFile, kListLengthLine);
-}
-
-int Detail::FrameOfTime(float t)
-{
-    if (!(t == t))
-        return 0;
-    if (t >= 2147483648.0f)
-        return INT_MAX;
-    if (t <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(t);
-}
-
-std::size_t Detail::LowerBound(const std::vector<std::int32_t>& frames, std::int32_t frame)
-{
-    return static_cast<std::size_t>(std::lower_bound(frames.begin(), frames.end(), frame) - frames.begin());
 }
 
 void Detail::ReadIntListField(IArchive& archive, const char* name, bool asUnsigned, std::vector<std::int32_t>& out)

@@ -9,7 +9,9 @@
 // Vell::TypedKeySequence<T> holds the keys. Its key block is shared between copies and copied
 // only when one of the sharers changes it (SetKey, RemoveKey, Load), so cloning an actor tree
 // copies no keys. Reading (GetValue, the lookups, Save) never copies. The reference count is
-// plain: key sequences belong to the main thread.
+// plain: key sequences belong to the main thread. The block is one allocation, its count and
+// its keys side by side, because GetValue runs for every track of every actor on every frame
+// step and a track's keys are usually a handful.
 //
 // Interpolation by value type: float, Vell::Vector2 and Vell::Color blend linearly and follow
 // Catmull-Rom splines; Vell::RandomPair blends linearly and holds its key value under a spline
@@ -27,8 +29,13 @@
 #include "RandomPair.h"
 #include "Vector2.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vell {
@@ -68,13 +75,60 @@ public:
     virtual ~KeySequence() = default;
 };
 
-// The shared key block of a TypedKeySequence<T>; the three arrays always have one entry per key.
+// One key of a TypedKeySequence<T>.
 template <class T>
-struct KeySequenceData {
+struct KeyRecord {
+    std::int32_t Frame;
+    std::int32_t Interpolation;
+    T Value;
+};
+
+// The shared key block of a TypedKeySequence<T>: a header and, in the same allocation, room for
+// Capacity keys of which the first Count are constructed, in ascending frame order.
+template <class T>
+class KeySequenceData {
+public:
+    using Key = KeyRecord<T>;
+
     std::int32_t ReferenceCount = 1;
-    std::vector<std::int32_t> Frames;
-    std::vector<std::int32_t> Interpolations;
-    std::vector<T> Values;
+    std::int32_t Count = 0;
+    std::int32_t Capacity = 0;
+
+    // A block with reference count 1 and no keys.
+    static KeySequenceData* Create(std::int32_t capacity)
+    {
+        void* memory = ::operator new(kKeysOffset + static_cast<std::size_t>(capacity) * sizeof(Key));
+        auto* data = ::new (memory) KeySequenceData;
+        data->Capacity = capacity;
+        return data;
+    }
+    // A block with reference count 1 holding copies of the other's keys.
+    static KeySequenceData* CopyOf(const KeySequenceData& other, std::int32_t capacity)
+    {
+        KeySequenceData* data = Create(std::max(capacity, other.Count));
+        std::uninitialized_copy_n(other.Keys(), other.Count, data->Keys());
+        data->Count = other.Count;
+        return data;
+    }
+    static void Destroy(KeySequenceData* data)
+    {
+        std::destroy_n(data->Keys(), data->Count);
+        data->~KeySequenceData();
+        ::operator delete(data);
+    }
+
+    Key* Keys() { return std::launder(reinterpret_cast<Key*>(reinterpret_cast<char*>(this) + kKeysOffset)); }
+    const Key* Keys() const
+    {
+        return std::launder(reinterpret_cast<const Key*>(reinterpret_cast<const char*>(this) + kKeysOffset));
+    }
+
+private:
+    static constexpr std::size_t kHeaderSize = 3 * sizeof(std::int32_t);
+    static constexpr std::size_t kKeysOffset = (kHeaderSize + alignof(Key) - 1) / alignof(Key) * alignof(Key);
+
+    KeySequenceData() = default;
+    ~KeySequenceData() = default;
 };
 
 // How values of T blend within a segment. Types without a specialisation step: both forms give
@@ -130,9 +184,34 @@ namespace Detail {
 [[noreturn]] void KeyIndexOutOfRange();
 [[noreturn]] void KeyListsDiffer();
 // The frame that holds t: t truncated toward zero, saturated to the int range (NaN gives 0).
-int FrameOfTime(float t);
-// The first position whose frame is not less than frame.
-std::size_t LowerBound(const std::vector<std::int32_t>& frames, std::int32_t frame);
+inline int FrameOfTime(float t)
+{
+    if (!(t == t))
+        return 0;
+    if (t >= 2147483648.0f)
+        return INT32_MAX;
+    if (t <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int>(t);
+}
+// The first position in keys[0, count) whose frame is greater than frame (keys ascending). Short
+// tracks, the usual ones, are scanned; a binary search narrows longer ones first.
+template <class Key>
+int UpperBound(const Key* keys, int count, std::int32_t frame)
+{
+    int low = 0;
+    int high = count;
+    while (high - low > 8) {
+        const int middle = low + (high - low) / 2;
+        if (keys[middle].Frame <= frame)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    while (low < high && keys[low].Frame <= frame)
+        ++low;
+    return low;
+}
 // Reads or writes one single-line list field of ints ("Frames") or unsigned ints ("Attributes").
 void ReadIntListField(IArchive& archive, const char* name, bool asUnsigned, std::vector<std::int32_t>& out);
 void WriteIntListField(OArchive& archive, const char* name, bool asUnsigned, const std::vector<std::int32_t>& values);
@@ -142,9 +221,10 @@ template <class T>
 class TypedKeySequence final : public KeySequence {
 public:
     using Data = KeySequenceData<T>;
+    using Key = KeyRecord<T>;
 
     // Empty, with a key block of its own.
-    TypedKeySequence() : m_data(new Data) {}
+    TypedKeySequence() : m_data(Data::Create(0)) {}
     // Shares the other's key block.
     TypedKeySequence(const TypedKeySequence& other) : KeySequence(other), m_data(other.m_data)
     {
@@ -162,55 +242,48 @@ public:
     }
     ~TypedKeySequence() override { Release(); }
 
-    int GetLastFrame() const override { return m_data->Frames.empty() ? 0 : m_data->Frames.back(); }
-    int GetKeyCount() const override { return static_cast<int>(m_data->Frames.size()); }
+    int GetLastFrame() const override { return m_data->Count == 0 ? 0 : m_data->Keys()[m_data->Count - 1].Frame; }
+    int GetKeyCount() const override { return m_data->Count; }
 
     void RemoveKey(int index) override
     {
         CheckIndex(index);
-        Detach();
-        m_data->Frames.erase(m_data->Frames.begin() + index);
-        m_data->Interpolations.erase(m_data->Interpolations.begin() + index);
-        m_data->Values.erase(m_data->Values.begin() + index);
+        Detach(0);
+        Key* keys = m_data->Keys();
+        const int count = m_data->Count;
+        std::move(keys + index + 1, keys + count, keys + index);
+        std::destroy_at(keys + count - 1);
+        --m_data->Count;
     }
 
     bool FindKey(int frame, int& index) const override
     {
-        const std::size_t at = Detail::LowerBound(m_data->Frames, frame);
-        if (at == m_data->Frames.size() || m_data->Frames[at] != frame)
+        const int at = Detail::UpperBound(m_data->Keys(), m_data->Count, frame) - 1;
+        if (at < 0 || m_data->Keys()[at].Frame != frame)
             return false;
-        index = static_cast<int>(at);
+        index = at;
         return true;
     }
 
     bool FindSegment(int frame, int& index) const override
     {
-        const std::vector<std::int32_t>& frames = m_data->Frames;
-        const std::size_t at = Detail::LowerBound(frames, frame);
-        if (at == frames.size()) {
-            if (frames.empty())
-                return false;
-            index = static_cast<int>(frames.size() - 1);
-            return true;
-        }
-        if (frames[at] == frame) {
-            index = static_cast<int>(at);
-            return true;
-        }
-        index = at == 0 ? 0 : static_cast<int>(at - 1);
-        return at != 0;
+        if (m_data->Count == 0)
+            return false;
+        const int at = Detail::UpperBound(m_data->Keys(), m_data->Count, frame) - 1;
+        index = at < 0 ? 0 : at;
+        return at >= 0;
     }
 
     int GetKeyFrame(int index) const override
     {
         CheckIndex(index);
-        return m_data->Frames[index];
+        return m_data->Keys()[index].Frame;
     }
 
     int GetKeyInterpolation(int index) const override
     {
         CheckIndex(index);
-        return m_data->Interpolations[index];
+        return m_data->Keys()[index].Interpolation;
     }
 
     void Load(IArchive& archive) override
@@ -231,19 +304,31 @@ public:
         archive.EndField();
         if (frames.size() != interpolations.size() || frames.size() != values.size())
             Detail::KeyListsDiffer();
+        if (frames.empty())
+            return;
+        // Room for every key read at once, so that the keys are not moved once per key.
+        Detach(static_cast<std::int32_t>(frames.size()));
         for (std::size_t j = 0; j < frames.size(); ++j)
             SetKey(frames[j], values[j], interpolations[j]);
     }
 
     void Save(OArchive& archive) const override
     {
-        Detail::WriteIntListField(archive, "Frames", false, m_data->Frames);
-        Detail::WriteIntListField(archive, "Attributes", true, m_data->Interpolations);
+        const Key* keys = m_data->Keys();
+        const int count = m_data->Count;
+        std::vector<std::int32_t> frames(static_cast<std::size_t>(count));
+        std::vector<std::int32_t> interpolations(static_cast<std::size_t>(count));
+        for (int j = 0; j < count; ++j) {
+            frames[static_cast<std::size_t>(j)] = keys[j].Frame;
+            interpolations[static_cast<std::size_t>(j)] = keys[j].Interpolation;
+        }
+        Detail::WriteIntListField(archive, "Frames", false, frames);
+        Detail::WriteIntListField(archive, "Attributes", true, interpolations);
         archive.BeginField("Keys");
         archive.BeginCollection(false);
-        for (const T& value : m_data->Values) {
+        for (int j = 0; j < count; ++j) {
             archive.BeginItem();
-            PropertyValue<T>::Write(archive, value);
+            PropertyValue<T>::Write(archive, keys[j].Value);
             archive.EndItem();
         }
         archive.EndCollection();
@@ -253,17 +338,24 @@ public:
     // Stores a key; one already on frame takes the new value and interpolation.
     void SetKey(int frame, const T& value, int interpolation)
     {
-        Detach();
-        Data& data = *m_data;
-        const std::size_t at = Detail::LowerBound(data.Frames, frame);
-        if (at < data.Frames.size() && data.Frames[at] == frame) {
-            data.Interpolations[at] = interpolation;
-            data.Values[at] = value;
+        Detach(1);
+        Key* keys = m_data->Keys();
+        const int count = m_data->Count;
+        const int at = Detail::UpperBound(keys, count, frame);
+        if (at > 0 && keys[at - 1].Frame == frame) {
+            keys[at - 1].Interpolation = interpolation;
+            keys[at - 1].Value = value;
             return;
         }
-        data.Frames.insert(data.Frames.begin() + static_cast<std::ptrdiff_t>(at), frame);
-        data.Interpolations.insert(data.Interpolations.begin() + static_cast<std::ptrdiff_t>(at), interpolation);
-        data.Values.insert(data.Values.begin() + static_cast<std::ptrdiff_t>(at), value);
+        // Detach left room for one more key. The key is built before anything moves, so that
+        // a value that fails to copy leaves the sequence as it was.
+        Key added{frame, interpolation, value};
+        ::new (static_cast<void*>(keys + count)) Key(std::move(at == count ? added : keys[count - 1]));
+        ++m_data->Count;
+        if (at < count) {
+            std::move_backward(keys + at, keys + count - 1, keys + count);
+            keys[at] = std::move(added);
+        }
     }
     void SetKey(int frame, const T& value, KeyInterpolation interpolation)
     {
@@ -276,30 +368,31 @@ public:
     bool GetValue(float t, T& out) const
     {
         const Data& data = *m_data;
-        int i = 0;
-        if (!FindSegment(Detail::FrameOfTime(t), i)) {
-            if (data.Values.empty())
-                return false;
-            out = data.Values[0];
+        const Key* keys = data.Keys();
+        const int n = data.Count;
+        if (n == 0)
+            return false;
+        const int i = Detail::UpperBound(keys, n, Detail::FrameOfTime(t)) - 1;
+        if (i < 0) {
+            out = keys[0].Value;
             return true;
         }
-        const int n = static_cast<int>(data.Values.size());
         if (i == n - 1) {
-            out = data.Values[i];
+            out = keys[i].Value;
             return true;
         }
-        const KeyInterpolation mode = static_cast<KeyInterpolation>(data.Interpolations[i]);
+        const KeyInterpolation mode = static_cast<KeyInterpolation>(keys[i].Interpolation);
         if (mode == KeyInterpolation::Hold) {
-            out = data.Values[i];
+            out = keys[i].Value;
             return true;
         }
         if (mode != KeyInterpolation::Linear && mode != KeyInterpolation::CatmullRomClamped &&
             mode != KeyInterpolation::CatmullRomLoop)
             return false;
-        const float span = static_cast<float>(static_cast<std::int64_t>(data.Frames[i + 1]) - data.Frames[i]);
-        const float u = (t - static_cast<float>(data.Frames[i])) / span;
+        const float span = static_cast<float>(static_cast<std::int64_t>(keys[i + 1].Frame) - keys[i].Frame);
+        const float u = (t - static_cast<float>(keys[i].Frame)) / span;
         if (mode == KeyInterpolation::Linear) {
-            out = KeyBlend<T>::Linear(data.Values[i], data.Values[i + 1], u);
+            out = KeyBlend<T>::Linear(keys[i].Value, keys[i + 1].Value, u);
             return true;
         }
         int before = i - 1;
@@ -315,14 +408,14 @@ public:
             if (after == n)
                 after = 1;
         }
-        out = KeyBlend<T>::Spline(u, data.Values[before], data.Values[i], data.Values[i + 1], data.Values[after]);
+        out = KeyBlend<T>::Spline(u, keys[before].Value, keys[i].Value, keys[i + 1].Value, keys[after].Value);
         return true;
     }
 
     T GetKeyValue(int index) const
     {
         CheckIndex(index);
-        return m_data->Values[index];
+        return m_data->Keys()[index].Value;
     }
 
     // The key block, to tell whether two sequences share one.
@@ -336,21 +429,30 @@ private:
             Detail::KeyIndexOutOfRange();
     }
 
-    // Before a change: a block shared with other sequences is left to them and this one works
-    // on its own copy.
-    void Detach()
+    // Before a change that adds up to extra keys: a block shared with other sequences is left to
+    // them and this one works on its own copy; a block of its own grows when it lacks the room.
+    void Detach(std::int32_t extra)
     {
-        if (m_data->ReferenceCount <= 1)
+        Data* data = m_data;
+        const std::int32_t needed = data->Count + extra;
+        if (data->ReferenceCount > 1) {
+            m_data = Data::CopyOf(*data, needed);
+            --data->ReferenceCount;
             return;
-        Data* copy = new Data{1, m_data->Frames, m_data->Interpolations, m_data->Values};
-        --m_data->ReferenceCount;
-        m_data = copy;
+        }
+        if (needed <= data->Capacity)
+            return;
+        Data* grown = Data::Create(std::max(needed, data->Capacity * 2));
+        std::uninitialized_move_n(data->Keys(), data->Count, grown->Keys());
+        grown->Count = data->Count;
+        Data::Destroy(data);
+        m_data = grown;
     }
 
     void Release()
     {
         if (--m_data->ReferenceCount == 0)
-            delete m_data;
+            Data::Destroy(m_data);
     }
 
     Data* m_data;

@@ -42,7 +42,7 @@ public:
     {
         const TypedAnimator& source = dynamic_cast<const TypedAnimator&>(other);
         m_keys = source.m_keys;
-        this->m_binding = source.m_binding;
+        this->SetBinding(source.GetBinding());
     }
 
     const KeySequence& GetKeySequence() const override { return m_keys; }
@@ -60,7 +60,7 @@ private:
     // the property's value type, so the property is a TypedPropertyInfo<T>.
     const TypedPropertyInfo<T>& GetTypedProperty() const
     {
-        return static_cast<const TypedPropertyInfo<T>&>(*this->m_binding->Property);
+        return static_cast<const TypedPropertyInfo<T>&>(*this->GetBinding()->Property);
     }
 
     TypedKeySequence<T> m_keys;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -310,6 +312,46 @@ TEST(KeySequence, SetKeyKeepsFramesStrictlyAscending)
     EXPECT_EQ(keys.GetKeyValue(0), 1);
 }
 
+
+// Test that a long track (past the short scan, through several growths of its block) of values
+// that own memory keeps every key, in frame order, through inserts, removals and a copy taken
+// halfway, and that the lookups agree with a plain search of its frames.
+TEST(KeySequence, LongTracksKeepTheirKeysThroughGrowthAndSharing)
+{
+    auto text = [](int frame) { return "a key value too long to be stored inline, frame " + std::to_string(frame); };
+    TypedKeySequence<std::string> keys;
+    TypedKeySequence<std::string> halfway;
+    for (int j = 0; j < 20; ++j) {
+        const int frame = (j * 7 % 20) * 5; // 0, 35, 70, 5, 40, ... : every multiple of 5 below 100
+        keys.SetKey(frame, text(frame), kLinear);
+        if (j == 9)
+            halfway = keys;
+    }
+    keys.RemoveKey(0);
+    keys.RemoveKey(10);
+    std::vector<int> frames;
+    for (int frame = 5; frame < 100; frame += 5)
+        if (frame != 55)
+            frames.push_back(frame);
+    ASSERT_EQ(keys.GetKeyCount(), static_cast<int>(frames.size()));
+    for (int i = 0; i < keys.GetKeyCount(); ++i) {
+        EXPECT_EQ(keys.GetKeyFrame(i), frames[i]);
+        EXPECT_EQ(keys.GetKeyValue(i), text(frames[i]));
+    }
+    for (int frame = -1; frame <= 101; ++frame) {
+        const int after = static_cast<int>(std::upper_bound(frames.begin(), frames.end(), frame) - frames.begin());
+        int segment = -1;
+        EXPECT_EQ(keys.FindSegment(frame, segment), after > 0) << frame;
+        EXPECT_EQ(segment, after > 0 ? after - 1 : 0) << frame;
+        int key = -1;
+        const bool onKey = after > 0 && frames[after - 1] == frame;
+        EXPECT_EQ(keys.FindKey(frame, key), onKey) << frame;
+        EXPECT_EQ(key, onKey ? after - 1 : -1) << frame;
+    }
+    EXPECT_EQ(Describe(halfway), "0/0 5/0 10/0 15/0 35/0 40/0 45/0 70/0 75/0 80/0 ");
+    EXPECT_EQ(halfway.GetKeyValue(4), text(35));
+    EXPECT_EQ(halfway.GetReferenceCount(), 1);
+}
 TEST(KeySequence, CopiesShareTheirKeysUntilOneChanges)
 {
     TypedKeySequence<float> original = FourFloatKeys(kLinear);
