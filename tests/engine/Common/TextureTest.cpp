@@ -101,7 +101,9 @@ protected:
                                            "\"both.pvr\" pixelaccess \"True\"\n"
                                            "\"both.pvr\" MIPMAPS \"true\"\n"
                                            "\"yes.pvr\" PixelAccess \"yes\"\n"));
-        FileAttributes::Instance()->Rebuild();
+        // Only this directory's entries are added: a full rebuild lists every mounted bundle,
+        // and the directories of suites that ran earlier are gone.
+        FileAttributes::Instance()->LoadFile("plain/.attributes", "plain");
     }
     static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(root); }
 
