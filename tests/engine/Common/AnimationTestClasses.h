@@ -7,6 +7,7 @@
 #pragma once
 
 #include "AnimableClass.h"
+#include "FileTestSupport.h"
 #include "AnimatorCollection.h"
 #include "Object.h"
 #include "PropertyEnums.h"
@@ -31,13 +32,7 @@ Vell::Object* ReadText(const std::string& text);
 template <class Body>
 std::string ReadErrorOf(Body body)
 {
-    Vell::ReadGuard guard;
-    try {
-        body();
-    } catch (const Vell::ReadError& error) {
-        return error.Message() + " (" + error.File() + ":" + std::to_string(error.Line()) + ")";
-    }
-    return "<no error>";
+    return FileTest::ReportTextOf(body);
 }
 
 struct KeyEvent {

@@ -106,6 +106,15 @@ std::string FailureOf(Call&& call)
     return report->Message().empty() ? std::string("<assertion>") : report->Message();
 }
 
+// The message and site of the fatal report the call raises, as "message (file:line)";
+// "<no error>" when it returns normally.
+template <typename Call>
+std::string ReportTextOf(Call&& call)
+{
+    const std::optional<Vell::ReadError> report = FatalReportOf(call);
+    return report ? report->Message() + " (" + SiteOf(*report) + ")" : std::string("<no error>");
+}
+
 // The file and line of the fatal report the call raises, as "file:line"; empty when none.
 template <typename Call>
 std::string FailureSiteOf(Call&& call)

@@ -153,8 +153,7 @@ public:
 template <class Call>
 std::string FailureOf(Call&& call)
 {
-    const std::optional<Vell::ReadError> report = FileTest::FatalReportOf(call);
-    return report ? report->Message() + " (" + FileTest::SiteOf(*report) + ")" : std::string("<no error>");
+    return FileTest::ReportTextOf(call);
 }
 
 // Appends the child to the container and gives it back.
