@@ -83,7 +83,8 @@ private:
 };
 
 // One input event of a frame, copied by value.
-struct InputEvent {
+class InputEvent {
+public:
     enum Kind : int {
         Pressed = 1,
         Released = 2,
