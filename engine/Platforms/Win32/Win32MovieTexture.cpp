@@ -117,10 +117,14 @@ MovieTexture::MovieTexture(const std::string& fileName, bool loop) : m_loop(loop
                           m_alphaReader->GetFrameHeight() != m_imageHeight))
         return;
 
-    MemoryTexture blank(m_imageWidth, m_imageHeight, PixelFormat_A8R8G8B8, 1.0f, 1.0f, 1);
-    m_texture.Upload(blank, 0);
-    m_textureWidth = m_texture.GetTextureWidth();
-    m_textureHeight = m_texture.GetTextureHeight();
+    // A file whose headers never complete has no frame size: it opens, but has nothing to show
+    // and so no Direct3D texture.
+    if (m_imageWidth > 0 && m_imageHeight > 0) {
+        MemoryTexture blank(m_imageWidth, m_imageHeight, PixelFormat_A8R8G8B8, 1.0f, 1.0f, 1);
+        m_texture.Upload(blank, 0);
+        m_textureWidth = m_texture.GetTextureWidth();
+        m_textureHeight = m_texture.GetTextureHeight();
+    }
     m_open = true;
 }
 
