@@ -1,6 +1,9 @@
 // A 640x360 Theora movie played through the movie texture against bare libtheora decoding of the
 // same frames.
 //
+// Two contents (argument "content"): 0, detail that pans (cheap to decode); 1, the same under
+// grain that changes every frame (dearer to decode).
+//
 // Both ways decode one frame per step of 40 ms (the movie's 25 frames per second), starting again
 // at the end of the 50-frame movie:
 //  - the movie texture: Update(40) reads the frame through the engine's Theora reader from a file
@@ -21,6 +24,7 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -37,12 +41,27 @@ constexpr int kFrames = 50;
 constexpr int kFrameMilliseconds = 40;
 constexpr double kGoalRatio = 1.5;
 
-// A picture with detail that moves every frame, so that the decoder has real work.
-MovieTest::Yuv Pixel(int frame, int x, int y)
+// Content 0: a picture with detail that pans every frame (motion the encoder predicts well).
+MovieTest::Yuv PanningPixel(int frame, int x, int y)
 {
     const int moved = x + 4 * frame;
     const auto luma = static_cast<std::uint8_t>(16 + ((moved ^ y) & 0xFF) * 219 / 255);
     return {luma, static_cast<std::uint8_t>(64 + (moved & 127)), static_cast<std::uint8_t>(64 + (y & 127))};
+}
+
+// Content 1: the same picture under grain that changes every frame, as filmed footage has; much
+// of each frame must be coded afresh, so decoding costs more.
+MovieTest::Yuv GrainyPixel(int frame, int x, int y)
+{
+    std::uint32_t hash = static_cast<std::uint32_t>(frame * 73856093) ^ static_cast<std::uint32_t>(x * 19349663) ^
+                         static_cast<std::uint32_t>(y * 83492791);
+    hash ^= hash >> 13;
+    hash *= 0x5bd1e995u;
+    hash ^= hash >> 15;
+    MovieTest::Yuv pixel = PanningPixel(frame, x, y);
+    const int grain = static_cast<int>(hash & 31) - 16;
+    pixel.Y = static_cast<std::uint8_t>(std::clamp(pixel.Y + grain, 16, 235));
+    return pixel;
 }
 
 // Bare libtheora over the movie's bytes: the Ogg layer, the three headers, then one frame per
@@ -128,7 +147,8 @@ private:
     th_ycbcr_buffer m_frame = {};
 };
 
-// The movie in a mounted directory and a Direct3D device for its texture; made once per process.
+// The movies of both contents in a mounted directory and a Direct3D device for their textures;
+// made once per process.
 class Setup {
 public:
     static Setup& Get()
@@ -138,8 +158,8 @@ public:
     }
 
     bool IsReady() const { return m_device != nullptr; }
-    const MovieTest::Bytes& Movie() const { return m_movie; }
-    const std::string& Path() const { return m_path; }
+    const MovieTest::Bytes& Movie(int content) const { return m_movies[content]; }
+    std::string Path(int content) const { return "moviebench" + std::to_string(content) + ".ogv"; }
 
 private:
     Setup()
@@ -149,15 +169,17 @@ private:
         shape.Height = kHeight;
         shape.FrameCount = kFrames;
         shape.Quality = 48;
-        m_movie = MovieTest::EncodeMovie(shape, &Pixel);
+        m_movies[0] = MovieTest::EncodeMovie(shape, &PanningPixel);
+        m_movies[1] = MovieTest::EncodeMovie(shape, &GrainyPixel);
 
         std::string directory = (std::filesystem::temp_directory_path() / "vell-moviebench-XXXXXX").string();
         if (!::mkdtemp(directory.data()))
             return;
-        std::ofstream(directory + "/bench.ogv", std::ios::binary)
-            .write(reinterpret_cast<const char*>(m_movie.data()), static_cast<std::streamsize>(m_movie.size()));
+        for (int content = 0; content < 2; ++content)
+            std::ofstream(directory + "/" + Path(content), std::ios::binary)
+                .write(reinterpret_cast<const char*>(m_movies[content].data()),
+                       static_cast<std::streamsize>(m_movies[content].size()));
         Vell::BundleSystem::Instance()->Mount(directory);
-        m_path = "bench.ogv";
 
         IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
         if (!direct3D)
@@ -178,8 +200,7 @@ private:
         Vell::Win32::SetTextureDevice(direct3D, m_device);
     }
 
-    MovieTest::Bytes m_movie;
-    std::string m_path;
+    MovieTest::Bytes m_movies[2];
     IDirect3DDevice8* m_device = nullptr;
 };
 
@@ -195,12 +216,13 @@ void BM_MovieTextureAgainstLibtheora(benchmark::State& state)
         state.SkipWithError("no Direct3D (EGL) on this machine");
         return;
     }
-    Vell::Win32::MovieTexture movie(setup.Path(), true);
+    const int content = static_cast<int>(state.range(0));
+    Vell::Win32::MovieTexture movie(setup.Path(content), true);
     if (!movie.IsOpen() || movie.GetImageWidth() != kWidth) {
         state.SkipWithError("the movie did not open");
         return;
     }
-    BareDecoder bare(setup.Movie());
+    BareDecoder bare(setup.Movie(content));
     // One untimed frame of each warms both ways up.
     movie.Update(kFrameMilliseconds);
     bare.DecodeFrame();
@@ -228,6 +250,10 @@ void BM_MovieTextureAgainstLibtheora(benchmark::State& state)
     state.counters["goal_ratio"] = kGoalRatio;
 }
 
-BENCHMARK(BM_MovieTextureAgainstLibtheora)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MovieTextureAgainstLibtheora)
+    ->ArgName("content")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace

@@ -33,12 +33,20 @@ constexpr int kAlphaThreshold = 32;
 // the coefficient times 8192 plus 0.5, each entry the product truncated toward zero.
 constexpr int kFractionBits = 13;
 
+// The sums of a luma and a chroma entry, shifted down, lie within -277..534; the clamp tables
+// cover -512..767 and hold each channel already in its place in the pixel word.
+constexpr int kClampOffset = 512;
+constexpr int kClampSize = 1280;
+
 struct ConversionTables {
     std::int32_t Luma[256];
     std::int32_t RedFromCr[256];
     std::int32_t GreenFromCb[256];
     std::int32_t GreenFromCr[256];
     std::int32_t BlueFromCb[256];
+    std::uint32_t Red[kClampSize];
+    std::uint32_t Green[kClampSize];
+    std::uint32_t Blue[kClampSize];
 
     ConversionTables()
     {
@@ -49,6 +57,13 @@ struct ConversionTables {
             GreenFromCr[i] = static_cast<std::int32_t>((i - 128) * 6660.596);
             BlueFromCb[i] = static_cast<std::int32_t>((i - 128) * 16531.956);
         }
+        for (int i = 0; i < kClampSize; ++i) {
+            const int value = i - kClampOffset;
+            const auto channel = static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+            Red[i] = channel << 16;
+            Green[i] = channel << 8;
+            Blue[i] = channel;
+        }
     }
 };
 
@@ -58,10 +73,10 @@ const ConversionTables& Tables()
     return tables;
 }
 
-inline std::uint32_t Channel(std::int32_t fixed)
+// The clamp-table index of a fixed-point channel: an arithmetic shift, then the offset.
+inline int ClampIndex(std::int32_t fixed)
 {
-    const std::int32_t value = fixed >> kFractionBits;
-    return value < 0 ? 0u : value > 255 ? 255u : static_cast<std::uint32_t>(value);
+    return (fixed >> kFractionBits) + kClampOffset;
 }
 
 // Chroma terms shared by the four pixels of a 2 x 2 group.
@@ -74,12 +89,70 @@ struct Chroma {
 inline std::uint32_t ToRgb(const ConversionTables& tables, const Chroma& chroma, std::uint8_t luma)
 {
     const std::int32_t y = tables.Luma[luma];
-    return Channel(y + chroma.Red) << 16 | Channel(y - chroma.Green) << 8 | Channel(y + chroma.Blue);
+    return tables.Red[ClampIndex(y + chroma.Red)] | tables.Green[ClampIndex(y - chroma.Green)] |
+           tables.Blue[ClampIndex(y + chroma.Blue)];
 }
 
 inline std::uint32_t Alpha(std::uint8_t luma)
 {
     return luma < kAlphaThreshold ? 0u : luma;
+}
+
+// Two rows of the frame and of the texture, converted in 2 x 2 groups.
+struct RowPair {
+    std::uint32_t* Out0;
+    std::uint32_t* Out1;
+    const std::uint8_t* Luma0;
+    const std::uint8_t* Luma1;
+    const std::uint8_t* Cb;
+    const std::uint8_t* Cr;
+    const std::uint8_t* Alpha0 = nullptr;
+    const std::uint8_t* Alpha1 = nullptr;
+};
+
+inline Chroma GroupChroma(const ConversionTables& tables, std::uint8_t cb, std::uint8_t cr)
+{
+    return {tables.RedFromCr[cr], tables.GreenFromCb[cb] + tables.GreenFromCr[cr], tables.BlueFromCb[cb]};
+}
+
+void ConvertOpaque(const ConversionTables& tables, const RowPair& rows, int width)
+{
+    for (int x = 0; x < width; x += 2) {
+        const Chroma chroma = GroupChroma(tables, rows.Cb[x / 2], rows.Cr[x / 2]);
+        const std::uint32_t p00 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma0[x]);
+        const std::uint32_t p01 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma0[x + 1]);
+        const std::uint32_t p10 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma1[x]);
+        const std::uint32_t p11 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma1[x + 1]);
+        rows.Out0[x] = p00;
+        rows.Out0[x + 1] = p01;
+        rows.Out1[x] = p10;
+        rows.Out1[x + 1] = p11;
+    }
+}
+
+// A group whose four alpha samples are all below the threshold is transparent black, its colour
+// not computed.
+void ConvertWithAlpha(const ConversionTables& tables, const RowPair& rows, int width)
+{
+    for (int x = 0; x < width; x += 2) {
+        const std::uint32_t a00 = Alpha(rows.Alpha0[x]);
+        const std::uint32_t a01 = Alpha(rows.Alpha0[x + 1]);
+        const std::uint32_t a10 = Alpha(rows.Alpha1[x]);
+        const std::uint32_t a11 = Alpha(rows.Alpha1[x + 1]);
+        if ((a00 | a01 | a10 | a11) == 0) {
+            rows.Out0[x] = rows.Out0[x + 1] = rows.Out1[x] = rows.Out1[x + 1] = 0;
+            continue;
+        }
+        const Chroma chroma = GroupChroma(tables, rows.Cb[x / 2], rows.Cr[x / 2]);
+        const std::uint32_t p00 = a00 << 24 | ToRgb(tables, chroma, rows.Luma0[x]);
+        const std::uint32_t p01 = a01 << 24 | ToRgb(tables, chroma, rows.Luma0[x + 1]);
+        const std::uint32_t p10 = a10 << 24 | ToRgb(tables, chroma, rows.Luma1[x]);
+        const std::uint32_t p11 = a11 << 24 | ToRgb(tables, chroma, rows.Luma1[x + 1]);
+        rows.Out0[x] = p00;
+        rows.Out0[x + 1] = p01;
+        rows.Out1[x] = p10;
+        rows.Out1[x + 1] = p11;
+    }
 }
 
 // Opens a read stream on the file; null when making it failed.
@@ -196,37 +269,19 @@ void MovieTexture::UploadFrame()
     auto* bits = static_cast<std::uint8_t*>(locked.pBits);
 
     for (int y = 0; y < height; y += 2) {
-        auto* out0 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-        auto* out1 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y + 1) * locked.Pitch);
-        const std::uint8_t* luma0 = frame[0].data + static_cast<std::ptrdiff_t>(y) * frame[0].stride;
-        const std::uint8_t* luma1 = luma0 + frame[0].stride;
-        const std::uint8_t* cb = frame[1].data + static_cast<std::ptrdiff_t>(y / 2) * frame[1].stride;
-        const std::uint8_t* cr = frame[2].data + static_cast<std::ptrdiff_t>(y / 2) * frame[2].stride;
-        const std::uint8_t* alpha0 = alpha ? alpha->data + static_cast<std::ptrdiff_t>(y) * alpha->stride : nullptr;
-        const std::uint8_t* alpha1 = alpha ? alpha0 + alpha->stride : nullptr;
-
-        for (int x = 0; x < width; x += 2) {
-            const int c = x / 2;
-            std::uint32_t a00 = 0xFF;
-            std::uint32_t a01 = 0xFF;
-            std::uint32_t a10 = 0xFF;
-            std::uint32_t a11 = 0xFF;
-            if (alpha) {
-                a00 = Alpha(alpha0[x]);
-                a01 = Alpha(alpha0[x + 1]);
-                a10 = Alpha(alpha1[x]);
-                a11 = Alpha(alpha1[x + 1]);
-                if ((a00 | a01 | a10 | a11) == 0) {
-                    out0[x] = out0[x + 1] = out1[x] = out1[x + 1] = 0;
-                    continue;
-                }
-            }
-            const Chroma chroma{tables.RedFromCr[cr[c]], tables.GreenFromCb[cb[c]] + tables.GreenFromCr[cr[c]],
-                                tables.BlueFromCb[cb[c]]};
-            out0[x] = a00 << 24 | ToRgb(tables, chroma, luma0[x]);
-            out0[x + 1] = a01 << 24 | ToRgb(tables, chroma, luma0[x + 1]);
-            out1[x] = a10 << 24 | ToRgb(tables, chroma, luma1[x]);
-            out1[x + 1] = a11 << 24 | ToRgb(tables, chroma, luma1[x + 1]);
+        RowPair rows;
+        rows.Out0 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+        rows.Out1 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y + 1) * locked.Pitch);
+        rows.Luma0 = frame[0].data + static_cast<std::ptrdiff_t>(y) * frame[0].stride;
+        rows.Luma1 = rows.Luma0 + frame[0].stride;
+        rows.Cb = frame[1].data + static_cast<std::ptrdiff_t>(y / 2) * frame[1].stride;
+        rows.Cr = frame[2].data + static_cast<std::ptrdiff_t>(y / 2) * frame[2].stride;
+        if (alpha) {
+            rows.Alpha0 = alpha->data + static_cast<std::ptrdiff_t>(y) * alpha->stride;
+            rows.Alpha1 = rows.Alpha0 + alpha->stride;
+            ConvertWithAlpha(tables, rows, width);
+        } else {
+            ConvertOpaque(tables, rows, width);
         }
     }
     texture->UnlockRect(0);
