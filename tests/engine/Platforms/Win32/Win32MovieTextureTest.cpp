@@ -257,4 +257,14 @@ TEST_F(MovieTextureTest, AMovieWithoutFramesStops)
     }
 }
 
+// Test that an adapter without A8R8G8B8 textures is fatal, before the file is looked at.
+TEST_F(MovieTextureTest, AnAdapterWithoutA8R8G8B8IsFatal)
+{
+    D3D8SimulateFormatUnsupported(D3DFMT_A8R8G8B8, true);
+    EXPECT_EQ(FileTest::ReportTextOf([] { MovieTexture movie(PathOf("missing.ogv"), false); }),
+              "Sorry, but your video card doesn't support required texture format "
+              "(Platforms/Win32/Win32MovieTexture:58)");
+    D3D8SimulateFormatUnsupported(D3DFMT_A8R8G8B8, false);
+}
+
 } // namespace
