@@ -16,10 +16,9 @@
 // libtheora, and the goal for that ratio.
 #include "BundleSystem.h"
 #include "TheoraMovieEncoder.h"
+#include "ViewBenchSupport.h"
 #include "Win32MovieTexture.h"
-#include "Win32Texture.h"
 
-#include <D3D8.h>
 #include <benchmark/benchmark.h>
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -147,8 +146,8 @@ private:
     th_ycbcr_buffer m_frame = {};
 };
 
-// The movies of both contents in a mounted directory and a Direct3D device for their textures;
-// made once per process.
+// The movies of both contents in a mounted directory, and the render layer whose device makes
+// their textures; made once per process.
 class Setup {
 public:
     static Setup& Get()
@@ -157,11 +156,23 @@ public:
         return *setup;
     }
 
-    bool IsReady() const { return m_device != nullptr; }
+    bool IsReady() const { return m_ready; }
     const MovieTest::Bytes& Movie(int content) const { return m_movies[content]; }
     std::string Path(int content) const { return "moviebench" + std::to_string(content) + ".ogv"; }
 
 private:
+    // The movies and their directory go before the exit handlers of the engine's services (the
+    // entry made them first); the render layer stays, as in the renderer benchmark.
+    static void Shutdown()
+    {
+        Setup& setup = Get();
+        for (MovieTest::Bytes& movie : setup.m_movies)
+            MovieTest::Bytes().swap(movie);
+        std::error_code error;
+        std::filesystem::remove_all(setup.m_directory, error);
+        std::string().swap(setup.m_directory);
+    }
+
     Setup()
     {
         MovieTest::MovieShape shape;
@@ -180,34 +191,21 @@ private:
                 .write(reinterpret_cast<const char*>(m_movies[content].data()),
                        static_cast<std::streamsize>(m_movies[content].size()));
         Vell::BundleSystem::Instance()->Mount(directory);
+        m_directory = directory;
+        std::atexit(&Setup::Shutdown);
 
-        IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-        if (!direct3D)
+        // The render layer as the editor has it; its device is the textures' device.
+        if (!ViewBench::HasDirect3D())
             return;
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(0x3000);
-        parameters.Windowed = TRUE;
-        if (direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                                   D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &m_device) != D3D_OK) {
-            m_device = nullptr;
-            return;
-        }
-        Vell::Win32::SetTextureDevice(direct3D, m_device);
+        ViewBench::CreateView("Movie Bench View", &m_lastPixel);
+        m_ready = true;
     }
 
     MovieTest::Bytes m_movies[2];
-    IDirect3DDevice8* m_device = nullptr;
+    std::string m_directory;
+    bool m_ready = false;
+    std::uint32_t m_lastPixel = 0;
 };
-
-double Milliseconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
 
 void BM_MovieTextureAgainstLibtheora(benchmark::State& state)
 {
@@ -244,9 +242,9 @@ void BM_MovieTextureAgainstLibtheora(benchmark::State& state)
     }
     benchmark::DoNotOptimize(bare.LastLuma());
     const double frames = static_cast<double>(state.iterations());
-    state.counters["movie_ms"] = Milliseconds(movieTime) / frames;
-    state.counters["libtheora_ms"] = Milliseconds(bareTime) / frames;
-    state.counters["ratio"] = Milliseconds(movieTime) / Milliseconds(bareTime);
+    state.counters["movie_ms"] = ViewBench::Milliseconds(movieTime) / frames;
+    state.counters["libtheora_ms"] = ViewBench::Milliseconds(bareTime) / frames;
+    state.counters["ratio"] = ViewBench::Milliseconds(movieTime) / ViewBench::Milliseconds(bareTime);
     state.counters["goal_ratio"] = kGoalRatio;
 }
 
