@@ -1,5 +1,6 @@
 #include "Movie.h"
 
+#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 #include "ActorTestSupport.h"
 #include "ImageTestSupport.h"
 #include "Scene.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -235,6 +237,53 @@ TEST_F(MovieTests, AMovieIsWrittenToAndReadFromASceneFile)
     EXPECT_EQ(read->GetFlags(), 0x80000001u);
     EXPECT_EQ(read->GetAction(), Movie::Action::Stop);
     EXPECT_EQ(ActorTest::WriteText(*root), text);
+}
+
+// Movies drawn through the Direct3D 8 renderer, to confirm the whole chain down to pixels.
+class MoviePixels : public DX8Testing::DX8RendererTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_root = TextureTest::MountTemporaryDirectory();
+        const std::string directory = s_root + "/moviepixels";
+        std::filesystem::create_directories(directory);
+        // Red on the left, blue on the right; opacity 0 in the top half, 200 in the bottom half.
+        MovieShape square;
+        square.Width = 32;
+        square.Height = 32;
+        TextureTest::WriteFile(directory, "tinted.ogv", MovieTest::EncodeMovie(square, [](int, int x, int) {
+                                   return x < 16 ? Yuv{81, 90, 240} : Yuv{41, 240, 110};
+                               }));
+        TextureTest::WriteFile(directory, "tinted_alpha.ogv", MovieTest::EncodeMovie(square, [](int, int, int y) {
+                                   return Yuv{static_cast<std::uint8_t>(y < 16 ? 20 : 200), 128, 128};
+                               }));
+    }
+    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
+
+    static constexpr std::uint32_t kBlack = 0xFF000000u;
+    static inline std::string s_root;
+};
+
+// Test that a playing movie with an alpha movie reaches the screen at its placement, blended by
+// the alpha movie's brightness: nothing where it is dark, 200/255 of the colour where bright.
+TEST_F(MoviePixels, AMovieReachesTheScreenThroughItsAlpha)
+{
+    Scene scene;
+    auto* movie = ImageTest::AddChild(scene, new Movie());
+    movie->SetFile("moviepixels/tinted.ogv");
+    movie->SetPosition(10.0f, 10.0f);
+    movie->SetSize(Vector2(32.0f, 32.0f));
+    movie->ApplyAction();
+    ASSERT_NE(movie->GetMovieTexture(), nullptr);
+    scene.Update(0);
+    DrawFrame(kBlack, [&] { scene.RenderSubtree(); });
+
+    EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(14, 14), kBlack, 2));
+    EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(37, 14), kBlack, 2));
+    EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(14, 38), 0xFFC80000u, 8));
+    EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(37, 38), 0xFF0000C8u, 8));
+    EXPECT_EQ(m_gameFrame.At(9, 38), kBlack);
+    EXPECT_EQ(m_gameFrame.At(42, 38), kBlack);
 }
 
 } // namespace
