@@ -239,6 +239,19 @@ TEST_F(MovieTests, AMovieIsWrittenToAndReadFromASceneFile)
     EXPECT_EQ(ActorTest::WriteText(*root), text);
 }
 
+// Test that the editor metadata names the class and lists File, Flags and Action in that order.
+TEST(MovieMetadata, ListsFileFlagsAndAction)
+{
+    const std::string& text = Movie::GetStaticClassInfo().GetMetadata();
+    EXPECT_NE(text.find("Name 'Vell::Movie'"), std::string::npos) << text;
+    const std::size_t file = text.find("Name 'File' Wildcard 'Video files (*.ogv)|*.ogv'");
+    const std::size_t flags = text.find("Metadata::BitMaskProperty { Name 'Flags' BitNames 'Looped' }");
+    const std::size_t action = text.find("Metadata::EnumProperty { Name 'Action' Values 'Play,Pause,Stop' Group 1 }");
+    ASSERT_NE(action, std::string::npos) << text;
+    EXPECT_LT(file, flags);
+    EXPECT_LT(flags, action);
+}
+
 // Movies drawn through the Direct3D 8 renderer, to confirm the whole chain down to pixels.
 class MoviePixels : public DX8Testing::DX8RendererTest {
 protected:
