@@ -131,4 +131,27 @@ inline Bytes EncodeFlatMovie(const MovieShape& shape, Yuv colour)
     return EncodeMovie(shape, [=](int, int, int) { return colour; });
 }
 
+// The tinted pair of the alpha tests, 32 x 32, one frame each: the colour movie is red in its
+// left half and blue in its right half; its alpha companion has luma 20 (transparent) in the top
+// half and 200 in the bottom half.
+constexpr int kTintedSize = 32;
+
+inline Bytes EncodeTintedMovie()
+{
+    MovieShape shape;
+    shape.Width = shape.Height = kTintedSize;
+    return EncodeMovie(shape, [](int, int x, int) {
+        return x < kTintedSize / 2 ? Yuv{81, 90, 240} : Yuv{41, 240, 110};
+    });
+}
+
+inline Bytes EncodeTintedAlphaMovie()
+{
+    MovieShape shape;
+    shape.Width = shape.Height = kTintedSize;
+    return EncodeMovie(shape, [](int, int, int y) {
+        return Yuv{static_cast<std::uint8_t>(y < kTintedSize / 2 ? 20 : 200), 128, 128};
+    });
+}
+
 } // namespace MovieTest

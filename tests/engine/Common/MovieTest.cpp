@@ -260,16 +260,8 @@ protected:
         s_root = TextureTest::MountTemporaryDirectory();
         const std::string directory = s_root + "/moviepixels";
         std::filesystem::create_directories(directory);
-        // Red on the left, blue on the right; opacity 0 in the top half, 200 in the bottom half.
-        MovieShape square;
-        square.Width = 32;
-        square.Height = 32;
-        TextureTest::WriteFile(directory, "tinted.ogv", MovieTest::EncodeMovie(square, [](int, int x, int) {
-                                   return x < 16 ? Yuv{81, 90, 240} : Yuv{41, 240, 110};
-                               }));
-        TextureTest::WriteFile(directory, "tinted_alpha.ogv", MovieTest::EncodeMovie(square, [](int, int, int y) {
-                                   return Yuv{static_cast<std::uint8_t>(y < 16 ? 20 : 200), 128, 128};
-                               }));
+        TextureTest::WriteFile(directory, "tinted.ogv", MovieTest::EncodeTintedMovie());
+        TextureTest::WriteFile(directory, "tinted_alpha.ogv", MovieTest::EncodeTintedAlphaMovie());
     }
     static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
 

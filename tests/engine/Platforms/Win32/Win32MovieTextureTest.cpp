@@ -53,18 +53,12 @@ protected:
         wide.Height = 240;
         TextureTest::WriteFile(directory, "wide.ogv", MovieTest::EncodeFlatMovie(wide, Yuv{235, 128, 128}));
 
-        // A colour movie (red left, blue right) and its alpha companion: luma 20 in the top half,
-        // 200 in the bottom half.
+        TextureTest::WriteFile(directory, "tinted.ogv", MovieTest::EncodeTintedMovie());
+        TextureTest::WriteFile(directory, "tinted_alpha.ogv", MovieTest::EncodeTintedAlphaMovie());
+        // An alpha companion of another size.
         MovieShape square;
         square.Width = 32;
         square.Height = 32;
-        TextureTest::WriteFile(directory, "tinted.ogv", MovieTest::EncodeMovie(square, [](int, int x, int) {
-                                   return x < 16 ? Yuv{81, 90, 240} : Yuv{41, 240, 110};
-                               }));
-        TextureTest::WriteFile(directory, "tinted_alpha.ogv", MovieTest::EncodeMovie(square, [](int, int, int y) {
-                                   return Yuv{static_cast<std::uint8_t>(y < 16 ? 20 : 200), 128, 128};
-                               }));
-        // An alpha companion of another size.
         TextureTest::WriteFile(directory, "mismatch.ogv", MovieTest::EncodeFlatMovie(square, Yuv{100, 128, 128}));
         TextureTest::WriteFile(directory, "mismatch_alpha.ogv", MovieTest::EncodeFlatMovie(odd, Yuv{100, 128, 128}));
 
