@@ -210,7 +210,7 @@ void* MovieTexture::GetSystemHandle()
 
 void MovieTexture::Rewind()
 {
-    // The readers go before their streams are touched: a reader reads its stream to the end.
+    // A reader refers to its stream: the old reader goes before the stream moves.
     m_reader.reset();
     m_stream->Seek(0, Stream::Begin);
     m_reader = std::make_unique<TheoraReader>(*m_stream);

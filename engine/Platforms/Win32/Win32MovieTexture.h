@@ -9,7 +9,8 @@
 // Timing: the play time accumulates the elapsed milliseconds; frames are decoded until one is
 // due at or after the play time, and only that one is converted and uploaded, so a slow caller
 // skips frames rather than falling behind. At its end a looping movie starts again from its first
-// frame with play time 0; any other movie stops and keeps showing its last frame.
+// frame with play time 0; any other movie stops and keeps showing its last frame. A looping
+// movie that has no frame at all stops too.
 //
 // Main thread only (the upload reaches Direct3D).
 #pragma once
