@@ -1,0 +1,290 @@
+#include "Win32MovieTexture.h"
+
+#include "BundleSystem.h"
+#include "Diagnostics.h"
+#include "FileStream.h"
+#include "FileSystem.h"
+#include "MemoryTexture.h"
+#include "PathUtils.h"
+#include "PixelFormat.h"
+#include "ReadGuard.h"
+#include "TheoraReader.h"
+
+#include <cstdint>
+
+namespace Vell::Win32 {
+
+namespace {
+
+constexpr const char* kSourceFile = "Platforms/Win32/Win32MovieTexture";
+constexpr int kUnsupportedFormatLine = 58;
+constexpr int kLockLine = 176;
+
+constexpr const char* kUnsupportedFormatText = "Sorry, but your video card doesn't support required texture format";
+
+// The bundle system's FileExists kind for files (not directories).
+constexpr int kFileKind = 1;
+constexpr int kReadMode = OpenMode::Read | OpenMode::ShareRead;
+
+// Alpha-movie luma below this is fully transparent.
+constexpr int kAlphaThreshold = 32;
+
+// ITU-R BT.601 studio-range Y'CbCr to RGB in fixed point with 13 fraction bits: each factor is
+// the coefficient times 8192 plus 0.5, each entry the product truncated toward zero.
+constexpr int kFractionBits = 13;
+
+// The sums of a luma and a chroma entry, shifted down, lie within -277..534; the clamp tables
+// cover -512..767 and hold each channel already in its place in the pixel word.
+constexpr int kClampOffset = 512;
+constexpr int kClampSize = 1280;
+
+struct ConversionTables {
+    std::int32_t Luma[256];
+    std::int32_t RedFromCr[256];
+    std::int32_t GreenFromCb[256];
+    std::int32_t GreenFromCr[256];
+    std::int32_t BlueFromCb[256];
+    std::uint32_t Red[kClampSize];
+    std::uint32_t Green[kClampSize];
+    std::uint32_t Blue[kClampSize];
+
+    ConversionTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            Luma[i] = static_cast<std::int32_t>((i - 16) * 9535.988);
+            RedFromCr[i] = static_cast<std::int32_t>((i - 128) * 13074.932);
+            GreenFromCb[i] = static_cast<std::int32_t>((i - 128) * 3203.572);
+            GreenFromCr[i] = static_cast<std::int32_t>((i - 128) * 6660.596);
+            BlueFromCb[i] = static_cast<std::int32_t>((i - 128) * 16531.956);
+        }
+        for (int i = 0; i < kClampSize; ++i) {
+            const int value = i - kClampOffset;
+            const auto channel = static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+            Red[i] = channel << 16;
+            Green[i] = channel << 8;
+            Blue[i] = channel;
+        }
+    }
+};
+
+const ConversionTables& Tables()
+{
+    static const ConversionTables tables;
+    return tables;
+}
+
+// The clamp-table index of a fixed-point channel: an arithmetic shift, then the offset.
+inline int ClampIndex(std::int32_t fixed)
+{
+    return (fixed >> kFractionBits) + kClampOffset;
+}
+
+// Chroma terms shared by the four pixels of a 2 x 2 group.
+struct Chroma {
+    std::int32_t Red;
+    std::int32_t Green;
+    std::int32_t Blue;
+};
+
+inline std::uint32_t ToRgb(const ConversionTables& tables, const Chroma& chroma, std::uint8_t luma)
+{
+    const std::int32_t y = tables.Luma[luma];
+    return tables.Red[ClampIndex(y + chroma.Red)] | tables.Green[ClampIndex(y - chroma.Green)] |
+           tables.Blue[ClampIndex(y + chroma.Blue)];
+}
+
+inline std::uint32_t Alpha(std::uint8_t luma)
+{
+    return luma < kAlphaThreshold ? 0u : luma;
+}
+
+// Two rows of the frame and of the texture, converted in 2 x 2 groups.
+struct RowPair {
+    std::uint32_t* Out0;
+    std::uint32_t* Out1;
+    const std::uint8_t* Luma0;
+    const std::uint8_t* Luma1;
+    const std::uint8_t* Cb;
+    const std::uint8_t* Cr;
+    const std::uint8_t* Alpha0 = nullptr;
+    const std::uint8_t* Alpha1 = nullptr;
+};
+
+inline Chroma GroupChroma(const ConversionTables& tables, std::uint8_t cb, std::uint8_t cr)
+{
+    return {tables.RedFromCr[cr], tables.GreenFromCb[cb] + tables.GreenFromCr[cr], tables.BlueFromCb[cb]};
+}
+
+void ConvertOpaque(const ConversionTables& tables, const RowPair& rows, int width)
+{
+    for (int x = 0; x < width; x += 2) {
+        const Chroma chroma = GroupChroma(tables, rows.Cb[x / 2], rows.Cr[x / 2]);
+        const std::uint32_t p00 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma0[x]);
+        const std::uint32_t p01 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma0[x + 1]);
+        const std::uint32_t p10 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma1[x]);
+        const std::uint32_t p11 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma1[x + 1]);
+        rows.Out0[x] = p00;
+        rows.Out0[x + 1] = p01;
+        rows.Out1[x] = p10;
+        rows.Out1[x + 1] = p11;
+    }
+}
+
+// A group whose four alpha samples are all below the threshold is transparent black, its colour
+// not computed.
+void ConvertWithAlpha(const ConversionTables& tables, const RowPair& rows, int width)
+{
+    for (int x = 0; x < width; x += 2) {
+        const std::uint32_t a00 = Alpha(rows.Alpha0[x]);
+        const std::uint32_t a01 = Alpha(rows.Alpha0[x + 1]);
+        const std::uint32_t a10 = Alpha(rows.Alpha1[x]);
+        const std::uint32_t a11 = Alpha(rows.Alpha1[x + 1]);
+        if ((a00 | a01 | a10 | a11) == 0) {
+            rows.Out0[x] = rows.Out0[x + 1] = rows.Out1[x] = rows.Out1[x + 1] = 0;
+            continue;
+        }
+        const Chroma chroma = GroupChroma(tables, rows.Cb[x / 2], rows.Cr[x / 2]);
+        const std::uint32_t p00 = a00 << 24 | ToRgb(tables, chroma, rows.Luma0[x]);
+        const std::uint32_t p01 = a01 << 24 | ToRgb(tables, chroma, rows.Luma0[x + 1]);
+        const std::uint32_t p10 = a10 << 24 | ToRgb(tables, chroma, rows.Luma1[x]);
+        const std::uint32_t p11 = a11 << 24 | ToRgb(tables, chroma, rows.Luma1[x + 1]);
+        rows.Out0[x] = p00;
+        rows.Out0[x + 1] = p01;
+        rows.Out1[x] = p10;
+        rows.Out1[x + 1] = p11;
+    }
+}
+
+// Opens a read stream on the file; null when making it failed.
+std::unique_ptr<FileStream> OpenStream(const std::string& path)
+{
+    try {
+        return std::make_unique<FileStream>(path, kReadMode);
+    } catch (const ReadError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+MovieTexture::MovieTexture(const std::string& fileName, bool loop) : m_loop(loop), m_fileName(fileName)
+{
+    if (!IsTextureFormatSupported(PixelFormat_A8R8G8B8))
+        Panic(kSourceFile, kUnsupportedFormatLine, kUnsupportedFormatText);
+    m_pixelFormat = PixelFormat_A8R8G8B8;
+
+    const std::string extension = GetFileExtension(fileName);
+    if (extension != "ogv" || !BundleSystem::Instance()->FileExists(fileName, kFileKind))
+        return;
+    m_stream = OpenStream(fileName);
+    if (!m_stream)
+        return;
+    const std::string alphaName = RemoveFileExtension(fileName) + "_alpha." + extension;
+    if (BundleSystem::Instance()->FileExists(alphaName, kFileKind))
+        m_alphaStream = OpenStream(alphaName);
+
+    Rewind();
+    m_imageWidth = m_reader->GetFrameWidth();
+    m_imageHeight = m_reader->GetFrameHeight();
+    if (m_alphaReader && (m_alphaReader->GetFrameWidth() != m_imageWidth ||
+                          m_alphaReader->GetFrameHeight() != m_imageHeight))
+        return;
+
+    // A file whose headers never complete has no frame size: it opens, but has nothing to show
+    // and so no Direct3D texture.
+    if (m_imageWidth > 0 && m_imageHeight > 0) {
+        MemoryTexture blank(m_imageWidth, m_imageHeight, PixelFormat_A8R8G8B8, 1.0f, 1.0f, 1);
+        m_texture.Upload(blank, 0);
+        m_textureWidth = m_texture.GetTextureWidth();
+        m_textureHeight = m_texture.GetTextureHeight();
+    }
+    m_open = true;
+}
+
+MovieTexture::~MovieTexture() = default;
+
+void* MovieTexture::GetSystemHandle()
+{
+    return m_texture.GetSystemHandle();
+}
+
+void MovieTexture::Rewind()
+{
+    // A reader refers to its stream: the old reader goes before the stream moves.
+    m_reader.reset();
+    m_stream->Seek(0, Stream::Begin);
+    m_reader = std::make_unique<TheoraReader>(*m_stream);
+    if (m_alphaStream) {
+        m_alphaReader.reset();
+        m_alphaStream->Seek(0, Stream::Begin);
+        m_alphaReader = std::make_unique<TheoraReader>(*m_alphaStream);
+    }
+}
+
+void MovieTexture::Update(int milliseconds)
+{
+    if (!m_open || m_paused || m_stopped)
+        return;
+    m_playTime += milliseconds;
+    if (m_playTime < m_frameTime)
+        return;
+    do {
+        if (!m_reader->ReadNextFrame()) {
+            if (!m_loop) {
+                m_stopped = true;
+                break;
+            }
+            Rewind();
+            m_frameTime = 0;
+            m_playTime = 0;
+            // A movie without a single frame would otherwise rewind for ever.
+            if (!m_reader->ReadNextFrame()) {
+                m_stopped = true;
+                break;
+            }
+        }
+        if (m_alphaReader)
+            m_alphaReader->ReadNextFrame();
+        m_frameTime = static_cast<std::int64_t>(m_reader->GetFrameTime() * 1000.0);
+    } while (m_frameTime < m_playTime);
+    UploadFrame();
+}
+
+void MovieTexture::UploadFrame()
+{
+    auto* texture = static_cast<IDirect3DTexture8*>(m_texture.GetSystemHandle());
+    if (!texture)
+        return;
+    D3DLOCKED_RECT locked = {};
+    if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD)))
+        AssertFailed(kSourceFile, kLockLine, "Failed to lock D3D texture");
+
+    const ConversionTables& tables = Tables();
+    const th_ycbcr_buffer& frame = m_reader->GetFrame();
+    const th_img_plane* alpha = m_alphaReader ? &m_alphaReader->GetFrame()[0] : nullptr;
+    // Before a first frame was decoded there is nothing to convert.
+    const bool decoded = frame[0].data && (!alpha || alpha->data);
+    const int width = decoded ? m_imageWidth & ~1 : 0;
+    const int height = decoded ? m_imageHeight & ~1 : 0;
+    auto* bits = static_cast<std::uint8_t*>(locked.pBits);
+
+    for (int y = 0; y < height; y += 2) {
+        RowPair rows;
+        rows.Out0 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+        rows.Out1 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y + 1) * locked.Pitch);
+        rows.Luma0 = frame[0].data + static_cast<std::ptrdiff_t>(y) * frame[0].stride;
+        rows.Luma1 = rows.Luma0 + frame[0].stride;
+        rows.Cb = frame[1].data + static_cast<std::ptrdiff_t>(y / 2) * frame[1].stride;
+        rows.Cr = frame[2].data + static_cast<std::ptrdiff_t>(y / 2) * frame[2].stride;
+        if (alpha) {
+            rows.Alpha0 = alpha->data + static_cast<std::ptrdiff_t>(y) * alpha->stride;
+            rows.Alpha1 = rows.Alpha0 + alpha->stride;
+            ConvertWithAlpha(tables, rows, width);
+        } else {
+            ConvertOpaque(tables, rows, width);
+        }
+    }
+    texture->UnlockRect(0);
+}
+
+} // namespace Vell::Win32
