@@ -41,10 +41,12 @@ bool FillStream(Sound* sound, std::int64_t position)
         }
     }
     sound->windowStart = position;
-    const std::int64_t read = DecodeFrames(sound->decoder, sound->window + keep * ch, sound->windowCapacity - keep);
+    const std::int64_t wanted = sound->windowCapacity - keep;
+    const std::int64_t read = DecodeFrames(sound->decoder, sound->window + keep * ch, wanted);
     sound->decodedUpTo += read;
     sound->windowCount = keep + read;
-    if (read <= 0)
+    // A short read is the end of the file.
+    if (read < wanted)
         sound->frames = sound->decodedUpTo;
     return sound->windowCount > 0;
 }
@@ -103,9 +105,11 @@ void MixChannel(System* system, int index, float* acc, int frames)
     const bool loops = (sound->mode & FMOD_LOOP_NORMAL) != 0;
 
     int out = 0;
-    while (out < frames && c.playing) {
+    // The end is checked before the block is known to be full, so a channel ends with its last
+    // sample, not one block later.
+    while (c.playing) {
         const bool pastEnd = sound->frames >= 0 && c.position >= sound->frames;
-        if (pastEnd || (sound->IsStream() && !FillStream(sound, c.position))) {
+        if (pastEnd || (out < frames && sound->IsStream() && !FillStream(sound, c.position))) {
             if (loops && c.loopCount != 0 && sound->frames > 0) {
                 if (c.loopCount > 0)
                     --c.loopCount;
@@ -117,6 +121,8 @@ void MixChannel(System* system, int index, float* acc, int frames)
             EndChannel(system, index);
             break;
         }
+        if (out >= frames)
+            break;
         const short* data = sound->IsStream() ? sound->window : sound->samples;
         const std::int64_t start = sound->IsStream() ? sound->windowStart : 0;
         const std::int64_t limit = sound->IsStream() ? start + sound->windowCount : sound->frames;
