@@ -374,17 +374,27 @@ int SoundSystem::Play(const std::string& name, SoundGroupType group, bool stream
         CheckResult(FMOD_Channel_Stop(channel), kSourceFile, __LINE__);
         return 0;
     }
-    do
-        ++m_generation;
-    while ((m_generation & 0x0FFFFFFFu) == 0);
-    // Unsigned: the generation's top bits reach the sign bit of the handle.
-    const int handle = static_cast<int>(((m_generation & 0x0FFFFFFFu) << 4) | static_cast<std::uint32_t>(index));
+    m_generation = NextGeneration(m_generation);
+    const int handle = MakeHandle(m_generation, index);
     SoundChannel& slot = m_channels[index];
     slot.Init(sound, handle, channel);
     slot.SetPriority(0);
     slot.SetLoopCount(0);
     m_groups[static_cast<int>(group)]->AddChannel(slot);
     return handle;
+}
+
+int SoundSystem::MakeHandle(std::uint32_t generation, int slot)
+{
+    return static_cast<int>(((generation & 0x0FFFFFFFu) << 4) | (static_cast<std::uint32_t>(slot) & 15u));
+}
+
+std::uint32_t SoundSystem::NextGeneration(std::uint32_t generation)
+{
+    do
+        ++generation;
+    while ((generation & 0x0FFFFFFFu) == 0);
+    return generation;
 }
 
 int SoundSystem::PlaySound(SoundGroupType group, const std::string& name)

@@ -58,6 +58,13 @@ public:
     // Shutdown.
     virtual ~SoundSystem();
 
+    // The handle of a play of the generation in the slot: (generation and 0x0FFFFFFF) shifted
+    // left by 4, or'ed with the slot, in unsigned arithmetic (the top bits reach the sign bit).
+    static int MakeHandle(std::uint32_t generation, int slot);
+    // The generation after this one, skipping every one whose low 28 bits are 0, so that no
+    // handle is ever 0.
+    static std::uint32_t NextGeneration(std::uint32_t generation);
+
     // Logs a failed result with its source file and line; true for FMOD_OK.
     static bool CheckResult(FMOD_RESULT result, const char* file, int line);
 
