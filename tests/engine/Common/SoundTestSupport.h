@@ -39,21 +39,25 @@ inline std::vector<short> Constant(int frames, int channels, short value)
     return std::vector<short>(static_cast<std::size_t>(frames * channels), value);
 }
 
-class SoundFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+// Takes the engine's mixer off the output device while it exists, so that the test mixes by
+// hand and reads exactly what was mixed; every sound is stopped and every group resumed at
+// both ends.
+class ManualMix {
+public:
+    ManualMix() : m_sounds(Vell::SoundSystem::Instance())
     {
         FileTest::SharedBundleRoot();
-        m_sounds = Vell::SoundSystem::Instance();
-        ASSERT_NE(m_sounds->GetFModSystem(), nullptr);
-        ASSERT_EQ(FModSetManualMix(m_sounds->GetFModSystem(), 1), FMOD_OK);
+        EXPECT_NE(m_sounds->GetFModSystem(), nullptr);
+        EXPECT_EQ(FModSetManualMix(m_sounds->GetFModSystem(), 1), FMOD_OK);
         Reset();
     }
-    void TearDown() override
+    ~ManualMix()
     {
         Reset();
         FModSetManualMix(m_sounds->GetFModSystem(), 0);
     }
+    ManualMix(const ManualMix&) = delete;
+    ManualMix& operator=(const ManualMix&) = delete;
 
     Vell::SoundSystem& Sounds() { return *m_sounds; }
     std::vector<float> Mix(int frames)
@@ -82,7 +86,6 @@ protected:
     }
 
 private:
-    // Every sound stopped and released, the ends delivered, every group unpaused at full volume.
     void Reset()
     {
         m_sounds->StopAll();
@@ -92,7 +95,9 @@ private:
         m_sounds->SetMemoryBudget(Vell::SoundSystem::DefaultMemoryBudget);
     }
 
-    Vell::SoundSystem* m_sounds = nullptr;
+    Vell::SoundSystem* m_sounds;
 };
+
+class SoundFixture : public ::testing::Test, protected ManualMix {};
 
 } // namespace SoundTest
