@@ -3,8 +3,6 @@
 #include "SoundChannel.h"
 #include "SoundSystem.h"
 
-#include <algorithm>
-
 namespace Vell {
 
 namespace {
@@ -75,21 +73,9 @@ void ChannelGroup::Update(float seconds)
         return;
     bool changed = false;
     float factor = 1.0f;
-    float p = 0.0f;
-    if (m_resumeFade.Advance(seconds, p) == SoundFade::Step::Progress) {
-        factor = p;
-        changed = true;
-    }
-    switch (m_pauseFade.Advance(seconds, p)) {
-    case SoundFade::Step::Progress:
-        factor = std::min(factor, 1.0f - p);
-        changed = true;
-        break;
-    case SoundFade::Step::Ended:
+    if (AdvanceFades(m_resumeFade, m_pauseFade, seconds, factor, changed)) {
         SoundSystem::CheckResult(FMOD_ChannelGroup_SetPaused(m_group, 1), kSourceFile, __LINE__);
         return;
-    case SoundFade::Step::Idle:
-        break;
     }
     if (changed)
         SoundSystem::CheckResult(FMOD_ChannelGroup_SetVolume(m_group, factor), kSourceFile, __LINE__);

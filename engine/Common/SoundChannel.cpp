@@ -50,24 +50,24 @@ void SoundChannel::Resume(float fadeSeconds)
 
 void SoundChannel::SetVolume(float volume, float seconds)
 {
-    if (seconds > 0.0f) {
-        m_targetVolume = volume;
-        m_volumeRamp.Start(seconds);
-        return;
-    }
-    SoundSystem::CheckResult(FMOD_Channel_SetVolume(m_channel, volume), kSourceFile, __LINE__);
-    m_volume = volume;
+    SetRamped(volume, seconds, m_volume, m_targetVolume, m_volumeRamp, &FMOD_Channel_SetVolume);
 }
 
 void SoundChannel::SetPan(float pan, float seconds)
 {
+    SetRamped(pan, seconds, m_pan, m_targetPan, m_panRamp, &FMOD_Channel_SetPan);
+}
+
+void SoundChannel::SetRamped(float value, float seconds, float& current, float& target, SoundFade& ramp,
+                             FMOD_RESULT (*write)(FMOD_CHANNEL*, float))
+{
     if (seconds > 0.0f) {
-        m_targetPan = pan;
-        m_panRamp.Start(seconds);
+        target = value;
+        ramp.Start(seconds);
         return;
     }
-    SoundSystem::CheckResult(FMOD_Channel_SetPan(m_channel, pan), kSourceFile, __LINE__);
-    m_pan = pan;
+    SoundSystem::CheckResult(write(m_channel, value), kSourceFile, __LINE__);
+    current = value;
 }
 
 void SoundChannel::SetLoopCount(int count)
@@ -110,21 +110,10 @@ void SoundChannel::Update(float seconds)
         changed = true;
     }
     float factor = 1.0f;
-    if (m_resumeFade.Advance(seconds, p) == SoundFade::Step::Progress) {
-        factor = p;
-        changed = true;
-    }
-    switch (m_stopFade.Advance(seconds, p)) {
-    case SoundFade::Step::Progress:
-        factor = std::min(factor, 1.0f - p);
-        changed = true;
-        break;
-    case SoundFade::Step::Ended:
+    if (AdvanceFades(m_resumeFade, m_stopFade, seconds, factor, changed)) {
         SoundSystem::CheckResult(FMOD_Channel_Stop(m_channel), kSourceFile, __LINE__);
         Reset();
         return;
-    case SoundFade::Step::Idle:
-        break;
     }
     if (changed)
         SoundSystem::CheckResult(FMOD_Channel_SetVolume(m_channel, m_volume * factor), kSourceFile, __LINE__);

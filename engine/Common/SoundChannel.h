@@ -47,6 +47,10 @@ public:
     float GetPan() const { return m_pan; }
 
 private:
+    // At once (written with write) for a time of 0 or less, else a ramp towards the value.
+    void SetRamped(float value, float seconds, float& current, float& target, SoundFade& ramp,
+                   FMOD_RESULT (*write)(FMOD_CHANNEL*, float));
+
     SoundInstance* m_sound = nullptr;
     int m_handle = 0;
     FMOD_CHANNEL* m_channel = nullptr;

@@ -42,4 +42,28 @@ struct SoundFade {
     }
 };
 
+// One step of a fade-in and a fade-out together, as channels and groups run them: the factor
+// starts at 1, becomes the fade-in's progress and then at most 1 less the fade-out's progress;
+// changed is set when either progressed. True when the fade-out ended at this step.
+inline bool AdvanceFades(SoundFade& fadeIn, SoundFade& fadeOut, float seconds, float& factor, bool& changed)
+{
+    factor = 1.0f;
+    float p = 0.0f;
+    if (fadeIn.Advance(seconds, p) == SoundFade::Step::Progress) {
+        factor = p;
+        changed = true;
+    }
+    switch (fadeOut.Advance(seconds, p)) {
+    case SoundFade::Step::Progress:
+        factor = std::min(factor, 1.0f - p);
+        changed = true;
+        return false;
+    case SoundFade::Step::Ended:
+        return true;
+    case SoundFade::Step::Idle:
+        break;
+    }
+    return false;
+}
+
 } // namespace Vell

@@ -126,42 +126,54 @@ Channel* PlayingChannel(System* system, FMOD_CHANNEL* handle)
     return channel.playing && channel.generation == HandleGeneration(handle) ? &channel : nullptr;
 }
 
-// Runs an operation on the playing channel of the handle, under the system's lock.
-template <class Operation>
-FMOD_RESULT WithChannel(FMOD_CHANNEL* handle, Operation operation)
+// The object a handle names in the system; null for one it does not know (a channel only while
+// its play lasts).
+Channel* Resolve(System* system, FMOD_CHANNEL* handle)
 {
-    System* system = State().system.load();
-    if (!system || !handle)
-        return FMOD_ERR_INVALID_HANDLE;
-    std::lock_guard<std::mutex> guard(system->lock);
-    Channel* channel = PlayingChannel(system, handle);
-    if (!channel)
-        return FMOD_ERR_INVALID_HANDLE;
-    return operation(*system, *channel);
+    return PlayingChannel(system, handle);
 }
-
-template <class Operation>
-FMOD_RESULT WithGroup(FMOD_CHANNELGROUP* handle, Operation operation)
+Group* Resolve(System* system, FMOD_CHANNELGROUP* handle)
 {
-    System* system = State().system.load();
-    if (!system || !handle)
-        return FMOD_ERR_INVALID_HANDLE;
-    std::lock_guard<std::mutex> guard(system->lock);
-    Group* group = ToGroup(system, handle);
-    if (!group)
-        return FMOD_ERR_INVALID_HANDLE;
-    return operation(*system, *group);
+    return ToGroup(system, handle);
 }
-
-template <class Operation>
-FMOD_RESULT WithDsp(FMOD_DSP* handle, Operation operation)
+Dsp* Resolve(System* system, FMOD_DSP* handle)
 {
     auto* dsp = reinterpret_cast<Dsp*>(handle);
-    System* system = OwnerOf(dsp, &System::dsps);
-    if (!system)
+    return std::find(system->dsps.begin(), system->dsps.end(), dsp) != system->dsps.end() ? dsp : nullptr;
+}
+
+// Runs an operation on the object of the handle, under the system's lock.
+template <class Handle, class Operation>
+FMOD_RESULT With(Handle* handle, Operation operation)
+{
+    System* system = State().system.load();
+    if (!system || !handle)
         return FMOD_ERR_INVALID_HANDLE;
     std::lock_guard<std::mutex> guard(system->lock);
-    return operation(*system, *dsp);
+    auto* object = Resolve(system, handle);
+    if (!object)
+        return FMOD_ERR_INVALID_HANDLE;
+    return operation(*system, *object);
+}
+
+template <class Handle, class Object, class Field, class Value>
+FMOD_RESULT Store(Handle* handle, Field Object::*field, Value value)
+{
+    return With(handle, [&](System&, Object& object) {
+        object.*field = value;
+        return FMOD_OK;
+    });
+}
+
+template <class Handle, class Object, class Field, class Out>
+FMOD_RESULT Fetch(Handle* handle, Field Object::*field, Out* out)
+{
+    if (!out)
+        return FMOD_ERR_INVALID_PARAM;
+    return With(handle, [&](System&, Object& object) {
+        *out = static_cast<Out>(object.*field);
+        return FMOD_OK;
+    });
 }
 
 void FreeSoundData(Sound* sound)
@@ -573,10 +585,7 @@ FMOD_RESULT FMOD_Sound_GetLengthFrames(FMOD_SOUND* handle, long long* frames)
 //-----------------------------------------------------------------------------
 FMOD_RESULT FMOD_Channel_SetCallback(FMOD_CHANNEL* handle, FMOD_CHANNEL_CALLBACK callback)
 {
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        channel.callback = callback;
-        return FMOD_OK;
-    });
+    return Store(handle, &Channel::callback, callback);
 }
 
 FMOD_RESULT FMOD_Channel_GetIndex(FMOD_CHANNEL* handle, int* index)
@@ -595,7 +604,7 @@ FMOD_RESULT FMOD_Channel_GetIndex(FMOD_CHANNEL* handle, int* index)
 
 FMOD_RESULT FMOD_Channel_Stop(FMOD_CHANNEL* handle)
 {
-    return WithChannel(handle, [&](System& system, Channel&) {
+    return With(handle, [&](System& system, Channel&) {
         EndChannel(&system, HandleIndex(handle));
         return FMOD_OK;
     });
@@ -618,73 +627,46 @@ FMOD_RESULT FMOD_Channel_IsPlaying(FMOD_CHANNEL* handle, FMOD_BOOL* playing)
 
 FMOD_RESULT FMOD_Channel_GetPaused(FMOD_CHANNEL* handle, FMOD_BOOL* paused)
 {
-    if (!paused)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        *paused = channel.paused ? 1 : 0;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Channel::paused, paused);
 }
 
 FMOD_RESULT FMOD_Channel_SetPaused(FMOD_CHANNEL* handle, FMOD_BOOL paused)
 {
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        channel.paused = paused != 0;
-        return FMOD_OK;
-    });
+    return Store(handle, &Channel::paused, paused != 0);
 }
 
 FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL* handle, float volume)
 {
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        channel.volume = std::clamp(volume, 0.0f, 1.0f);
-        return FMOD_OK;
-    });
+    return Store(handle, &Channel::volume, std::clamp(volume, 0.0f, 1.0f));
 }
 
 FMOD_RESULT FMOD_Channel_GetVolume(FMOD_CHANNEL* handle, float* volume)
 {
-    if (!volume)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        *volume = channel.volume;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Channel::volume, volume);
 }
 
 FMOD_RESULT FMOD_Channel_SetPan(FMOD_CHANNEL* handle, float pan)
 {
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        channel.pan = std::clamp(pan, -1.0f, 1.0f);
-        return FMOD_OK;
-    });
+    return Store(handle, &Channel::pan, std::clamp(pan, -1.0f, 1.0f));
 }
 
 FMOD_RESULT FMOD_Channel_GetPan(FMOD_CHANNEL* handle, float* pan)
 {
-    if (!pan)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        *pan = channel.pan;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Channel::pan, pan);
 }
 
 FMOD_RESULT FMOD_Channel_SetLoopCount(FMOD_CHANNEL* handle, int count)
 {
     if (count < -1)
         return FMOD_ERR_INVALID_PARAM;
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        channel.loopCount = count;
-        return FMOD_OK;
-    });
+    return Store(handle, &Channel::loopCount, count);
 }
 
 FMOD_RESULT FMOD_Channel_GetMode(FMOD_CHANNEL* handle, FMOD_MODE* mode)
 {
     if (!mode)
         return FMOD_ERR_INVALID_PARAM;
-    return WithChannel(handle, [&](System&, Channel& channel) {
+    return With(handle, [&](System&, Channel& channel) {
         *mode = channel.sound->mode;
         return FMOD_OK;
     });
@@ -694,25 +676,17 @@ FMOD_RESULT FMOD_Channel_SetPriority(FMOD_CHANNEL* handle, int priority)
 {
     if (priority < 0 || priority > 256)
         return FMOD_ERR_INVALID_PARAM;
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        channel.priority = priority;
-        return FMOD_OK;
-    });
+    return Store(handle, &Channel::priority, priority);
 }
 
 FMOD_RESULT FMOD_Channel_GetPriority(FMOD_CHANNEL* handle, int* priority)
 {
-    if (!priority)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithChannel(handle, [&](System&, Channel& channel) {
-        *priority = channel.priority;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Channel::priority, priority);
 }
 
 FMOD_RESULT FMOD_Channel_SetChannelGroup(FMOD_CHANNEL* handle, FMOD_CHANNELGROUP* groupHandle)
 {
-    return WithChannel(handle, [&](System& system, Channel& channel) {
+    return With(handle, [&](System& system, Channel& channel) {
         Group* group = groupHandle ? ToGroup(&system, groupHandle) : &system.master;
         if (!group)
             return FMOD_ERR_INVALID_PARAM;
@@ -726,7 +700,7 @@ FMOD_RESULT FMOD_Channel_SetChannelGroup(FMOD_CHANNEL* handle, FMOD_CHANNELGROUP
 //-----------------------------------------------------------------------------
 FMOD_RESULT FMOD_ChannelGroup_AddGroup(FMOD_CHANNELGROUP* handle, FMOD_CHANNELGROUP* childHandle)
 {
-    return WithGroup(handle, [&](System& system, Group& group) {
+    return With(handle, [&](System& system, Group& group) {
         Group* child = ToGroup(&system, childHandle);
         if (!child || child == &system.master)
             return FMOD_ERR_INVALID_PARAM;
@@ -741,43 +715,27 @@ FMOD_RESULT FMOD_ChannelGroup_AddGroup(FMOD_CHANNELGROUP* handle, FMOD_CHANNELGR
 
 FMOD_RESULT FMOD_ChannelGroup_SetPaused(FMOD_CHANNELGROUP* handle, FMOD_BOOL paused)
 {
-    return WithGroup(handle, [&](System&, Group& group) {
-        group.paused = paused != 0;
-        return FMOD_OK;
-    });
+    return Store(handle, &Group::paused, paused != 0);
 }
 
 FMOD_RESULT FMOD_ChannelGroup_GetPaused(FMOD_CHANNELGROUP* handle, FMOD_BOOL* paused)
 {
-    if (!paused)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithGroup(handle, [&](System&, Group& group) {
-        *paused = group.paused ? 1 : 0;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Group::paused, paused);
 }
 
 FMOD_RESULT FMOD_ChannelGroup_SetVolume(FMOD_CHANNELGROUP* handle, float volume)
 {
-    return WithGroup(handle, [&](System&, Group& group) {
-        group.volume = std::clamp(volume, 0.0f, 1.0f);
-        return FMOD_OK;
-    });
+    return Store(handle, &Group::volume, std::clamp(volume, 0.0f, 1.0f));
 }
 
 FMOD_RESULT FMOD_ChannelGroup_GetVolume(FMOD_CHANNELGROUP* handle, float* volume)
 {
-    if (!volume)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithGroup(handle, [&](System&, Group& group) {
-        *volume = group.volume;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Group::volume, volume);
 }
 
 FMOD_RESULT FMOD_ChannelGroup_AddDSP(FMOD_CHANNELGROUP* handle, FMOD_DSP* dspHandle)
 {
-    return WithGroup(handle, [&](System& system, Group& group) {
+    return With(handle, [&](System& system, Group& group) {
         auto* dsp = reinterpret_cast<Dsp*>(dspHandle);
         if (std::find(system.dsps.begin(), system.dsps.end(), dsp) == system.dsps.end())
             return FMOD_ERR_INVALID_PARAM;
@@ -789,7 +747,7 @@ FMOD_RESULT FMOD_ChannelGroup_AddDSP(FMOD_CHANNELGROUP* handle, FMOD_DSP* dspHan
 FMOD_RESULT FMOD_ChannelGroup_Release(FMOD_CHANNELGROUP* handle)
 {
     Group* released = nullptr;
-    const FMOD_RESULT result = WithGroup(handle, [&](System& system, Group& group) {
+    const FMOD_RESULT result = With(handle, [&](System& system, Group& group) {
         if (&group == &system.master)
             return FMOD_ERR_INVALID_PARAM;
         for (int i = 0; i < system.channelCount; ++i) {
@@ -817,62 +775,38 @@ FMOD_RESULT FMOD_ChannelGroup_Release(FMOD_CHANNELGROUP* handle)
 //-----------------------------------------------------------------------------
 FMOD_RESULT FMOD_DSP_SetBypass(FMOD_DSP* handle, FMOD_BOOL bypass)
 {
-    return WithDsp(handle, [&](System&, Dsp& dsp) {
-        dsp.bypass = bypass != 0;
-        return FMOD_OK;
-    });
+    return Store(handle, &Dsp::bypass, bypass != 0);
 }
 
 FMOD_RESULT FMOD_DSP_GetBypass(FMOD_DSP* handle, FMOD_BOOL* bypass)
 {
-    if (!bypass)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithDsp(handle, [&](System&, Dsp& dsp) {
-        *bypass = dsp.bypass ? 1 : 0;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Dsp::bypass, bypass);
 }
 
 FMOD_RESULT FMOD_DSP_SetActive(FMOD_DSP* handle, FMOD_BOOL active)
 {
-    return WithDsp(handle, [&](System&, Dsp& dsp) {
-        dsp.active = active != 0;
-        return FMOD_OK;
-    });
+    return Store(handle, &Dsp::active, active != 0);
 }
 
 FMOD_RESULT FMOD_DSP_GetActive(FMOD_DSP* handle, FMOD_BOOL* active)
 {
-    if (!active)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithDsp(handle, [&](System&, Dsp& dsp) {
-        *active = dsp.active ? 1 : 0;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Dsp::active, active);
 }
 
 FMOD_RESULT FMOD_DSP_GetType(FMOD_DSP* handle, FMOD_DSP_TYPE* type)
 {
-    if (!type)
-        return FMOD_ERR_INVALID_PARAM;
-    return WithDsp(handle, [&](System&, Dsp& dsp) {
-        *type = dsp.type;
-        return FMOD_OK;
-    });
+    return Fetch(handle, &Dsp::type, type);
 }
 
 FMOD_RESULT FMOD_DSP_Remove(FMOD_DSP* handle)
 {
-    return WithDsp(handle, [&](System&, Dsp& dsp) {
-        dsp.group = nullptr;
-        return FMOD_OK;
-    });
+    return Store(handle, &Dsp::group, static_cast<Group*>(nullptr));
 }
 
 FMOD_RESULT FMOD_DSP_Release(FMOD_DSP* handle)
 {
     Dsp* released = nullptr;
-    const FMOD_RESULT result = WithDsp(handle, [&](System& system, Dsp& dsp) {
+    const FMOD_RESULT result = With(handle, [&](System& system, Dsp& dsp) {
         system.dsps.erase(std::find(system.dsps.begin(), system.dsps.end(), &dsp));
         released = &dsp;
         return FMOD_OK;
