@@ -736,8 +736,8 @@ FMOD_RESULT FMOD_ChannelGroup_GetVolume(FMOD_CHANNELGROUP* handle, float* volume
 FMOD_RESULT FMOD_ChannelGroup_AddDSP(FMOD_CHANNELGROUP* handle, FMOD_DSP* dspHandle)
 {
     return With(handle, [&](System& system, Group& group) {
-        auto* dsp = reinterpret_cast<Dsp*>(dspHandle);
-        if (std::find(system.dsps.begin(), system.dsps.end(), dsp) == system.dsps.end())
+        Dsp* dsp = dspHandle ? Resolve(&system, dspHandle) : nullptr;
+        if (!dsp)
             return FMOD_ERR_INVALID_PARAM;
         dsp->group = &group;
         return FMOD_OK;
