@@ -41,6 +41,29 @@ TEST_F(SoundSystemTest, PlaysAreHeardAtTheirVolumeAndPan)
     EXPECT_LT(MaxDifference(Mix(4000), Expected(samples, 2, 0.5f, -0.5f)), 1e-6f);
 }
 
+// Test that streams decode from the bundles while they play, in each format, and free their
+// slot after their last frame.
+TEST_F(SoundSystemTest, StreamsDecodeFromTheBundlesWhileTheyPlay)
+{
+    const std::vector<short> samples = SoundFiles::Sine(50000, 2, 44100, 441.0);
+    for (const auto& [name, format] : {std::pair{"tone.wav", SoundFiles::Format::Wav},
+                                       {"tone.ogg", SoundFiles::Format::Ogg},
+                                       {"tone.mp3", SoundFiles::Format::Mp3}}) {
+        SCOPED_TRACE(name);
+        const int handle = Sounds().PlayStream(SoundGroupType::MUSIC_SUB_1, PutSound(name, samples, 2, 44100, format));
+        ASSERT_NE(handle, 0);
+        Sounds().ResumeChannel(handle, 0.0f);
+        const std::vector<float> mix = Mix(50000);
+        EXPECT_GT(Peak(mix), 0.45f);
+        if (format == SoundFiles::Format::Wav) {
+            EXPECT_LT(MaxDifference(mix, Expected(samples, 2, 1.0f, 0.0f)), 1e-6f);
+        }
+        Mix(5000);
+        Sounds().Update(0.02f);
+        EXPECT_TRUE(Sounds().GetChannel(handle & 15).IsFree());
+    }
+}
+
 // Test that pausing a group silences its branch of the tree and nothing else, and that MASTER
 // silences everything until it is resumed.
 TEST_F(SoundSystemTest, APausedGroupSilencesItsBranch)

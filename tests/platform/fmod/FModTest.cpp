@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -375,6 +380,80 @@ TEST_F(FModTest, TheDeviceRunsTheMixer)
         FModGetMixedFrameCount(m_system, &after);
     }
     EXPECT_GT(after, before) << "driver " << driver;
+}
+
+// The program's files for the hook test: in memory, read at most 1000 bytes at a time.
+struct OpenFile {
+    const std::string* data;
+    std::size_t position;
+};
+std::map<std::string, std::string> g_files;
+int g_openFiles = 0;
+
+FMOD_RESULT OpenInMemory(const char* name, unsigned int* size, void** handle)
+{
+    const auto found = g_files.find(name ? name : "");
+    if (found == g_files.end())
+        return FMOD_ERR_FILE_NOTFOUND;
+    *size = static_cast<unsigned int>(found->second.size());
+    *handle = new OpenFile{&found->second, 0};
+    ++g_openFiles;
+    return FMOD_OK;
+}
+FMOD_RESULT CloseInMemory(void* handle)
+{
+    delete static_cast<OpenFile*>(handle);
+    --g_openFiles;
+    return FMOD_OK;
+}
+FMOD_RESULT ReadInMemory(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead)
+{
+    auto* file = static_cast<OpenFile*>(handle);
+    const std::size_t count = std::min<std::size_t>({size, 1000, file->data->size() - file->position});
+    std::memcpy(buffer, file->data->data() + file->position, count);
+    file->position += count;
+    *bytesRead = static_cast<unsigned int>(count);
+    return count == size ? FMOD_OK : FMOD_ERR_FILE_EOF;
+}
+FMOD_RESULT SeekInMemory(void* handle, unsigned int position)
+{
+    auto* file = static_cast<OpenFile*>(handle);
+    if (position > file->data->size())
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    file->position = position;
+    return FMOD_OK;
+}
+
+// Test that with file hooks every file is opened, read and closed through them, also when they
+// answer short reads with FMOD_ERR_FILE_EOF, and that a stream keeps its file open while it lives.
+TEST_F(FModTest, FilesComeThroughTheProgramsHooks)
+{
+    const std::vector<short> samples = SoundFiles::Ramp(30000, 2);
+    for (Format format : {Format::Wav, Format::Ogg}) {
+        std::ifstream in(Put("f", samples, 2, 44100, format), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        g_files[format == Format::Wav ? "memory.wav" : "memory.ogg"] = bytes.str();
+    }
+    ASSERT_EQ(FMOD_System_SetFileSystem(m_system, &OpenInMemory, &CloseInMemory, &ReadInMemory, &SeekInMemory, 2048),
+              FMOD_OK);
+    FMOD_SOUND* sound = nullptr;
+    EXPECT_EQ(FMOD_System_CreateSound(m_system, (m_dir + "/f").c_str(), FMOD_DEFAULT, nullptr, &sound),
+              FMOD_ERR_FILE_NOTFOUND)
+        << "not one of the program's files";
+    sound = Load("memory.wav");
+    EXPECT_EQ(g_openFiles, 0);
+    Start(sound);
+    EXPECT_LT(MaxDifference(Mix(30000), Expected(samples, 2, 1.0f, 0.0f)), 1e-6f);
+
+    FMOD_SOUND* stream = nullptr;
+    ASSERT_EQ(FMOD_System_CreateStream(m_system, "memory.ogg", FMOD_DEFAULT, nullptr, &stream), FMOD_OK);
+    EXPECT_EQ(g_openFiles, 1);
+    Start(stream);
+    EXPECT_GT(SoundFiles::Peak(Mix(30000)), 0.1f);
+    EXPECT_EQ(FMOD_Sound_Release(stream), FMOD_OK);
+    EXPECT_EQ(g_openFiles, 0);
+    g_files.clear();
 }
 
 std::atomic<int> g_allocations{0};
