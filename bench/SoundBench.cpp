@@ -6,7 +6,8 @@
 // Two cases: 16 sounds loaded whole (12 stereo at 44.1 kHz, 4 mono at 22.05 kHz, resampled) in
 // several groups with their own volume and pan; and the same with 4 of the stereo ones played
 // as Ogg Vorbis streams, which decode while they play. Each case mixes 20 seconds of audio five
-// times and keeps the fastest run (the machine is shared with builds).
+// times and keeps the fastest run (the machine is shared with builds). For an instruction count,
+// run it under valgrind --tool=callgrind --toggle-collect='*FModMix*'.
 #include "BundleSystem.h"
 #include "SoundSystem.h"
 
@@ -113,18 +114,30 @@ void MixSixteenChannels(benchmark::State& state, int streams)
     std::vector<float> out(static_cast<std::size_t>(kBlock) * 2);
     const int blocks = kSeconds * FModOutputRate / kBlock;
     double best = 1e30;
+    float peak = 0.0f;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             const double start = ThreadSeconds();
             for (int i = 0; i < blocks; ++i)
                 FModMix(system, out.data(), kBlock);
             best = std::min(best, ThreadSeconds() - start);
+            for (float value : out)
+                peak = std::max(peak, std::fabs(value));
         }
         benchmark::DoNotOptimize(out.data());
+    }
+    int stillPlaying = 0;
+    for (int i = 0; i < Vell::SoundSystem::ChannelCount; ++i) {
+        FMOD_BOOL on = 0;
+        FMOD_Channel_IsPlaying(sounds->GetChannel(i).GetFModChannel(), &on);
+        stillPlaying += on != 0;
     }
     const double audioSeconds = double(blocks) * kBlock / FModOutputRate;
     const double share = best / audioSeconds;
     state.counters["channels"] = playing;
+    // Every channel still plays after the runs, and the mix is not silent.
+    state.counters["playing_after"] = stillPlaying;
+    state.counters["peak"] = peak;
     state.counters["core_share_pct"] = share * 100.0;
     state.counters["limit_pct"] = kLimitShare * 100.0;
     state.counters["share_over_limit"] = share / kLimitShare;

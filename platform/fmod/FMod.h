@@ -157,9 +157,10 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* name, FMOD_
                                     FMOD_CREATESOUNDEXINFO* info, FMOD_SOUND** sound);
 FMOD_RESULT FMOD_System_CreateStream(FMOD_SYSTEM* system, const char* name, FMOD_MODE mode,
                                      FMOD_CREATESOUNDEXINFO* info, FMOD_SOUND** sound);
-// channelIndex: FMOD_CHANNEL_FREE. When every channel is busy, the least important one (highest
-// priority value, then the one that started first) is stolen if it is not more important than
-// the new sound (priority 128); otherwise FMOD_ERR_CHANNEL_ALLOC.
+// channelIndex: FMOD_CHANNEL_FREE, or a channel index (what plays there ends). A free channel is
+// the lowest free index; when every channel is busy, the least important one (highest priority
+// value, then the one that started first) is stolen if it is not more important than the new
+// sound (priority 128); otherwise FMOD_ERR_CHANNEL_ALLOC.
 FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANNELINDEX channelIndex, FMOD_SOUND* sound,
                                   FMOD_BOOL paused, FMOD_CHANNEL** channel);
 // A new group is a child of the master group. The name is kept.
