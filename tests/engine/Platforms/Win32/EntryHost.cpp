@@ -33,7 +33,7 @@ int HostMain(int argc, char** argv)
         // A tracked block left allocated shows in the final report at exit.
         static char* volatile kept;
         kept = new char[40]{'l', 'e', 'a', 'k', 'e', 'd'};
-        return 0;
+        return kept ? 0 : 1;
     }
     if (mode == "sound" && argc > 2) {
         // The entry made the sound system; a sound left playing goes with it at exit.
