@@ -155,6 +155,10 @@ struct System {
     std::vector<Dsp*> dsps;
     std::vector<Sound*> sounds;
     std::vector<EndEvent> endEvents;
+    // The events FMOD_System_Update is delivering (its caller's thread only); the two lists swap,
+    // so a steady play allocates nothing.
+    std::vector<EndEvent> delivering;
+    bool inUpdate = false;
     bool manualMix = false;
     std::atomic<long long> mixedFrames{0};
     Output* output = nullptr;

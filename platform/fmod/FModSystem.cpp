@@ -381,6 +381,7 @@ FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM* handle, int channels, FMOD_INITFLAGS, 
             new (&system->channels[i]) Channel();
         system->channelCount = channels;
         system->endEvents.reserve(static_cast<std::size_t>(channels) * 4);
+        system->delivering.reserve(static_cast<std::size_t>(channels) * 4);
         system->initialized = true;
     }
     OpenOutput(system);
@@ -406,16 +407,21 @@ FMOD_RESULT FMOD_System_Update(FMOD_SYSTEM* handle)
     System* system = ToSystem(handle);
     if (!system)
         return FMOD_ERR_INVALID_HANDLE;
-    std::vector<EndEvent> events;
     {
         std::lock_guard<std::mutex> guard(system->lock);
         if (!system->initialized)
             return FMOD_ERR_UNINITIALIZED;
-        events.swap(system->endEvents);
-        system->endEvents.reserve(static_cast<std::size_t>(system->channelCount) * 4);
+        // A callback that updates again delivers nothing more: its caller is still delivering.
+        if (system->inUpdate)
+            return FMOD_OK;
+        system->inUpdate = true;
+        system->delivering.clear();
+        system->delivering.swap(system->endEvents);
     }
-    for (const EndEvent& event : events)
+    for (const EndEvent& event : system->delivering)
         event.callback(event.handle, FMOD_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
+    std::lock_guard<std::mutex> guard(system->lock);
+    system->inUpdate = false;
     return FMOD_OK;
 }
 
