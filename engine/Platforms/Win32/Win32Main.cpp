@@ -11,6 +11,7 @@
 #include "LuaDebug.h"
 #include "MemoryManager.h"
 #include "ProfileSystem.h"
+#include "SoundSystem.h"
 #include "TextureManager.h"
 #include "Thread.h"
 #include "VarManager.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     Vell::ProfileSystem::Instance();
     Vell::VarManager::Instance();
     Vell::TextureManager::Instance();
+    Vell::SoundSystem::Instance();
 
     Vell::SetFatalErrorHook(&Vell::Win32::ShowFatalErrorBox, 0);
 

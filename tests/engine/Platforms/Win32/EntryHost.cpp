@@ -1,8 +1,10 @@
 // A host program for the entry tests: what HostMain does is chosen by its first argument.
 #include "Application.h"
+#include "BundleSystem.h"
 #include "HostMain.h"
 #include "MemoryHeap.h"
 #include "MemoryManager.h"
+#include "SoundSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,16 @@ int HostMain(int argc, char** argv)
         // A tracked block left allocated shows in the final report at exit.
         static char* volatile kept;
         kept = new char[40]{'l', 'e', 'a', 'k', 'e', 'd'};
+        return kept ? 0 : 1;
+    }
+    if (mode == "sound" && argc > 2) {
+        // The entry made the sound system; a sound left playing goes with it at exit.
+        Vell::SoundSystem* sounds = Vell::SoundSystem::Singleton::Peek();
+        Vell::BundleSystem::Instance()->Mount(argv[2]);
+        const int handle = sounds ? sounds->PlaySound(Vell::SoundGroupType::SFX, "beep.wav") : 0;
+        if (handle)
+            sounds->ResumeChannel(handle, 0.0f);
+        std::printf("[%s][%s]", sounds ? "sound" : "no sound", handle ? "playing" : "silent");
         return 0;
     }
     if (mode == "args") {

@@ -1,6 +1,10 @@
 #include "ChildProcess.h"
+#include "SoundFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -31,6 +35,19 @@ TEST(Entry, FinalLeakReportListsOnlyWhatIsLeftAllocated)
     auto report = leaky.err.find("Warning: memory leaks detected in heap \"Common\": total 40 bytes in 1 block(s)");
     EXPECT_NE(report, std::string::npos) << leaky.err;
     EXPECT_NE(leaky.err.find("<leaked", report), std::string::npos) << leaky.err;
+}
+
+TEST(Entry, TheSoundSystemIsUpAndALeftSoundGoesWithItAtExit)
+{
+    char pattern[] = "/tmp/vell-entry-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    ASSERT_TRUE(SoundFiles::Write(std::string(pattern) + "/beep.wav", SoundFiles::Ramp(44100, 1), 1, 44100));
+    auto result = RunChild(ENTRY_HOST_PATH, {"sound", pattern});
+    std::filesystem::remove_all(pattern);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "[sound][playing]");
+    EXPECT_EQ(result.err.find("memory leaks detected"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("FMOD Error"), std::string::npos) << result.err;
 }
 
 TEST(Entry, CommandLineReachesHostMainUnchanged)
