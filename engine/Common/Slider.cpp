@@ -1,0 +1,150 @@
+#include "Slider.h"
+
+#include "InputSystem.h"
+#include "Scene.h"
+#include "TimelineFrames.h"
+
+#include <string>
+
+VELL_REGISTER_CLASS(Vell::Slider)
+
+namespace Vell {
+
+void Slider::RegisterProperties()
+{
+    AddAnimableProperty("RangeMin", &Slider::GetRangeMin, &Slider::SetRangeMin);
+    AddAnimableProperty("RangeMax", &Slider::GetRangeMax, &Slider::SetRangeMax);
+    AddAnimableProperty("Value", &Slider::GetValue, &Slider::SetValue);
+    AddAnimableProperty("Step", &Slider::GetStep, &Slider::SetStep);
+    SetMetadata("Metadata::Class {\tName '$CLASS_NAME$'\tProperties [ "
+                "Metadata::FloatProperty { Name 'RangeMin' } "
+                "Metadata::FloatProperty { Name 'RangeMax' } "
+                "Metadata::FloatProperty { Name 'Value' } "
+                "Metadata::FloatProperty { Name 'Step' } ] }");
+}
+
+Slider::Slider()
+{
+    SetFocusable(true);
+}
+
+Slider::~Slider()
+{
+    DropFocus();
+}
+
+void Slider::SetValue(float value)
+{
+    m_value = value;
+    OnValueChanged();
+}
+
+void Slider::OnValueChanged()
+{
+    if (Scene* scene = GetNotifiedScene())
+        scene->OnSliderChanged(this);
+}
+
+float Slider::Clamp(float value) const
+{
+    if (value < m_rangeMin)
+        return m_rangeMin;
+    if (value > m_rangeMax)
+        return m_rangeMax;
+    return value;
+}
+
+Actor* Slider::GetThumb()
+{
+    const Graphic* skin = GetSkin();
+    return skin ? skin->GetChildren().FindByName("SliderThumb") : nullptr;
+}
+
+//-----------------------------------------------------------------------------
+// Visual state
+//-----------------------------------------------------------------------------
+void Slider::UpdateVisualState()
+{
+    Graphic* skin = GetSkin();
+    if (!skin)
+        return;
+    const char* name = HasFocus() ? "Focus" : GetEnabled() ? "Normal" : "Disable";
+    skin->PlayFromMarker(name);
+    if (Actor* thumb = GetThumb())
+        thumb->PlayFromMarker(name);
+}
+
+void Slider::OnFocusGained()
+{
+    if (Actor* thumb = GetThumb())
+        thumb->PlayFromMarker("Focus");
+}
+
+void Slider::OnFocusLost()
+{
+    if (Actor* thumb = GetThumb())
+        thumb->PlayFromMarker("Normal");
+    m_dragging = false;
+}
+
+void Slider::UpdateStep(int milliseconds)
+{
+    SkinnedControl::UpdateStep(milliseconds);
+    Graphic* skin = GetSkin();
+    if (!skin)
+        return;
+    skin->SetSize(GetSize());
+    const std::string state = HasFocus() ? "Focus" : GetEnabled() ? "Normal" : "Disable";
+    const Marker* low = skin->FindMarker(state + "Low");
+    const Marker* high = skin->FindMarker(state + "High");
+    if (low && high && m_rangeMin < m_rangeMax) {
+        const std::int64_t lowTime = TimelineFrameStart(low->GetFrame());
+        const std::int64_t span = TimelineFrameStart(high->GetFrame()) - lowTime;
+        const float fraction = (Clamp(m_value) - m_rangeMin) / (m_rangeMax - m_rangeMin);
+        const auto time = static_cast<std::int64_t>(fraction * static_cast<float>(span) + static_cast<float>(lowTime));
+        skin->ApplyChildAnimators(time);
+        skin->UpdateStep(0);
+    }
+    // The thumb, a child of the skin, already stepped with it: its timeline advances twice per
+    // step, as existing skins are timed.
+    if (Actor* thumb = GetThumb())
+        thumb->UpdateStep(milliseconds);
+}
+
+//-----------------------------------------------------------------------------
+// Input
+//-----------------------------------------------------------------------------
+void Slider::SetValueFromPoint(float x, float y)
+{
+    // The rail is a Vell::Spline, measured by its length and nearest-point distance; this build
+    // has no spline class yet, so no rail qualifies and the value stays.
+    (void)x;
+    (void)y;
+}
+
+void Slider::HandleFocusedInput(const InputEvent& event)
+{
+    if (!GetSkin())
+        return;
+    if (!m_dragging && event.IsVirtualButtonPressed("BUTTON_A") && IsHovered(event.DeviceIndex)) {
+        m_dragging = true;
+        m_dragDevice = event.DeviceIndex;
+    }
+    if (m_dragging && event.IsVirtualButtonReleased("BUTTON_A"))
+        m_dragging = false;
+    if (m_dragging) {
+        if (const InputDevice* device = GetPlayerInputDevice(m_dragDevice)) {
+            const Vector2 pointer = device->GetPointerPosition();
+            SetValueFromPoint(pointer.X, pointer.Y);
+        }
+    }
+    if (event.IsVirtualButtonPressedOrRepeated("INCREASE")) {
+        m_value = Clamp(m_value + m_step);
+        OnValueChanged();
+    } else if (event.IsVirtualButtonPressedOrRepeated("DECREASE")) {
+        m_value = Clamp(m_value - m_step);
+        OnValueChanged();
+    }
+}
+
+} // namespace Vell
