@@ -1,0 +1,82 @@
+// Helpers of the focus manager, cursor manager and UI control tests.
+//
+// - Input events as the input system delivers them, built directly; PointAt places a player's
+//   pointer through the player's virtual device, whatever mapping from device axes to view
+//   coordinates the input system applies.
+// - ScriptedDevice: a physical device that delivers given events in the next frame of the input
+//   system, so that tests can run whole frames of input.
+// - UiFixture: a SceneFixture with a focus manager, a cursor manager and a skin scene installed in
+//   the engine application, and a root scene that the focus manager routes to.
+// - InputLog: a control that logs what the focus manager hands it.
+#pragma once
+
+#include "ActorTestSupport.h"
+#include "CursorManager.h"
+#include "FocusManager.h"
+#include "InputDevice.h"
+#include "InputSystem.h"
+#include "Marker.h"
+#include "Visual.h"
+
+#include <string>
+#include <vector>
+
+namespace UiTest {
+
+Vell::InputEvent VirtualEvent(int kind, const std::string& component, int player = 0);
+Vell::InputEvent VirtualPress(const std::string& component, int player = 0);
+// An axis event of the player's "X" (the focus manager reads the position from the device).
+Vell::InputEvent PointerMoved(int player = 0);
+Vell::InputEvent KeyboardPress(const std::string& key, int kind = Vell::InputEvent::Pressed);
+Vell::InputEvent KeyboardCharacter(unsigned char character);
+
+// The input system, created with its devices when it does not exist yet.
+Vell::InputSystem& Input();
+// Moves the player's pointer to the point of view coordinates.
+void PointAt(int player, const Vell::Vector2& point);
+
+class ScriptedDevice : public Vell::InputDevice {
+public:
+    ScriptedDevice();
+    void Update(bool active) override;
+
+    // Delivered by the next update, then forgotten.
+    std::vector<Vell::InputEvent> next;
+};
+// The one scripted device, added to the input system at the first use.
+ScriptedDevice& Script();
+
+// Appends a marker and returns it.
+Vell::Marker* AddMarker(Vell::Actor& actor, const std::string& name, int frame,
+                        Vell::MarkerCommand command = Vell::MarkerCommand::None);
+
+// A control that logs "gained <name>", "lost <name>", "focused <name> <component>",
+// "input <name> <component>" and "unblocked <name> <component>".
+class InputLog : public Vell::RTTIClass<InputLog, Vell::Control> {
+public:
+    explicit InputLog(const std::string& name = std::string(), bool focusable = true);
+    void OnFocusGained() override;
+    void OnFocusLost() override;
+    void HandleFocusedInput(const Vell::InputEvent& event) override;
+    void HandleInput(const Vell::InputEvent& event) override;
+    void HandleInputUnblocked(const Vell::InputEvent& event) override;
+};
+
+class UiFixture : public ActorTest::SceneFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Updates the root scene (so that new graphics become visible and hit-testable).
+    void Step(int milliseconds = 0);
+    // The focused control's name, or "" when none.
+    std::string FocusedName() const;
+
+    Vell::FocusManager focus;
+    Vell::CursorManager cursors;
+    // Owned here and deleted in TearDown, before the fixture counts the actors left alive.
+    Vell::Scene* root = nullptr;
+    Vell::Scene* skins = nullptr;
+};
+
+} // namespace UiTest
