@@ -101,6 +101,17 @@ Vell::Marker* AddMarker(Vell::Actor& actor, const std::string& name, int frame, 
     return marker;
 }
 
+std::unique_ptr<ActorTest::Box> CursorGraphic(const std::string& name, Vell::MarkerCommand fadeOut)
+{
+    auto cursor = std::make_unique<ActorTest::Box>(name);
+    cursor->SetContainer(true);
+    AddMarker(*cursor, "Loop", 0);
+    AddMarker(*cursor, "Again", 4, Vell::MarkerCommand::GoToMarker)->SetOtherMarkerName("Loop");
+    AddMarker(*cursor, "FadeOut", 5, fadeOut);
+    AddMarker(*cursor, "Gone", 7, Vell::MarkerCommand::Stop);
+    return cursor;
+}
+
 InputLog::InputLog(const std::string& name, bool focusable)
 {
     SetName(name);

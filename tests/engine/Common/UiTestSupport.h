@@ -18,6 +18,7 @@
 #include "Marker.h"
 #include "Visual.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ ScriptedDevice& Script();
 // Appends a marker and returns it.
 Vell::Marker* AddMarker(Vell::Actor& actor, const std::string& name, int frame,
                         Vell::MarkerCommand command = Vell::MarkerCommand::None);
+
+// A cursor graphic as the cursor manager takes it: a container box named name with the markers
+// "Loop" (frame 0, looping back from frame 4) and "FadeOut" (frame 5, with the command given),
+// and a stop marker at frame 7.
+std::unique_ptr<ActorTest::Box> CursorGraphic(const std::string& name = "cursor",
+                                              Vell::MarkerCommand fadeOut = Vell::MarkerCommand::None);
 
 // A control that logs "gained <name>", "lost <name>", "focused <name> <component>",
 // "input <name> <component>" and "unblocked <name> <component>".
