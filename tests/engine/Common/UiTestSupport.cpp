@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "SceneFile.h"
+
 VELL_REGISTER_CLASS(UiTest::InputLog)
 
 namespace UiTest {
@@ -91,6 +93,17 @@ ScriptedDevice& Script()
     return *device;
 }
 
+std::vector<std::string> Notifications()
+{
+    std::vector<std::string> entries;
+    for (const std::string& entry : ActorTest::Log()) {
+        const std::string kind = entry.substr(0, entry.find(' '));
+        if (kind != "draw" && kind != "step" && kind != "acquire" && kind != "release")
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 Vell::Marker* AddMarker(Vell::Actor& actor, const std::string& name, int frame, Vell::MarkerCommand command)
 {
     auto* marker = new Vell::Marker;
@@ -142,6 +155,101 @@ void InputLog::HandleInput(const Vell::InputEvent& event)
 void InputLog::HandleInputUnblocked(const Vell::InputEvent& event)
 {
     ActorTest::Log().push_back("unblocked " + GetName() + " " + event.Component);
+}
+
+// Skins for every UI control class, and variants named by VisualName:
+// - "Vell::Button": caption and face; each state marker is followed by a stop marker, "Press"
+//   (frame 10) by one six frames later, so a press holds input for 300 ms.
+// - "loose button": its "Press" is followed by a marker that does not stop.
+// - "Vell::Edit": caption only, with the states "Normal", "Focus" and "Disable".
+// - "Vell::Slider": the value's stretches NormalLow/High (frames 0 to 20), FocusLow/High (30 to
+//   50) and DisableLow/High (60 to 70); a "bar" that moves from x 0 to 100 over frames 0 to 20;
+//   a "SliderThumb" with the states "Normal" and "Focus".
+// - "not a visual": a box, which no control takes as its skin.
+const char* const kSkinScene = R"(
+"Vell::Scene" {
+    Actors [
+        "Vell::Visual" {
+            Name "Vell::Button"
+            Size [ 80.00000 20.00000 ]
+            Actors [
+                "Vell::TextPresenter" { Name "caption" }
+                "ActorTest::Box" { Name "button face" }
+            ]
+            Markers [
+                "Vell::Marker" { Name "Normal" Frame 0 }
+                "Vell::Marker" { Name "NormalEnd" Frame 1 Command 1 }
+                "Vell::Marker" { Name "Focus" Frame 2 }
+                "Vell::Marker" { Name "FocusEnd" Frame 3 Command 1 }
+                "Vell::Marker" { Name "Press" Frame 10 }
+                "Vell::Marker" { Name "PressEnd" Frame 16 Command 1 }
+                "Vell::Marker" { Name "Disable" Frame 20 }
+                "Vell::Marker" { Name "DisableEnd" Frame 21 Command 1 }
+            ]
+        }
+        "Vell::Visual" {
+            Name "loose button"
+            Markers [
+                "Vell::Marker" { Name "Press" Frame 10 }
+                "Vell::Marker" { Name "PressGoesOn" Frame 16 }
+                "Vell::Marker" { Name "PressEnd" Frame 20 Command 1 }
+            ]
+        }
+        "Vell::Visual" {
+            Name "Vell::Edit"
+            Actors [
+                "Vell::TextPresenter" { Name "caption" }
+            ]
+            Markers [
+                "Vell::Marker" { Name "Normal" Frame 0 }
+                "Vell::Marker" { Name "NormalEnd" Frame 1 Command 1 }
+                "Vell::Marker" { Name "Focus" Frame 2 }
+                "Vell::Marker" { Name "FocusEnd" Frame 3 Command 1 }
+                "Vell::Marker" { Name "Disable" Frame 4 }
+                "Vell::Marker" { Name "DisableEnd" Frame 5 Command 1 }
+            ]
+        }
+        "Vell::Visual" {
+            Name "Vell::Slider"
+            Actors [
+                "ActorTest::Box" {
+                    Name "SliderThumb"
+                    Markers [
+                        "Vell::Marker" { Name "Normal" Frame 0 }
+                        "Vell::Marker" { Name "NormalEnd" Frame 1 Command 1 }
+                        "Vell::Marker" { Name "Focus" Frame 2 }
+                        "Vell::Marker" { Name "FocusEnd" Frame 3 Command 1 }
+                    ]
+                }
+                "ActorTest::Box" {
+                    Name "bar"
+                    Animators [
+                        "Vell::TypedAnimator<Vell::Vector2>" {
+                            Property "Position@Vell::Graphic"
+                            Frames [ 0 20 ]
+                            Attributes [ 0 0 ]
+                            Keys [ [ 0.00000 0.00000 ] [ 100.00000 0.00000 ] ]
+                        }
+                    ]
+                }
+            ]
+            Markers [
+                "Vell::Marker" { Name "NormalLow" Frame 0 }
+                "Vell::Marker" { Name "NormalHigh" Frame 20 }
+                "Vell::Marker" { Name "FocusLow" Frame 30 }
+                "Vell::Marker" { Name "FocusHigh" Frame 50 }
+                "Vell::Marker" { Name "DisableLow" Frame 60 }
+                "Vell::Marker" { Name "DisableHigh" Frame 70 }
+            ]
+        }
+        "ActorTest::Box" { Name "not a visual" }
+    ]
+}
+)";
+
+void UiFixture::LoadSkins()
+{
+    Vell::LoadActorInto(*skins, ActorTest::PutFile("skins.scene", kSkinScene));
 }
 
 void UiFixture::SetUp()

@@ -47,6 +47,10 @@ public:
 // The one scripted device, added to the input system at the first use.
 ScriptedDevice& Script();
 
+// The entries of ActorTest::Log() that scenes and controls wrote: all but the boxes' "draw",
+// "step", "acquire" and "release".
+std::vector<std::string> Notifications();
+
 // Appends a marker and returns it.
 Vell::Marker* AddMarker(Vell::Actor& actor, const std::string& name, int frame,
                         Vell::MarkerCommand command = Vell::MarkerCommand::None);
@@ -69,10 +73,16 @@ public:
     void HandleInputUnblocked(const Vell::InputEvent& event) override;
 };
 
+// The skin scene text of the control tests (see UiTestSupport.cpp).
+extern const char* const kSkinScene;
+
 class UiFixture : public ActorTest::SceneFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Reads kSkinScene into the skin scene, from a scene file.
+    void LoadSkins();
 
     // Updates the root scene (so that new graphics become visible and hit-testable).
     void Step(int milliseconds = 0);
