@@ -23,15 +23,10 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        LoadSkins();
-        ui = AddChild(*root, new NotifiedScene("ui"));
-        button = AddChild(*ui, new Button);
-        button->SetName("button");
+        button = MakeControl<Button>("button");
         button->SetSize(80.0f, 20.0f);
-        Step();
     }
 
-    NotifiedScene* ui = nullptr;
     Button* button = nullptr;
 };
 

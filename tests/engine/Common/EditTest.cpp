@@ -23,11 +23,7 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        LoadSkins();
-        ui = AddChild(*root, new NotifiedScene("ui"));
-        edit = AddChild(*ui, new Edit);
-        edit->SetName("edit");
-        Step();
+        edit = MakeControl<Edit>("edit");
         Log().clear();
     }
 
@@ -37,7 +33,6 @@ protected:
         return Vell::DynamicCast<Vell::Visual>(edit->PeekSkin())->GetTextPresenter()->GetText();
     }
 
-    NotifiedScene* ui = nullptr;
     Edit* edit = nullptr;
 };
 

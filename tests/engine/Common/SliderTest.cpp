@@ -21,17 +21,12 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        LoadSkins();
-        ui = AddChild(*root, new NotifiedScene("ui"));
-        slider = AddChild(*ui, new Slider);
-        slider->SetName("slider");
-        Step();
+        slider = MakeControl<Slider>("slider");
         Log().clear();
     }
 
     Vell::Actor* Bar() { return slider->PeekSkin()->FindChild("bar", false); }
 
-    NotifiedScene* ui = nullptr;
     Slider* slider = nullptr;
 };
 

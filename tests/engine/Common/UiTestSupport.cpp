@@ -144,17 +144,22 @@ void InputLog::OnFocusLost()
 
 void InputLog::HandleFocusedInput(const Vell::InputEvent& event)
 {
-    ActorTest::Log().push_back("focused " + GetName() + " " + event.Component);
+    Note("focused", event);
 }
 
 void InputLog::HandleInput(const Vell::InputEvent& event)
 {
-    ActorTest::Log().push_back("input " + GetName() + " " + event.Component);
+    Note("input", event);
 }
 
 void InputLog::HandleInputUnblocked(const Vell::InputEvent& event)
 {
-    ActorTest::Log().push_back("unblocked " + GetName() + " " + event.Component);
+    Note("unblocked", event);
+}
+
+void InputLog::Note(const char* handler, const Vell::InputEvent& event) const
+{
+    ActorTest::Log().push_back(handler + (" " + GetName()) + " " + event.Component);
 }
 
 // Skins for every UI control class, and variants named by VisualName:

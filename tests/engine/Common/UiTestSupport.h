@@ -71,6 +71,9 @@ public:
     void HandleFocusedInput(const Vell::InputEvent& event) override;
     void HandleInput(const Vell::InputEvent& event) override;
     void HandleInputUnblocked(const Vell::InputEvent& event) override;
+
+private:
+    void Note(const char* handler, const Vell::InputEvent& event) const;
 };
 
 // The skin scene text of the control tests (see UiTestSupport.cpp).
@@ -83,6 +86,18 @@ protected:
 
     // Reads kSkinScene into the skin scene, from a scene file.
     void LoadSkins();
+    // Loads the skins and puts a new control of the class, named name, into a scene "ui" under
+    // the root; the root then takes a step.
+    template <class T>
+    T* MakeControl(const std::string& name)
+    {
+        LoadSkins();
+        ui = ActorTest::AddChild(*root, new ActorTest::NotifiedScene("ui"));
+        T* control = ActorTest::AddChild(*ui, new T);
+        control->SetName(name);
+        Step();
+        return control;
+    }
 
     // Updates the root scene (so that new graphics become visible and hit-testable).
     void Step(int milliseconds = 0);
@@ -94,6 +109,8 @@ protected:
     // Owned here and deleted in TearDown, before the fixture counts the actors left alive.
     Vell::Scene* root = nullptr;
     Vell::Scene* skins = nullptr;
+    // Made by MakeControl.
+    ActorTest::NotifiedScene* ui = nullptr;
 };
 
 } // namespace UiTest
