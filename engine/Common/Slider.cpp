@@ -10,6 +10,20 @@ VELL_REGISTER_CLASS(Vell::Slider)
 
 namespace Vell {
 
+namespace {
+// A rail is a Vell::Spline: its length, and the distance along it of its point nearest to the
+// point of its own space. False for a rail of any other class, which drags nothing. No spline
+// class is part of this layer yet, so no rail measures.
+bool MeasureRail(const Actor& rail, const Vector2& point, float& length, float& distance)
+{
+    (void)rail;
+    (void)point;
+    length = 0.0f;
+    distance = 0.0f;
+    return false;
+}
+} // namespace
+
 void Slider::RegisterProperties()
 {
     AddAnimableProperty("RangeMin", &Slider::GetRangeMin, &Slider::SetRangeMin);
@@ -116,10 +130,24 @@ void Slider::UpdateStep(int milliseconds)
 //-----------------------------------------------------------------------------
 void Slider::SetValueFromPoint(float x, float y)
 {
-    // The rail is a Vell::Spline, measured by its length and nearest-point distance; this build
-    // has no spline class yet, so no rail qualifies and the value stays.
-    (void)x;
-    (void)y;
+    Graphic* skin = GetSkin();
+    Actor* rail = skin ? skin->GetChildren().FindByName("Rail") : nullptr;
+    if (!rail)
+        return;
+    // The rail's world transform runs up to the skin, which lies on the slider's own space.
+    Matrix32 railTransform;
+    Matrix32 sliderTransform;
+    rail->GetWorldTransform(railTransform);
+    GetWorldTransform(sliderTransform);
+    Vector2 local;
+    if (!MapToLocal(railTransform * sliderTransform, Vector2(x, y), local))
+        return;
+    float length = 0.0f;
+    float distance = 0.0f;
+    if (!MeasureRail(*rail, local, length, distance) || !(length > 0.0f) || !(m_rangeMin < m_rangeMax))
+        return;
+    m_value = (m_rangeMax - m_rangeMin) * (distance / length) + m_rangeMin;
+    OnValueChanged();
 }
 
 void Slider::HandleFocusedInput(const InputEvent& event)
