@@ -2,6 +2,7 @@
 // typing, the caret, and UTF-8 text that a file brings.
 #include "Edit.h"
 
+#include "Slider.h"
 #include "Text.h"
 #include "UiTestSupport.h"
 #include "Visual.h"
@@ -86,6 +87,16 @@ TEST_F(EditTest, TheSceneMayRefuseAChange)
     Log().clear();
     edit->SetText("set");
     edit->SetText("set");
+    EXPECT_EQ(Notifications(), std::vector<std::string>{"edited ui"});
+
+    // Without a scene above it an edit takes typing and tells nobody.
+    Vell::Edit lone;
+    lone.SetText("x");
+    lone.HandleKeys(KeyboardCharacter('y'));
+    EXPECT_EQ(lone.GetText(), "xy");
+    Vell::Slider alone;
+    alone.SetValue(3.0f);
+    EXPECT_EQ(alone.GetValue(), 3.0f);
     EXPECT_EQ(Notifications(), std::vector<std::string>{"edited ui"});
 }
 
