@@ -7,6 +7,7 @@
 #include "InputSystem.h"
 #include "TextureManager.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Vell {
@@ -29,8 +30,12 @@ void HideDescendant(Graphic& cursor, const char* name)
         graphic->SetVisible(false);
 }
 
+// Truncated and wrapped to 16 bits, as the system cursor's active point is held; a value no int
+// holds (a damaged file's) gives 0.
 int ToActivePoint(float value)
 {
+    if (!(std::fabs(value) < 2147483648.0f))
+        return 0;
     return static_cast<std::int16_t>(static_cast<int>(value));
 }
 } // namespace

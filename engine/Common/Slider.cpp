@@ -4,6 +4,7 @@
 #include "Scene.h"
 #include "TimelineFrames.h"
 
+#include <cmath>
 #include <string>
 
 VELL_REGISTER_CLASS(Vell::Slider)
@@ -115,9 +116,12 @@ void Slider::UpdateStep(int milliseconds)
         const std::int64_t lowTime = TimelineFrameStart(low->GetFrame());
         const std::int64_t span = TimelineFrameStart(high->GetFrame()) - lowTime;
         const float fraction = (Clamp(m_value) - m_rangeMin) / (m_rangeMax - m_rangeMin);
-        const auto time = static_cast<std::int64_t>(fraction * static_cast<float>(span) + static_cast<float>(lowTime));
-        skin->ApplyChildAnimators(time);
-        skin->UpdateStep(0);
+        const float time = fraction * static_cast<float>(span) + static_cast<float>(lowTime);
+        // A value that is no number (or a range too wide for a float) leaves the timeline.
+        if (std::isfinite(time)) {
+            skin->ApplyChildAnimators(static_cast<std::int64_t>(time));
+            skin->UpdateStep(0);
+        }
     }
     // The thumb, a child of the skin, already stepped with it: its timeline advances twice per
     // step, as existing skins are timed.
