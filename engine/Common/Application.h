@@ -44,6 +44,9 @@ public:
     virtual int Run() = 0;
     virtual void Activate() {}
     virtual void Deactivate() {}
+    // The operating system's cursor over the game window: the invisible one for an empty name,
+    // else the one made from the texture, with its active point.
+    virtual void SetCursor(const std::string& textureName, int activeX, int activeY) = 0;
     virtual ~Application() = default;
 
     ApplicationListener* GetListener() const { return m_listener; }
@@ -85,11 +88,23 @@ public:
     int Run() override { return 0; }
     void Activate() override { m_active = true; }
     void Deactivate() override { m_active = false; }
+    // The host's toolkit owns the real pointer: the cursor is kept as a record.
+    void SetCursor(const std::string& textureName, int activeX, int activeY) override
+    {
+        m_cursor = {textureName, activeX, activeY};
+    }
 
+    struct CursorRecord {
+        std::string TextureName;
+        int ActiveX = 0;
+        int ActiveY = 0;
+    };
     bool IsActive() const { return m_active; }
+    const CursorRecord& GetCursor() const { return m_cursor; }
 
 private:
     bool m_active = true;
+    CursorRecord m_cursor;
 };
 
 } // namespace Win32

@@ -344,4 +344,13 @@ Vector2& Graphic::MapTexCoord(Vector2& out, const Vector2& unit)
     return out;
 }
 
+std::unique_ptr<Graphic> CloneGraphic(const Graphic& graphic)
+{
+    std::unique_ptr<Actor> clone(graphic.Clone());
+    std::unique_ptr<Graphic> copy(DynamicCast<Graphic>(clone.get()));
+    if (copy)
+        clone.release();
+    return copy;
+}
+
 } // namespace Vell

@@ -23,6 +23,7 @@
 #include "SkinningWeights.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Vell {
 
@@ -153,5 +154,9 @@ bool MapToLocal(const Matrix32& transform, const Vector2& point, Vector2& local)
 // included; an extent under 0.001 on either axis covers nothing. A negative extent mirrors the
 // rectangle: local and extent are mirrored with it, so that a hit leaves both positive.
 bool HitsLocalRect(Vector2& local, Vector2& extent);
+
+// A new deep copy of the graphic (Vell::Actor::Clone), without parent; null when the copy is not
+// a graphic.
+std::unique_ptr<Graphic> CloneGraphic(const Graphic& graphic);
 
 } // namespace Vell

@@ -22,7 +22,9 @@ class InputSystem;
 class InputSystem {
 public:
     using Singleton = SubSystemSingleton<InputSystem, Win32::InputSystem>;
-    static InputSystem* Instance() { return Singleton::Instance(); }
+    // Defined beside the implementation class, which creating the singleton needs complete;
+    // code that includes this header alone can still use Singleton::Peek.
+    static InputSystem* Instance();
 
     static constexpr int kPlayers = 4;
 

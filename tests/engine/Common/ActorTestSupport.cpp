@@ -9,6 +9,7 @@
 
 VELL_REGISTER_CLASS(ActorTest::TestActor)
 VELL_REGISTER_CLASS(ActorTest::Box)
+VELL_REGISTER_CLASS(ActorTest::NotifiedScene)
 
 namespace ActorTest {
 
@@ -109,6 +110,60 @@ std::string PutFile(const std::string& name, const std::string& contents)
 {
     FileTest::SharedBundleRoot().Put(PathOf(name), contents);
     return PathOf(name);
+}
+
+NotifiedScene::NotifiedScene(const std::string& name)
+{
+    SetName(name);
+}
+
+void NotifiedScene::OnButtonClicked(Vell::Button* button)
+{
+    Log().push_back("clicked " + GetName());
+    Scene::OnButtonClicked(button);
+}
+
+void NotifiedScene::OnButtonStateChanged(Vell::Button* button, int index, const std::string& state)
+{
+    Log().push_back("state " + GetName() + " " + std::to_string(index) + " " + state);
+    Scene::OnButtonStateChanged(button, index, state);
+}
+
+void NotifiedScene::OnSliderChanged(Vell::Slider* slider)
+{
+    Log().push_back("slider " + GetName());
+    Scene::OnSliderChanged(slider);
+}
+
+void NotifiedScene::OnEditChanged(Vell::Edit* edit)
+{
+    Log().push_back("edited " + GetName());
+    Scene::OnEditChanged(edit);
+}
+
+bool NotifiedScene::OnEditChanging(Vell::Edit* edit, const std::u16string& text)
+{
+    Log().push_back("editing " + GetName());
+    return Scene::OnEditChanging(edit, text) && accept;
+}
+
+std::vector<std::string> Names(const std::vector<Vell::PropertyInfo*>& properties)
+{
+    std::vector<std::string> names;
+    for (const Vell::PropertyInfo* property : properties)
+        names.push_back(property->GetName());
+    return names;
+}
+
+std::vector<std::string> MetadataNames(const Vell::ClassInfo& description)
+{
+    std::vector<std::string> names;
+    const std::string& text = description.GetMetadata();
+    for (std::size_t at = text.find("Name '"); at != std::string::npos; at = text.find("Name '", at + 1)) {
+        const std::size_t start = at + 6;
+        names.push_back(text.substr(start, text.find('\'', start) - start));
+    }
+    return names;
 }
 
 void SceneFixture::SetUp()

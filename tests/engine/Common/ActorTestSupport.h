@@ -69,6 +69,26 @@ public:
     std::vector<Item> items;
 };
 
+// A scene that logs each notification as "clicked <name>", "state <name> <index> <state>",
+// "slider <name>", "edited <name>" and "editing <name>", and answers edits with its own verdict
+// where the notification ends at it.
+class NotifiedScene : public Vell::RTTIClass<NotifiedScene, Vell::Scene> {
+public:
+    explicit NotifiedScene(const std::string& name = std::string());
+    void OnButtonClicked(Vell::Button* button) override;
+    void OnButtonStateChanged(Vell::Button* button, int index, const std::string& state) override;
+    void OnSliderChanged(Vell::Slider* slider) override;
+    void OnEditChanged(Vell::Edit* edit) override;
+    bool OnEditChanging(Vell::Edit* edit, const std::u16string& text) override;
+
+    bool accept = true;
+};
+
+// The names of the property descriptions, in order.
+std::vector<std::string> Names(const std::vector<Vell::PropertyInfo*>& properties);
+// The class name and the property names the editor metadata text of the class lists, in order.
+std::vector<std::string> MetadataNames(const Vell::ClassInfo& description);
+
 // Appends the child to the parent's children and returns it.
 template <class T>
 T* AddChild(Vell::Actor& parent, T* child)

@@ -232,6 +232,21 @@ const std::vector<ClassRow>& EngineCatalogue()
           {"ShadowOffset", ""}},
          {},
          {}},
+        {"Vell::Visual", "Vell::Graphic", kConcrete, {{"ControlClass", ""}}, {}, {}},
+        {"Vell::SkinnedControl", "Vell::Control", kConcrete, {{"VisualName", ""}, {"SuppressSkin", ""}}, {}, {}},
+        {"Vell::Button", "Vell::SkinnedControl", kConcrete, {{"Text", kStringAnimator}}, {}, {}},
+        {"Vell::Edit",
+         "Vell::SkinnedControl",
+         kConcrete,
+         {{"Text", kStringAnimator}, {"MaxLength", ""}, {"ExclusiveMode", ""}, {"CaretChar", ""}},
+         {},
+         {}},
+        {"Vell::Slider",
+         "Vell::SkinnedControl",
+         kConcrete,
+         {{"RangeMin", kFloatAnimator}, {"RangeMax", kFloatAnimator}, {"Value", kFloatAnimator}, {"Step", kFloatAnimator}},
+         {},
+         {}},
     };
     return rows;
 }

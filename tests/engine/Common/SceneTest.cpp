@@ -19,40 +19,6 @@ using Vell::Scene;
 
 namespace {
 
-// A scene that logs each notification as "<kind> <name>" and answers edits with its own verdict
-// where the notification ends at it.
-class NotifiedScene : public Vell::RTTIClass<NotifiedScene, Scene> {
-public:
-    explicit NotifiedScene(const std::string& name = std::string()) { SetName(name); }
-    void OnButtonClicked(Vell::Button* button) override
-    {
-        Log().push_back("clicked " + GetName());
-        Scene::OnButtonClicked(button);
-    }
-    void OnButtonStateChanged(Vell::Button* button, int index, const std::string& state) override
-    {
-        Log().push_back("state " + GetName() + " " + std::to_string(index) + " " + state);
-        Scene::OnButtonStateChanged(button, index, state);
-    }
-    void OnSliderChanged(Vell::Slider* slider) override
-    {
-        Log().push_back("slider " + GetName());
-        Scene::OnSliderChanged(slider);
-    }
-    void OnEditChanged(Vell::Edit* edit) override
-    {
-        Log().push_back("edited " + GetName());
-        Scene::OnEditChanged(edit);
-    }
-    bool OnEditChanging(Vell::Edit* edit, const std::u16string& text) override
-    {
-        Log().push_back("editing " + GetName());
-        return Scene::OnEditChanging(edit, text) && accept;
-    }
-
-    bool accept = true;
-};
-
 class SceneTest : public SceneFixture {};
 
 TEST_F(SceneTest, ScenesAreContainers)
@@ -62,26 +28,6 @@ TEST_F(SceneTest, ScenesAreContainers)
     Vell::RootScene root;
     EXPECT_TRUE(root.IsContainer());
     EXPECT_EQ(root.GetClassInfo()->GetName(), "Vell::RootScene");
-}
-
-std::vector<std::string> Names(const std::vector<Vell::PropertyInfo*>& properties)
-{
-    std::vector<std::string> names;
-    for (const Vell::PropertyInfo* property : properties)
-        names.push_back(property->GetName());
-    return names;
-}
-
-// The names the editor metadata text of the class lists, in order.
-std::vector<std::string> MetadataNames(const Vell::ClassInfo& description)
-{
-    std::vector<std::string> names;
-    const std::string& text = description.GetMetadata();
-    for (std::size_t at = text.find("Name '"); at != std::string::npos; at = text.find("Name '", at + 1)) {
-        const std::size_t start = at + 6;
-        names.push_back(text.substr(start, text.find('\'', start) - start));
-    }
-    return names;
 }
 
 // Test the lists a scene object is read, written and copied through: its class chain's, root
