@@ -201,13 +201,26 @@ Thread::~Thread()
             ::CloseHandle(monitor);
         ::TlsFree(g_state.tlsIndex);
     } else {
+        // The thread may be anywhere in Exit: read its state under the lock it holds there, so
+        // that a thread past ForgetEndedThread has also left its handle behind.
+        ObjectLock lock(m_lock);
         if (m_created) {
+            lock.Release();
             LogWarning("thread and its object are destroyed but thread was still alive\n");
             Terminate();
+        } else {
+            lock.Release();
         }
-        if (m_previousHandle)
-            ::CloseHandle(m_previousHandle);
+        // Joined before the memory goes: an exiting thread may still be releasing the object's
+        // lock. Nobody else uses the object now, so its fields need no lock.
+        ObjectLock joinLock(m_lock);
+        HANDLE previous = m_previousHandle;
         m_previousHandle = nullptr;
+        joinLock.Release();
+        if (previous) {
+            ::WaitForSingleObject(previous, INFINITE);
+            ::CloseHandle(previous);
+        }
     }
     Detail::TLSManager::DestroyThreadData(this);
 }
@@ -287,7 +300,8 @@ DWORD Thread::Entry(LPVOID object)
         LogError(line);
         result = 0;
     }
-    self->Exit(result);
+    // Not a virtual call: once Run has returned, the owner may be destroying the object.
+    self->Win32::Thread::Exit(result);
     return 0; // not reached: Exit ends the thread
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -342,6 +343,64 @@ TEST(Win32Thread, DestroyingAnObjectWhileItsThreadExitsIsSafe)
         delete thread;
     }
     EXPECT_EQ(List().GetCount(), threadsBefore);
+}
+
+// The threads of this process as the system lists them.
+int ProcessThreadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// An object whose thread ends on its own: the owner sees the end (the object says it is no
+// longer created) and deletes the object without waiting, while the thread may still be
+// releasing the object's lock in Exit.
+TEST(Win32Thread, ManyShortThreadsDestroyedAnywhereInTheirExitLeaveNothingBehind)
+{
+    const int listBefore = List().GetCount();
+    const int systemBefore = ProcessThreadCount();
+    for (int i = 0; i < 300; ++i) {
+        g_quickStarted = false;
+        auto* thread = new QuickThread;
+        thread->Create(0, false, 0);
+        // Its Run has begun (a thread class must not be destroyed under a Run that still uses
+        // it); every other time the thread has also left its object.
+        while (!g_quickStarted)
+            ;
+        if (i % 2)
+            while (thread->IsCreated())
+                ;
+        delete thread;
+    }
+    EXPECT_EQ(List().GetCount(), listBefore);
+    // Every thread was joined: none is left for the system to list.
+    int systemAfter = ProcessThreadCount();
+    for (int i = 0; i < 1000 && systemAfter > systemBefore; ++i) {
+        Vell::Sleep(1);
+        systemAfter = ProcessThreadCount();
+    }
+    EXPECT_EQ(systemAfter, systemBefore);
+}
+
+TEST(Win32Thread, TheListCountIsReadUnderItsLockWhileThreadsComeAndGo)
+{
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            const int count = List().GetCount();
+            EXPECT_GE(count, 1);
+            EXPECT_LE(count, Vell::Detail::ThreadList::kCapacity);
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        FunctionThread thread([] { return 0; });
+        thread.Create(0, false, 0);
+        thread.Wait();
+    }
+    stop = true;
+    reader.join();
 }
 
 //-----------------------------------------------------------------------------
