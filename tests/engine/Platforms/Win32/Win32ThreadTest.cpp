@@ -316,27 +316,24 @@ TEST(Win32Thread, DestroyingALiveThreadWarnsAndEndsIt)
     EXPECT_EQ(List().Find(id), nullptr);
 }
 
-std::atomic<bool> g_quickStarted{false};
+std::atomic<bool> g_quickExiting{false};
 
 struct QuickThread : Thread {
-    int Run() override
-    {
-        g_quickStarted = true;
-        return 0;
-    }
+    int Run() override { return 0; }
+    void OnExit() override { g_quickExiting = true; }
 };
 
 TEST(Win32Thread, DestroyingAnObjectWhileItsThreadExitsIsSafe)
 {
-    // The object may go while its thread is anywhere in Exit: before it (terminated with a
-    // warning), holding the object's lock, or past it. (Its Run has begun: a thread class must
-    // not be destroyed under a Run that still uses it.)
+    // The object may go while its thread is anywhere in Exit once its OnExit has been called:
+    // holding the object's lock, or past it. (A thread class must not be destroyed under a Run
+    // or an OnExit that still uses it.)
     const int threadsBefore = List().GetCount();
     for (int i = 0; i < 50; ++i) {
-        g_quickStarted = false;
+        g_quickExiting = false;
         auto* thread = new QuickThread;
         thread->Create(0, false, 0);
-        while (!g_quickStarted)
+        while (!g_quickExiting)
             ;
         if (i % 2)
             Vell::Sleep(0);
@@ -362,12 +359,11 @@ TEST(Win32Thread, ManyShortThreadsDestroyedAnywhereInTheirExitLeaveNothingBehind
     const int listBefore = List().GetCount();
     const int systemBefore = ProcessThreadCount();
     for (int i = 0; i < 300; ++i) {
-        g_quickStarted = false;
+        g_quickExiting = false;
         auto* thread = new QuickThread;
         thread->Create(0, false, 0);
-        // Its Run has begun (a thread class must not be destroyed under a Run that still uses
-        // it); every other time the thread has also left its object.
-        while (!g_quickStarted)
+        // Its OnExit has been called; every other time the thread has also left its object.
+        while (!g_quickExiting)
             ;
         if (i % 2)
             while (thread->IsCreated())
