@@ -284,6 +284,36 @@ TEST_F(SceneFileTest, LoadOnlyFieldsAreReadAndDropped)
     EXPECT_NE(text.find("Color 0x80FFFFFF"), std::string::npos);
 }
 
+// Scenes nested through their Actors, one scene to two lines; n scenes open 2n levels.
+std::string NestedScenes(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\"Vell::Scene\" {\r\n\tActors [\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "]\r\n}\r\n";
+    return text;
+}
+
+TEST_F(SceneFileTest, NestingBeyondTheArchiveLimitIsAReadErrorNamingTheLine)
+{
+    PutFile("deep.scene", NestedScenes(500));
+    std::unique_ptr<Actor> root;
+    EXPECT_EQ(FailureOf([&] { root = Load("deep.scene"); }), "");
+    ASSERT_NE(root, nullptr);
+    root.reset();
+    // A few hundred kilobytes nested 20,000 deep stop at the 1,001st level, on line 1001,
+    // without running out of stack and without leaving an actor behind.
+    const int live = Actor::GetLiveCount();
+    for (int count : {501, 20000}) {
+        PutFile("deep.scene", NestedScenes(count));
+        EXPECT_EQ(FailureOf([] { Load("deep.scene"); }),
+                  "Syntax error on line 1001.\n Error: Objects and collections are nested deeper than 1000 levels\n Line "
+                  "was: \"Vell::Scene\" {\r");
+        EXPECT_EQ(Actor::GetLiveCount(), live);
+    }
+}
+
 TEST_F(SceneFileTest, LoadActorIntoKeepsTheTargetsPlace)
 {
     PutFile("content.scene", R"(
