@@ -6,6 +6,7 @@
 #include "ActorTestSupport.h"
 #include "Graphic.h"
 #include "Scene.h"
+#include "Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,46 @@ TEST_F(SceneFileTest, LoadActorIntoKeepsTheTargetsPlace)
     EXPECT_EQ(target->GetParent(), &parent);
     EXPECT_EQ(target->GetTag(), "from file");
     EXPECT_EQ(ChildNames(*target), std::vector<std::string>{"inside"});
+    EXPECT_NE(target->FindMarker("Loop"), nullptr);
+    EXPECT_EQ(target->GetBasePath(), TestDirectory() + "/");
+}
+
+TEST_F(SceneFileTest, LoadActorIntoBringsInSourcesOrLeavesTheTargetAsItWas)
+{
+    PutFile("inner.scene", R"("Vell::Scene" { Actors [ "ActorTest::Box" { Name "from source" } ] Markers [ "Vell::Marker" { Name "In" Frame 3 } ] })");
+    PutFile("damaged.scene", R"("Vell::Scene" { Actors [ "ActorTest::Box" { Name "cut off" Position [ 1.00000 )");
+    const char* const outer = R"(
+"Vell::Scene" {
+    Tag "from file"
+    Actors [
+        "ActorTest::Box" { Name "plain" }
+        "Vell::Scene" { Name "holder" Source "%s" }
+    ]
+    Markers [ "Vell::Marker" { Name "Loop" Frame 2 } ]
+}
+)";
+    PutFile("good outer.scene", Vell::Sprintf(outer, "inner.scene"));
+    PutFile("damaged outer.scene", Vell::Sprintf(outer, "damaged.scene"));
+
+    TestActor parent("parent");
+    auto* target = AddChild(parent, new Vell::Scene);
+    target->SetTag("old");
+    target->SetBasePath("elsewhere/");
+    AddChild(*target, new Box("kept"));
+    const int live = Actor::GetLiveCount();
+    EXPECT_NE(FailureOf([&] { Vell::LoadActorInto(*target, PathOf("damaged outer.scene")); }), "");
+    EXPECT_EQ(Actor::GetLiveCount(), live);
+    EXPECT_EQ(target->GetTag(), "old");
+    EXPECT_EQ(target->GetBasePath(), "elsewhere/");
+    EXPECT_EQ(ChildNames(*target), std::vector<std::string>{"kept"});
+    EXPECT_EQ(target->FindMarker("Loop"), nullptr);
+
+    Vell::LoadActorInto(*target, PathOf("good outer.scene"));
+    EXPECT_EQ(target->GetParent(), &parent);
+    EXPECT_EQ(target->GetTag(), "from file");
+    EXPECT_EQ(ChildNames(*target), (std::vector<std::string>{"plain", "holder"}));
+    EXPECT_NE(target->FindChild("holder/from source", false), nullptr);
+    EXPECT_NE(target->FindChild("holder", false)->FindMarker("In"), nullptr);
     EXPECT_NE(target->FindMarker("Loop"), nullptr);
     EXPECT_EQ(target->GetBasePath(), TestDirectory() + "/");
 }
