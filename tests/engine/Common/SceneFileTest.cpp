@@ -285,15 +285,10 @@ TEST_F(SceneFileTest, LoadOnlyFieldsAreReadAndDropped)
     EXPECT_NE(text.find("Color 0x80FFFFFF"), std::string::npos);
 }
 
-// Scenes nested through their Actors, one scene to two lines; n scenes open 2n levels.
+// Scenes nested through their Actors: n scenes open 2n levels.
 std::string NestedScenes(int count)
 {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "\"Vell::Scene\" {\r\n\tActors [\r\n";
-    for (int i = 0; i < count; ++i)
-        text += "]\r\n}\r\n";
-    return text;
+    return FileTest::NestedObjects("Vell::Scene", "Actors", count);
 }
 
 TEST_F(SceneFileTest, NestingBeyondTheArchiveLimitIsAReadErrorNamingTheLine)

@@ -263,16 +263,10 @@ TEST(ITextArchive, DamagedInputsEndInTheirMessagesWithoutLeaks)
     EXPECT_EQ(TakeFootprint(), before);
 }
 
-// Nodes nested through their Children, one node to two lines; the innermost has an empty list.
-// n nodes open 2n levels.
+// Nodes nested through their Children: n nodes open 2n levels.
 std::string NestedNodes(int count)
 {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "\"ReflectionTest::TestNode\" {\r\n\tChildren [\r\n";
-    for (int i = 0; i < count; ++i)
-        text += "]\r\n}\r\n";
-    return text;
+    return FileTest::NestedObjects("ReflectionTest::TestNode", "Children", count);
 }
 
 TEST(ITextArchive, NestingBeyondTheLimitIsASyntaxErrorNamingItsLine)
