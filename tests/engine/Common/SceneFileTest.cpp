@@ -371,6 +371,29 @@ TEST_F(SceneFileTest, LoadActorIntoBringsInSourcesOrLeavesTheTargetAsItWas)
     EXPECT_EQ(target->GetBasePath(), TestDirectory() + "/");
 }
 
+// A Source that climbs out of the data root through bytes that are not UTF-8 (each "\xC0.."
+// would become ".." on its way to the system) brings in nothing.
+TEST_F(SceneFileTest, ASourceCannotLeaveTheDataRoot)
+{
+    const FileTest::TempDir outside;
+    outside.Put("secret.scene", R"("Vell::Scene" { Actors [ "ActorTest::Box" { Name "secret" } ] })");
+    std::string climb;
+    for (int i = 0; i < 16; ++i)
+        climb += "\xC0../";
+    for (const std::string& source : {climb + outside.Path().substr(1) + "/secret.scene",
+                                      "a\\..\\..\\..\\..\\..\\..\\..\\..\\" + outside.Path().substr(1) + "\\secret.scene"}) {
+        std::string quoted;
+        for (char c : source)
+            quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        PutFile("uses outside.scene",
+                "\"Vell::Scene\" { Actors [ \"Vell::Scene\" { Name \"holder\" Source \"" + quoted + "\" } ] }");
+        std::unique_ptr<Actor> root = Load("uses outside.scene");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->FindChild("holder/secret", false), nullptr);
+        EXPECT_TRUE(root->FindChild("holder", false)->GetChildren().IsEmpty());
+    }
+}
+
 TEST_F(SceneFileTest, FilesThatAreNoActorTreeAreFatal)
 {
     PutFile("marker.scene", R"("Vell::Marker" { Name "not an actor" })");
