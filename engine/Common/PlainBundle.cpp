@@ -7,15 +7,15 @@ namespace Vell {
 
 namespace {
 
-// Whether a normalised bundle path may leave the root: normalising leaves ".." only where it
-// cannot be resolved, but a component test also covers what a drive prefix keeps.
+// Whether a normalised bundle path climbs above the root: normalising leaves ".." only at the
+// front, where it cannot be resolved; the component test does not rely on that.
 bool ClimbsAboveRoot(const std::string& normalized)
 {
     if (normalized.compare(0, 2, "./") == 0 || normalized.compare(0, 2, "..") == 0)
         return true;
     std::size_t start = 0;
     while (start <= normalized.size()) {
-        std::size_t end = normalized.find_first_of("/\\", start);
+        std::size_t end = normalized.find('/', start);
         if (end == std::string::npos)
             end = normalized.size();
         if (normalized.compare(start, end - start, "..") == 0)

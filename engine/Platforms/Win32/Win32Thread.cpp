@@ -201,22 +201,20 @@ Thread::~Thread()
             ::CloseHandle(monitor);
         ::TlsFree(g_state.tlsIndex);
     } else {
-        // The thread may be anywhere in Exit: read its state under the lock it holds there, so
-        // that a thread past ForgetEndedThread has also left its handle behind.
+        // The thread may be anywhere in Exit: its state is read under the lock that it holds
+        // there, so that a thread past ForgetEndedThread has also left its handle behind.
         ObjectLock lock(m_lock);
-        if (m_created) {
-            lock.Release();
+        const bool alive = m_created;
+        lock.Release();
+        if (alive) {
             LogWarning("thread and its object are destroyed but thread was still alive\n");
             Terminate();
-        } else {
-            lock.Release();
         }
-        // Joined before the memory goes: an exiting thread may still be releasing the object's
-        // lock. Nobody else uses the object now, so its fields need no lock.
-        ObjectLock joinLock(m_lock);
+        ObjectLock handleLock(m_lock);
         HANDLE previous = m_previousHandle;
         m_previousHandle = nullptr;
-        joinLock.Release();
+        handleLock.Release();
+        // Joined before the memory goes: an exiting thread may still be releasing the lock.
         if (previous) {
             ::WaitForSingleObject(previous, INFINITE);
             ::CloseHandle(previous);
