@@ -97,8 +97,16 @@ Actor* Actor::GetEnabledChild(std::uint32_t index) const
 //-----------------------------------------------------------------------------
 void Actor::SetParent(Actor* parent)
 {
+    if (m_basePath) {
+        m_parent = parent;
+        return;
+    }
+    // Only a change of the inherited base path concerns the subtree. A file is read from the
+    // leaves up, each subtree joining a parent that has no base path yet: announcing those
+    // would walk every subtree again at every level above it.
+    const std::string before = GetBasePath();
     m_parent = parent;
-    if (!m_basePath)
+    if (GetBasePath() != before)
         OnBasePathChanged();
 }
 

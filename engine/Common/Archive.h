@@ -49,6 +49,23 @@ public:
     // Reads a field name where a fixed field order is part of a format; any other name is the
     // panic "Unexpected field name: " followed by the name read.
     void ExpectFieldName(const std::string& expected);
+
+    // How deeply objects and collections may nest in data being read: far beyond any real
+    // scene, and shallow enough for the readers, which recurse once per level, to keep to their
+    // stack. Deeper data is a fatal read error of the archive.
+    static constexpr int kMaxNesting = 1000;
+
+protected:
+    // Counts an object or collection opened; false once the levels go beyond kMaxNesting.
+    bool EnterLevel() { return ++m_depth <= kMaxNesting; }
+    void LeaveLevel()
+    {
+        if (m_depth > 0)
+            --m_depth;
+    }
+
+private:
+    int m_depth = 0;
 };
 
 class OArchive {

@@ -14,6 +14,7 @@ constexpr const char* kSourceFile = "Common/Archive";
 constexpr int kSizeLine = 412;
 constexpr int kCheckpointLine = 455;
 constexpr int kPastEndLine = 431;
+constexpr int kNestingLine = 440;
 
 constexpr std::uint32_t kNoCheckpoint = 0xFFFFFFFF;
 
@@ -170,17 +171,34 @@ std::string IBinaryArchive::PeekFieldName()
 
 std::string IBinaryArchive::BeginObject()
 {
-    return StringAt(true);
+    std::string name = StringAt(true);
+    EnterNestedLevel();
+    return name;
 }
 
 void IBinaryArchive::EndObject()
 {
     EndCheckpoint();
+    LeaveLevel();
+}
+
+void IBinaryArchive::BeginCollection()
+{
+    EnterNestedLevel();
 }
 
 void IBinaryArchive::EndCollection()
 {
     EndCheckpoint();
+    LeaveLevel();
+}
+
+void IBinaryArchive::EnterNestedLevel()
+{
+    if (!EnterLevel())
+        AssertFailed(kSourceFile, kNestingLine,
+                     "Objects and collections are nested deeper than " + std::to_string(kMaxNesting) +
+                         " levels in IBinaryArchive data (word " + std::to_string(m_position) + ")");
 }
 
 bool IBinaryArchive::IsEndOfObject()

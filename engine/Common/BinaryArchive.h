@@ -11,7 +11,7 @@
 //
 // The reader checks every read against the words loaded: data that is short or damaged stops
 // with the fatal assertion "Read past the end of IBinaryArchive data" instead of reading past
-// its buffer.
+// its buffer, and data nested deeper than IArchive::kMaxNesting stops before it recurses further.
 #pragma once
 
 #include "Archive.h"
@@ -68,7 +68,7 @@ public:
     std::string BeginObject() override;
     // The position must be at the next checkpoint (fatal assertion otherwise).
     void EndObject() override;
-    void BeginCollection() override {}
+    void BeginCollection() override;
     void EndCollection() override;
     void BeginItem() override {}
     void EndItem() override {}
@@ -93,6 +93,8 @@ private:
     // The string at the position; with advance the position moves past it.
     std::string StringAt(bool advance);
     void EndCheckpoint();
+    // Counts the level just opened; beyond the limit, a fatal assertion naming the word.
+    void EnterNestedLevel();
 
     std::vector<std::uint32_t> m_words;
     std::size_t m_position = 1;

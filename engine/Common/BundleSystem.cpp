@@ -30,7 +30,7 @@ BundleSystem::~BundleSystem() = default;
 void BundleSystem::Mount(const std::string& directory)
 {
     ScopedLock lock(m_lock);
-    m_bundles.push_back(std::make_unique<PlainBundle>(NormalizePath(directory)));
+    m_bundles.push_back(std::make_unique<PlainBundle>(directory));
 }
 
 Bundle* BundleSystem::GetWriteBundle()
@@ -40,7 +40,7 @@ Bundle* BundleSystem::GetWriteBundle()
         return nullptr;
     if (m_writeRoot.empty())
         return m_bundles.back().get();
-    const std::string root = NormalizePath(m_writeRoot);
+    const std::string root = PlainBundle::MakeRoot(m_writeRoot);
     for (const std::unique_ptr<Bundle>& bundle : m_bundles) {
         if (bundle->GetRoot() == root)
             return bundle.get();

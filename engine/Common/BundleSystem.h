@@ -44,11 +44,11 @@ public:
     bool DeleteDirectory(const std::string& path, bool recursive) override;
     bool DeleteFile(const std::string& path) override;
 
-    // Appends a plain bundle on the directory (normalised). Neither its existence nor an
-    // earlier mount of it is checked.
+    // Appends a plain bundle on the directory (its root made by PlainBundle::MakeRoot: never
+    // empty). Neither its existence nor an earlier mount of it is checked.
     void Mount(const std::string& directory);
     // Null when nothing is mounted; the newest bundle while the write root is empty; otherwise
-    // the first bundle in mount order whose root is the normalised write root, or null.
+    // the first bundle in mount order whose root is the write root made the same way, or null.
     Bundle* GetWriteBundle();
 
     // Empty at creation: writing then goes to the newest bundle.

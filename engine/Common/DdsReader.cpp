@@ -67,7 +67,8 @@ void ReadDdsImage(MemoryTexture& image, const std::uint8_t* data, int size)
     }
     const int levels = mipMapCount > 1 ? HeaderInt(mipMapCount) : 1;
 
-    image.Create(width, height, format, scaleU, scaleV, levels);
+    CreateForFileData(image, width, height, format, scaleU, scaleV, levels, size, kDataOffset, kLevelDataLine,
+                      "Invalid DDS header");
     ReadLevelData(image, data, size, kDataOffset, kLevelDataLine, "Invalid DDS header");
 }
 

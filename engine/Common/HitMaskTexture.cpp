@@ -15,18 +15,29 @@ constexpr int kSystemHandleLine = 436;
 
 // Every row's offset lies in the data and its runs cover the width before the data ends, so
 // GetPixel never reads past the mask.
+//
+// Runs are never negative, so the runs from a position on cover the width before the data ends
+// exactly when all bytes from there to the end add up to the width: one pass from the end finds
+// the last such position, and each row is checked against it. Rows that share one long list of
+// empty runs cost no more than any other row.
 bool IsValidMask(const std::uint8_t* data, int size, int width, int height)
 {
     if (size < 0 || width < 0 || height < 0 || static_cast<long long>(height) * 4 > size)
         return false;
-    for (int row = 0; row < height; ++row) {
-        std::uint32_t position = ReadU32LE(data + 4 * row);
-        long long covered = 0;
-        while (covered < width) {
-            if (position >= static_cast<std::uint32_t>(size))
-                return false;
-            covered += data[position++];
+    if (width == 0)
+        return true;
+    long long lastStart = -1;
+    long long total = 0;
+    for (long long position = size - 1; position >= 0; --position) {
+        total += data[position];
+        if (total >= width) {
+            lastStart = position;
+            break;
         }
+    }
+    for (int row = 0; row < height; ++row) {
+        if (static_cast<long long>(ReadU32LE(data + 4 * row)) > lastStart)
+            return false;
     }
     return true;
 }

@@ -188,22 +188,47 @@ const std::uint8_t* MemoryTexture::GetMipData(int level) const
     return m_levels[level];
 }
 
-int MemoryTexture::GetMipSize(int level) const
+namespace {
+
+// Bytes of a level of a texture of that size and format.
+int LevelSize(int textureWidth, int textureHeight, int format, int level)
 {
-    CheckMipLevel(level);
-    int width = std::max(1, m_textureWidth >> level);
-    int height = std::max(1, m_textureHeight >> level);
-    if (IsDxtFormat(m_pixelFormat)) {
+    int width = std::max(1, textureWidth >> level);
+    int height = std::max(1, textureHeight >> level);
+    if (IsDxtFormat(format)) {
         width = (width + 3) & ~3;
         height = (height + 3) & ~3;
-    } else if (IsPvrtc2Format(m_pixelFormat)) {
+    } else if (IsPvrtc2Format(format)) {
         width = std::max(16, width);
         height = std::max(8, height);
-    } else if (IsPvrtcFormat(m_pixelFormat)) {
+    } else if (IsPvrtcFormat(format)) {
         width = std::max(8, width);
         height = std::max(8, height);
     }
-    return (height * GetBitsPerPixel(m_pixelFormat) * width + 7) / 8;
+    return (height * GetBitsPerPixel(format) * width + 7) / 8;
+}
+
+} // namespace
+
+int MemoryTexture::GetMipSize(int level) const
+{
+    CheckMipLevel(level);
+    return LevelSize(m_textureWidth, m_textureHeight, m_pixelFormat, level);
+}
+
+long long MemoryTexture::GetDataSize(int width, int height, int format, int mipCount)
+{
+    if (width <= 0 || width > MaxSize || height <= 0 || height > MaxSize || mipCount < 1 || mipCount > MaxMipCount)
+        return 0;
+    if (IsPvrtcFormat(format) && (width != height || !IsPowerOfTwo(width)))
+        return 0;
+    // The texture size, as Create makes it.
+    const int textureWidth = IsDxtFormat(format) ? (width + 3) & ~3 : width;
+    const int textureHeight = IsDxtFormat(format) ? (height + 3) & ~3 : height;
+    long long total = 0;
+    for (int level = 0; level < mipCount; ++level)
+        total += LevelSize(textureWidth, textureHeight, format, level);
+    return total;
 }
 
 int MemoryTexture::GetPitch() const

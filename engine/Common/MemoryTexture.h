@@ -48,6 +48,9 @@ public:
     const std::uint8_t* GetMipData(int level) const;
     // Bytes of a level of this texture's format and texture size.
     int GetMipSize(int level) const;
+    // The bytes of all levels that Create would make for these arguments, without making them;
+    // 0 when Create would refuse them or make no levels (an empty image).
+    static long long GetDataSize(int width, int height, int format, int mipCount);
     // Bytes per row of level 0: bits per pixel x texture width / 8.
     int GetPitch() const;
     int GetMipCount() const { return m_mipCount; }

@@ -23,16 +23,21 @@ bool EndsWithParentComponent(const std::string& out, std::size_t floor)
 // The length of the drive prefix ("C:") and the one separator after it, 0 without a drive.
 std::size_t DrivePrefixLength(const std::string& collapsed)
 {
-    const std::size_t colon = collapsed.find(':');
-    if (colon == std::string::npos)
-        return 0;
-    std::size_t length = colon + 1;
-    if (length < collapsed.size() && collapsed[length] == '/')
+    std::size_t length = GetDrivePrefixLength(collapsed);
+    if (length > 0 && length < collapsed.size() && collapsed[length] == '/')
         ++length;
     return length;
 }
 
 } // namespace
+
+std::size_t GetDrivePrefixLength(const std::string& path)
+{
+    if (path.size() < 2 || path[1] != ':')
+        return 0;
+    const char letter = path[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z') ? 2 : 0;
+}
 
 std::string NormalizePath(const std::string& path)
 {
@@ -40,9 +45,9 @@ std::string NormalizePath(const std::string& path)
     std::string out;
     out.reserve(size);
     std::size_t i = 0;
-    const std::size_t colon = path.find(':');
-    if (colon != std::string::npos) {
-        for (; i <= colon; ++i)
+    const std::size_t drive = GetDrivePrefixLength(path);
+    if (drive > 0) {
+        for (; i < drive; ++i)
             out += ToUpperChar(path[i]);
     } else if (size >= 2 && path[0] == '.' && IsSeparator(path[1])) {
         out = "./";
@@ -152,7 +157,7 @@ std::string RemoveFileExtension(const std::string& path)
 std::string GetDirectory(const std::string& path)
 {
     std::string collapsed = CollapseSeparators(path);
-    const std::size_t colon = collapsed.find(':');
+    const std::size_t drive = GetDrivePrefixLength(collapsed);
     std::size_t keep = DrivePrefixLength(collapsed);
     if (keep == 0)
         keep = 1;
@@ -161,8 +166,8 @@ std::string GetDirectory(const std::string& path)
     const std::size_t slash = collapsed.rfind('/');
     if (slash != std::string::npos)
         return collapsed.substr(0, slash + 1);
-    if (colon != std::string::npos)
-        return collapsed.substr(0, colon + 1) + "/";
+    if (drive > 0)
+        return collapsed.substr(0, drive) + "/";
     return std::string();
 }
 

@@ -1,5 +1,6 @@
 // The engine's path helpers. Engine paths use '/' only; these accept '\' as well and give '/'.
-// A drive prefix is the text up to and including the first ':'.
+// A drive prefix is one ASCII letter and a ':' at the very start of a path; a ':' anywhere else
+// is an ordinary character of a component.
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ namespace Vell {
 //   absolute path it is dropped (/../x gives /x);
 // - a leading and a trailing '/' stay.
 std::string NormalizePath(const std::string& path);
+
+// The length of the drive prefix at the start of the path ("C:"), 0 when it has none.
+std::size_t GetDrivePrefixLength(const std::string& path);
 
 // NormalizePath of directory + "/" + name, or of the name alone when the directory is empty.
 std::string JoinPath(const std::string& directory, const std::string& name);

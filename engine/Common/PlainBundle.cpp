@@ -1,12 +1,15 @@
 #include "PlainBundle.h"
 
+#include "Diagnostics.h"
+#include "TextEncoding.h"
+
 namespace Vell {
 
 namespace {
 
-// Whether a normalised bundle path may leave the root: normalising leaves ".." only where it
-// cannot be resolved, but a component test also covers what a drive prefix keeps.
-bool IsRefused(const std::string& normalized)
+// Whether a normalised bundle path climbs above the root: normalising leaves ".." only at the
+// front, where it cannot be resolved; the component test does not rely on that.
+bool ClimbsAboveRoot(const std::string& normalized)
 {
     if (normalized.compare(0, 2, "./") == 0 || normalized.compare(0, 2, "..") == 0)
         return true;
@@ -22,6 +25,24 @@ bool IsRefused(const std::string& normalized)
     return false;
 }
 
+// The path as a message can show it: bytes outside printable ASCII as \xHH.
+std::string Printable(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            out += c;
+        } else {
+            static const char kDigits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 15];
+        }
+    }
+    return out;
+}
+
 FileSystem* Platform()
 {
     return FileSystem::Instance();
@@ -29,14 +50,42 @@ FileSystem* Platform()
 
 } // namespace
 
-PlainBundle::PlainBundle(const std::string& root) : Bundle(NormalizePath(root)) {}
+PlainBundle::PlainBundle(const std::string& root) : Bundle(MakeRoot(root)) {}
+
+std::string PlainBundle::MakeRoot(const std::string& directory)
+{
+    const std::string root = NormalizePath(directory);
+    // An empty root would turn every absolute bundle path into a path from the top of the
+    // file system.
+    if (root.empty() || root == "./")
+        return Platform()->GetCurrentDirectory();
+    return root;
+}
+
+const char* PlainBundle::GetRefusal(const std::string& path)
+{
+    // Checked in the form the platform opens: a NUL would cut the name short there, and a byte
+    // that is not well-formed UTF-8 could turn into '.', '/' or '\\' on the way to UTF-16.
+    if (path.find('\0') != std::string::npos)
+        return "it holds a NUL character";
+    if (!IsValidUtf8(path))
+        return "it is not valid UTF-8";
+    const std::string normalized = NormalizePath(path);
+    if (GetDrivePrefixLength(normalized) > 0)
+        return "it names a drive";
+    if (ClimbsAboveRoot(normalized))
+        return "it leaves the bundle's root";
+    return nullptr;
+}
 
 bool PlainBundle::Resolve(const std::string& path, std::string& platformPath) const
 {
-    const std::string normalized = NormalizePath(path);
-    if (IsRefused(normalized))
+    if (const char* refusal = GetRefusal(path)) {
+        // Any thread may ask: no shared formatting buffer.
+        LogWarning("Vell::PlainBundle: the path \"" + Printable(path) + "\" is refused: " + refusal + "\n");
         return false;
-    platformPath = JoinPath(GetRoot(), normalized);
+    }
+    platformPath = JoinPath(GetRoot(), NormalizePath(path));
     return true;
 }
 

@@ -1,8 +1,8 @@
 // Vell::PlainBundle: a bundle over a directory of the platform file system.
 //
-// Every path is normalised and joined to the root; a path that could leave the root (it starts
-// with "./" or "..", or holds a ".." component once normalised) is refused without asking the
-// platform. Operations on handles go to the platform file system unchanged.
+// Every path is normalised and joined to the root; a path that could leave the root is refused
+// with a warning, without asking the platform (see GetRefusal). Operations on handles go to the
+// platform file system unchanged.
 #pragma once
 
 #include "Bundle.h"
@@ -11,8 +11,15 @@ namespace Vell {
 
 class PlainBundle : public Bundle {
 public:
-    // The root is normalised here.
+    // The root is made by MakeRoot.
     explicit PlainBundle(const std::string& root);
+
+    // The normalised directory; the current directory (absolute) when that is empty or "./",
+    // so that a root is never empty.
+    static std::string MakeRoot(const std::string& directory);
+    // Why a bundle path is refused, or null when it is not: it holds a NUL, it is not valid
+    // UTF-8, it names a drive, or once normalised it starts with "./" or holds a ".." component.
+    static const char* GetRefusal(const std::string& path);
 
     bool FileExists(const std::string& path, int kind) override;
     bool FindFiles(std::vector<std::string>& list, const std::string& directory, int flags, bool recursive) override;

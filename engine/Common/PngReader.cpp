@@ -9,6 +9,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstring>
+#include <vector>
 
 namespace Vell {
 
@@ -19,8 +21,20 @@ constexpr int kHeaderLine = 712;
 constexpr int kInitLine = 721;
 constexpr int kLibraryErrorLine = 688;
 constexpr int kColorTypeLine = 748;
+constexpr int kDataLengthLine = 733;
+constexpr int kImageSizeLine = 735;
 
 constexpr int kSignatureSize = 8;
+
+// Limits far above any real texture (the engine holds at most MemoryTexture::MaxSize), so that a
+// damaged header cannot make libpng allocate for an image no file of its size could hold.
+constexpr png_uint_32 kMaxPngSize = 16384;
+constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
+constexpr png_uint_32 kMaxAncillaryChunks = 1000;
+
+// Deflate writes at least one byte for every 1032 bytes of data it packs: a file shorter than
+// its image's data over 1032 cannot hold the image.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
 
 // The file in memory, as libpng reads it.
 struct PngSource {
@@ -83,14 +97,42 @@ void PngPostDecoder(png_structp png, png_const_charp message)
 
 namespace {
 
-// Runs libpng's whole-image read. No object with a destructor may live in this frame: libpng's
-// errors jump back into it. False when libpng reported an error.
-bool ReadWholeImage(png_structp png, png_infop info)
+// Reads the header and chunks up to the image data and sets the transforms: 16-bit channels
+// stripped, small depths unpacked, palettes and transparency expanded, interlacing handled, red
+// and blue swapped (the texture keeps blue, green, red (, alpha)). No object with a destructor
+// may live in this frame: libpng's errors jump back into it. False when libpng reported an error.
+// fileRowBytes: the bytes of a row as the file stores it, before the transforms.
+bool ReadHeader(png_structp png, png_infop info, png_size_t& fileRowBytes)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING | PNG_TRANSFORM_EXPAND, nullptr);
+    png_read_info(png, info);
+    fileRowBytes = png_get_rowbytes(png, info);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    png_set_expand(png);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
     return true;
+}
+
+// Decodes the image into the rows and reads the chunks after it. The same rules as ReadHeader.
+bool ReadRows(png_structp png, png_infop info, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    png_read_end(png, info);
+    return true;
+}
+
+[[noreturn]] void PanicWithLibraryError(const PngErrorState& errorState)
+{
+    char message[512];
+    FormatBuffer(sizeof message, message, "Vell::Detail::PngPostDecoder(): encountered libpng error: \"%s\"",
+                 errorState.message);
+    Panic(kSourceFile, kLibraryErrorLine, message);
 }
 
 } // namespace
@@ -100,6 +142,19 @@ void ReadPngImage(MemoryTexture& image, const std::uint8_t* data, int size)
     if (size < kSignatureSize || png_sig_cmp(data, 0, kSignatureSize) != 0)
         Panic(kSourceFile, kHeaderLine, "Invalid PNG header");
 
+    // The header chunk comes first: a size beyond the limits gets a message of its own rather
+    // than libpng's "Invalid IHDR data".
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        const png_uint_32 claimedWidth = png_get_uint_32(data + 16);
+        const png_uint_32 claimedHeight = png_get_uint_32(data + 20);
+        if (claimedWidth > kMaxPngSize || claimedHeight > kMaxPngSize) {
+            char message[160];
+            FormatBuffer(sizeof message, message, "PNG image of %u x %u is larger than the limit of %u x %u",
+                         claimedWidth, claimedHeight, kMaxPngSize, kMaxPngSize);
+            Panic(kSourceFile, kImageSizeLine, message);
+        }
+    }
+
     PngErrorState errorState = {};
     PngDecoder decoder;
     decoder.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &errorState, PngPostDecoder, LogPngWarning,
@@ -108,51 +163,50 @@ void ReadPngImage(MemoryTexture& image, const std::uint8_t* data, int size)
         decoder.info = png_create_info_struct(decoder.png);
     if (!decoder.png || !decoder.info)
         Panic(kSourceFile, kInitLine, "Failed to initialize PNG decoder");
+    png_set_user_limits(decoder.png, kMaxPngSize, kMaxPngSize);
+    png_set_chunk_malloc_max(decoder.png, kMaxChunkBytes);
+    png_set_chunk_cache_max(decoder.png, kMaxAncillaryChunks);
 
     PngSource source = {data, static_cast<std::size_t>(size), 0};
     png_set_read_fn(decoder.png, &source, ReadFromSource);
-    if (!ReadWholeImage(decoder.png, decoder.info)) {
-        char message[512];
-        FormatBuffer(sizeof message, message, "Vell::Detail::PngPostDecoder(): encountered libpng error: \"%s\"",
-                     errorState.message);
-        Panic(kSourceFile, kLibraryErrorLine, message);
-    }
+    png_size_t fileRowBytes = 0;
+    if (!ReadHeader(decoder.png, decoder.info, fileRowBytes))
+        PanicWithLibraryError(errorState);
 
+    // Everything is checked before any row is decoded: nothing is allocated for an image that
+    // the engine cannot take or the file cannot hold.
+    const png_uint_32 width = png_get_image_width(decoder.png, decoder.info);
+    const png_uint_32 height = png_get_image_height(decoder.png, decoder.info);
     const int colorType = png_get_color_type(decoder.png, decoder.info);
     const int bitDepth = png_get_bit_depth(decoder.png, decoder.info);
     int format;
-    int bytesPerPixel;
-    if (colorType == PNG_COLOR_TYPE_RGB && bitDepth == 8) {
+    if (colorType == PNG_COLOR_TYPE_RGB && bitDepth == 8)
         format = PixelFormat_R8G8B8;
-        bytesPerPixel = 3;
-    } else if (colorType == PNG_COLOR_TYPE_RGB_ALPHA && bitDepth == 8) {
+    else if (colorType == PNG_COLOR_TYPE_RGB_ALPHA && bitDepth == 8)
         format = PixelFormat_A8R8G8B8;
-        bytesPerPixel = 4;
-    } else {
+    else
         Panic(kSourceFile, kColorTypeLine, "Unsupported PNG color type");
+
+    // Each row of the image data is its filter byte and its bytes (interlaced images have more).
+    const unsigned long long imageData = static_cast<unsigned long long>(height) * (fileRowBytes + 1);
+    if (imageData / kMaxDeflateRatio > static_cast<unsigned long long>(size)) {
+        char message[160];
+        FormatBuffer(sizeof message, message, "PNG file is too short for its %u x %u image", width, height);
+        Panic(kSourceFile, kDataLengthLine, message);
     }
 
-    // libpng keeps sizes below 2^31; Create refuses what exceeds the engine's limit.
-    const png_uint_32 width = png_get_image_width(decoder.png, decoder.info);
-    const png_uint_32 height = png_get_image_height(decoder.png, decoder.info);
+    // libpng keeps sizes below its user limits; Create refuses what exceeds the engine's limit.
     image.Create(static_cast<int>(width), static_cast<int>(height), format, 1.0f, 1.0f, 1);
     if (!image.GetMipData(0))
         return;
 
-    // Rows come as red, green, blue (, alpha); the texture keeps blue, green, red (, alpha).
-    png_bytepp rows = png_get_rows(decoder.png, decoder.info);
+    // libpng writes the rows straight into the level: the transformed rows are the texture's.
+    std::vector<png_bytep> rows(height);
     const std::size_t pitch = static_cast<std::size_t>(image.GetPitch());
-    for (png_uint_32 y = 0; y < height; ++y) {
-        const png_byte* in = rows[y];
-        std::uint8_t* out = image.GetMipData(0) + pitch * y;
-        for (png_uint_32 x = 0; x < width; ++x, in += bytesPerPixel, out += bytesPerPixel) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            if (bytesPerPixel == 4)
-                out[3] = in[3];
-        }
-    }
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = image.GetMipData(0) + pitch * y;
+    if (!ReadRows(decoder.png, decoder.info, rows.data()))
+        PanicWithLibraryError(errorState);
 }
 
 } // namespace Detail

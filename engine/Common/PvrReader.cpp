@@ -85,7 +85,8 @@ void ReadPvrImage(MemoryTexture& image, const std::uint8_t* data, int size)
     }
 
     const long long levels = (flags & kMipMapsFlag) ? static_cast<long long>(mipMapCount) + 1 : 1;
-    image.Create(width, height, format, 1.0f, 1.0f, levels > 0x7FFFFFFF ? -1 : static_cast<int>(levels));
+    CreateForFileData(image, width, height, format, 1.0f, 1.0f, levels > 0x7FFFFFFF ? -1 : static_cast<int>(levels),
+                      size, kHeaderSize, kLevelDataLine, "Invalid PVR header");
 
     const long long end = ReadLevelData(image, data, size, kHeaderSize, kLevelDataLine, "Invalid PVR header");
 

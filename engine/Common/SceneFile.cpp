@@ -44,11 +44,12 @@ Actor* LoadActor(const std::string& directory, const std::string& name)
 
 void LoadActorInto(Actor& target, const std::string& path)
 {
-    std::unique_ptr<Actor> root = ReadRoot(path);
+    // The whole tree, Sources included, is read apart from the target and moved over only once
+    // everything has read: a damaged file or Source leaves the target as it was.
+    std::unique_ptr<Actor> root(LoadActor(path));
     target.Assign(*root);
     target.TakeChildren(*root);
     target.SetBasePath(GetDirectory(path));
-    target.LoadSources();
 }
 
 void LoadActorInto(Actor& target, const std::string& directory, const std::string& name)

@@ -361,22 +361,32 @@ std::string ITextArchive::BeginObject()
 {
     std::string name = m_lexer.ReadQuotedString();
     m_lexer.Expect('{');
+    EnterNestedLevel();
     return name;
 }
 
 void ITextArchive::EndObject()
 {
     m_lexer.Expect('}');
+    LeaveLevel();
 }
 
 void ITextArchive::BeginCollection()
 {
     m_lexer.Expect('[');
+    EnterNestedLevel();
 }
 
 void ITextArchive::EndCollection()
 {
     m_lexer.Expect(']');
+    LeaveLevel();
+}
+
+void ITextArchive::EnterNestedLevel()
+{
+    if (!EnterLevel())
+        m_lexer.Fail("Objects and collections are nested deeper than " + std::to_string(kMaxNesting) + " levels");
 }
 
 bool ITextArchive::IsEndOfObject()

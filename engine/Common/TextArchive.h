@@ -114,6 +114,9 @@ public:
     Lexer& GetLexer() { return m_lexer; }
 
 private:
+    // Counts the level just opened; beyond the limit, the syntax error that names the line.
+    void EnterNestedLevel();
+
     Lexer m_lexer;
     std::string m_sourceName;
 };

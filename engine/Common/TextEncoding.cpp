@@ -92,6 +92,44 @@ std::string WideToUtf8(const std::u16string& text)
     return result;
 }
 
+bool IsValidUtf8(const std::string& text)
+{
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = Utf8SequenceLength(lead);
+        if (length == 1) {
+            ++i;
+            continue;
+        }
+        if (length == 0 || size - i < static_cast<std::size_t>(length))
+            return false;
+        // The range of the second byte rules out overlong forms, surrogates and code points
+        // above U+10FFFF; the others only need to be continuation bytes.
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0xC2 || lead > 0xF4)
+            return false;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        else if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+        const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
 std::u16string AsciiToWide(const std::string& text)
 {
     std::u16string result(text.size(), u'?');

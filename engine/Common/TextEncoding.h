@@ -14,6 +14,9 @@ namespace Vell {
 // Every path handed to the operating system passes through this.
 std::u16string Utf8ToWide(const std::string& text);
 std::string WideToUtf8(const std::u16string& text);
+// Strictly well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF. Text that passes converts to UTF-16 and back unchanged.
+bool IsValidUtf8(const std::string& text);
 // Byte by byte: 0x00-0x7F keep their value, 0x80-0xFF become '?'.
 std::u16string AsciiToWide(const std::string& text);
 

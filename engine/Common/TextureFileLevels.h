@@ -17,6 +17,17 @@ inline int HeaderInt(std::uint32_t value)
     return value > 0x7FFFFFFFu ? -1 : static_cast<int>(value);
 }
 
+// Creates the image's levels once the file is known to hold their data after offset: a header
+// that claims more than the file holds is the panic message at line of the texture source,
+// raised before anything is allocated. What Create refuses stays its own assertion.
+inline void CreateForFileData(MemoryTexture& image, int width, int height, int format, float scaleU, float scaleV,
+                              int mipCount, int size, int offset, int line, const char* message)
+{
+    if (offset + MemoryTexture::GetDataSize(width, height, format, mipCount) > size)
+        Panic("Common/Texture", line, message);
+    image.Create(width, height, format, scaleU, scaleV, mipCount);
+}
+
 // Fills the levels of the freshly created image from the file's size bytes, starting at offset
 // (the end of the header), and returns where the level data ends. The header's sizes decide how
 // much level data there is: a file that ends before it does is damaged, the panic message at

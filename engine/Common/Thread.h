@@ -5,6 +5,11 @@
 // The main thread gets an object of its own on first need (GetCurrent, or the construction of
 // the first thread object); creating it also starts the CPU-usage monitor. That object is
 // never deleted by the engine. Threads the engine did not create have no object.
+//
+// A thread object must not be destroyed under a Run or an OnExit that still uses it: a class
+// whose thread may still be running when its object goes calls Wait or Terminate in its own
+// destructor. Past OnExit the object may go at any time: its destruction waits for the rest of
+// the thread's way out.
 #pragma once
 
 #include "ThreadVar.h"

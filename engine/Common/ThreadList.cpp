@@ -82,6 +82,14 @@ void ThreadList::DeleteFromList(std::uint32_t threadId)
     Panic(kFile, 96, "Vell::Detail::ThreadList.DeleteFromList(): threadId not found");
 }
 
+int ThreadList::GetCount()
+{
+    AcquireSpinLock(m_lock);
+    const int count = m_count;
+    ReleaseSpinLock(m_lock);
+    return count;
+}
+
 Thread* ThreadList::Find(std::uint32_t threadId)
 {
     AcquireSpinLock(m_lock);

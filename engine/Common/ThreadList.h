@@ -31,7 +31,8 @@ public:
     void DeleteFromList(std::uint32_t threadId);
     // The thread object registered for the id, or null.
     Thread* Find(std::uint32_t threadId);
-    int GetCount() const { return m_count; }
+    // Read under the list's lock.
+    int GetCount();
 
     // Visits every registered thread in entry order without taking the list's lock: the caller
     // must keep the list from changing meanwhile.

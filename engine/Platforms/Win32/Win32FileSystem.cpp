@@ -2,6 +2,7 @@
 
 #include "Diagnostics.h"
 #include "Strings.h"
+#include "TextEncoding.h"
 
 #include <algorithm>
 
@@ -25,8 +26,13 @@ constexpr DWORD kPathBufferSize = 1024;
 constexpr DWORD kZeroChunk = 32768;
 const char kZeros[kZeroChunk] = {};
 
+// A path that is not well-formed UTF-8 or holds a NUL (which would cut it short) becomes a
+// name that no file can have, and the system refuses it as an invalid name: every path the
+// system opens is then exactly the text the caller checked. ('|' is no wildcard either.)
 std::u16string Wide(const std::string& path)
 {
+    if (path.find('\0') != std::string::npos || !IsValidUtf8(path))
+        return u"|";
     return Utf8ToWide(path);
 }
 
@@ -468,7 +474,7 @@ std::string FileSystem::GetFullPath(const std::string& path)
             return NormalizePath(current.substr(0, 2) + path);
         return NormalizePath(path);
     }
-    if (separator != std::string::npos && path[separator - 1] == ':')
+    if (separator != std::string::npos && separator == GetDrivePrefixLength(path) && separator > 0)
         return NormalizePath(path);
     const std::string current =
         QueryCurrentDirectory(627, "Vell::Win32::FileSystem.GetFullPath(): size of buffer is insufficient");

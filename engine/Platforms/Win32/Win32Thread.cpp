@@ -201,13 +201,24 @@ Thread::~Thread()
             ::CloseHandle(monitor);
         ::TlsFree(g_state.tlsIndex);
     } else {
-        if (m_created) {
+        // The thread may be anywhere in Exit: its state is read under the lock that it holds
+        // there, so that a thread past ForgetEndedThread has also left its handle behind.
+        ObjectLock lock(m_lock);
+        const bool alive = m_created;
+        lock.Release();
+        if (alive) {
             LogWarning("thread and its object are destroyed but thread was still alive\n");
             Terminate();
         }
-        if (m_previousHandle)
-            ::CloseHandle(m_previousHandle);
+        ObjectLock handleLock(m_lock);
+        HANDLE previous = m_previousHandle;
         m_previousHandle = nullptr;
+        handleLock.Release();
+        // Joined before the memory goes: an exiting thread may still be releasing the lock.
+        if (previous) {
+            ::WaitForSingleObject(previous, INFINITE);
+            ::CloseHandle(previous);
+        }
     }
     Detail::TLSManager::DestroyThreadData(this);
 }
@@ -287,7 +298,8 @@ DWORD Thread::Entry(LPVOID object)
         LogError(line);
         result = 0;
     }
-    self->Exit(result);
+    // Not a virtual call: once Run has returned, the owner may be destroying the object.
+    self->Win32::Thread::Exit(result);
     return 0; // not reached: Exit ends the thread
 }
 

@@ -21,9 +21,10 @@ namespace Vell::Win32 {
 class Thread : public Vell::Thread {
 public:
     Thread();
-    // A thread that still exists is terminated, with a warning. The main-thread object also
-    // ends the timer period, stops the CPU monitor and frees the system's slot of the
-    // current-thread pointer.
+    // A thread that still exists is terminated, with a warning; one on its way out of Exit is
+    // waited for, so that the object outlives every use its thread makes of it. The main-thread
+    // object also ends the timer period, stops the CPU monitor and frees the system's slot of
+    // the current-thread pointer.
     ~Thread() override;
 
     void Create(unsigned int stackSize, bool suspended, int priority) override;

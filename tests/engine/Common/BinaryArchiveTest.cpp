@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,23 @@ TEST(IBinaryArchive, RoundTripsObjectTreesByteExactly)
     auto read = ReadBinary(bytes);
     EXPECT_EQ(WriteBinary(*read), bytes);
     EXPECT_EQ(WriteText(*read), WriteText(root));
+}
+
+TEST(IBinaryArchive, NestingBeyondTheLimitIsAReadError)
+{
+    // n nodes nested through their Children open 2n levels: 500 are exactly the limit.
+    auto nested = [](int count) {
+        auto root = std::make_unique<TestNode>();
+        TestNode* node = root.get();
+        for (int i = 1; i < count; ++i)
+            node = node->Children().Add(new TestNode);
+        return root;
+    };
+    std::unique_ptr<Vell::Object> read;
+    EXPECT_EQ(ReadErrorOf([&] { read = ReadBinary(WriteBinary(*nested(500))); }), "<no error>");
+    EXPECT_NE(read, nullptr);
+    EXPECT_EQ(ReadErrorOf([&] { ReadBinary(WriteBinary(*nested(501))); }),
+              "Objects and collections are nested deeper than 1000 levels in IBinaryArchive data (word 5008)");
 }
 
 TEST(IBinaryArchive, ReadsAnyNonZeroWordAsTrue)

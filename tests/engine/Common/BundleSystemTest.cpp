@@ -2,10 +2,12 @@
 
 #include "FileTestSupport.h"
 #include "PlainBundle.h"
+#include "ThreadTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@ namespace {
 
 using FileTest::TempDir;
 using namespace Vell::OpenMode;
+using namespace std::string_literals;
 
 // Two bundles, A mounted before B, on a bundle system of the test's own.
 class BundleSystemTest : public ::testing::Test {
@@ -125,6 +128,112 @@ TEST_F(BundleSystemTest, NoPathLeavesItsBundle)
     EXPECT_FALSE(plain->Resolve("a../../..", platformPath));
     ASSERT_TRUE(plain->Resolve("a\\..\\b.txt", platformPath));
     EXPECT_EQ(platformPath, Vell::NormalizePath(m_a / "root/b.txt"));
+}
+
+// Where a path really leads once the system has resolved it; empty when it leads nowhere.
+std::string RealLocation(const std::string& platformPath)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(platformPath, error);
+    return error ? std::string() : real.string();
+}
+
+// Paths made to leave the root: each is refused for its reason, and no operation reaches the
+// files placed outside the root (checked against the real file system).
+TEST_F(BundleSystemTest, CraftedPathsAreRefusedForTheirReason)
+{
+    m_a.Put("top/root/inside.txt", "in");
+    m_a.Put("top/secret.txt", "secret");
+    m_a.Put("top/k:/s", "drive-like");
+    m_a.Put("etc/passwd", "passwords");
+    m_bundles.Mount(m_a / "top/root");
+    const std::string root = RealLocation(m_a / "top/root");
+    const std::string deep = "\xC0../\xC0../\xC0../\xC0../\xC0../\xC0../\xC0../\xC0../";
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"\xC0../secret.txt", "it is not valid UTF-8"},
+        {"\xC0..\\secret.txt", "it is not valid UTF-8"},
+        {deep + RealLocation(m_a / "etc/passwd").substr(1), "it is not valid UTF-8"},
+        {"\xE0\x80\xAE./secret.txt", "it is not valid UTF-8"},
+        {"a\\..\\..\\k:\\s", "it leaves the bundle's root"},
+        {"a/..\\..\\secret.txt", "it leaves the bundle's root"},
+        {"a\\..\\..\\x\0:\\..\\secret.txt"s, "it holds a NUL character"},
+        {"/..\0"s, "it holds a NUL character"},
+        {"/..\0/secret.txt"s, "it holds a NUL character"},
+        {"inside.txt\0"s, "it holds a NUL character"},
+        {"k:/s", "it names a drive"},
+        {"C:\\secret.txt", "it names a drive"},
+    };
+    ThreadTest::LogRecorder log;
+    auto* plain = static_cast<Vell::PlainBundle*>(m_bundles.GetBundle(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.path));
+        const char* reason = Vell::PlainBundle::GetRefusal(c.path);
+        ASSERT_NE(reason, nullptr);
+        EXPECT_STREQ(reason, c.reason);
+        std::string platformPath;
+        EXPECT_FALSE(plain->Resolve(c.path, platformPath));
+        EXPECT_FALSE(m_bundles.FileExists(c.path, Vell::FileKind::Any));
+        EXPECT_EQ(m_bundles.OpenFile(c.path, Read | ShareRead), nullptr);
+        EXPECT_EQ(m_bundles.GetFileSize(c.path), -1);
+        EXPECT_FALSE(m_bundles.DeleteFile(c.path));
+    }
+    EXPECT_NE(log.Text().find("Warning: Vell::PlainBundle: the path \"a\\x5C..\\x5C..\\x5Ck:\\x5Cs\" is refused: it "
+                              "leaves the bundle's root\n"),
+              std::string::npos);
+    EXPECT_NE(log.Text().find("the path \"/..\\x00\" is refused: it holds a NUL character\n"), std::string::npos);
+    EXPECT_EQ(m_a.Get("top/secret.txt"), "secret");
+    EXPECT_EQ(m_a.Get("etc/passwd"), "passwords");
+
+    // What is not refused resolves inside the root, as the file system sees it.
+    for (const std::string path : {"inside.txt", "a/../inside.txt", "x\\..\\inside.txt", "/inside.txt",
+                                   "\xC3\xA9/../inside.txt"}) {
+        SCOPED_TRACE(path);
+        std::string platformPath;
+        ASSERT_TRUE(plain->Resolve(path, platformPath));
+        const std::string real = RealLocation(platformPath);
+        EXPECT_EQ(real.compare(0, root.size() + 1, root + "/"), 0) << real;
+        EXPECT_EQ(ReadAll(path), "in");
+    }
+}
+
+TEST_F(BundleSystemTest, ThePlatformRefusesNamesThatAreNotValidUtf8OrHoldANul)
+{
+    m_a.Put("top/root/inside.txt", "in");
+    m_a.Put("top/secret.txt", "secret");
+    const std::string root = m_a / "top/root/";
+    EXPECT_TRUE(m_fs->FileExists(root + "../secret.txt", Vell::FileKind::File));
+    for (const std::string& path : {root + "\xC0../secret.txt", root + "inside.txt\0junk"s, root + "\xC3"}) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        EXPECT_FALSE(m_fs->FileExists(path, Vell::FileKind::Any));
+        EXPECT_EQ(m_fs->OpenFile(path, Read), nullptr);
+        EXPECT_EQ(m_fs->GetLastError(), Vell::FileError::NotFound);
+    }
+}
+
+// Mounting "." must not leave an empty root, from which an absolute path would lead to the
+// top of the file system.
+TEST_F(BundleSystemTest, MountingTheCurrentDirectoryGivesAnAbsoluteRoot)
+{
+    m_a.Put("root/inside.txt", "in");
+    m_a.Put("secret.txt", "secret");
+    const std::string previous = m_fs->GetCurrentDirectory();
+    ASSERT_TRUE(m_fs->SetCurrentDirectory(m_a / "root"));
+    m_bundles.Mount(".");
+    m_bundles.Mount("sub/..");
+    m_bundles.SetWriteRoot(".");
+    const std::string current = m_fs->GetCurrentDirectory();
+    EXPECT_EQ(m_bundles.GetBundle(0)->GetRoot(), current);
+    EXPECT_EQ(m_bundles.GetBundle(1)->GetRoot(), current);
+    EXPECT_EQ(m_bundles.GetWriteBundle(), m_bundles.GetBundle(0));
+    EXPECT_EQ(ReadAll("inside.txt"), "in");
+    EXPECT_EQ(ReadAll(m_a / "secret.txt"), "<none>");
+    EXPECT_FALSE(m_bundles.FileExists(m_a / "secret.txt", Vell::FileKind::Any));
+    ASSERT_TRUE(m_fs->SetCurrentDirectory(previous));
 }
 
 TEST_F(BundleSystemTest, ListingsMergeIntoOneSortedSet)

@@ -213,6 +213,21 @@ TEST(DdsReader, DamagedAndUnsupportedFilesAreRefused)
         EXPECT_EQ(LoadFailure(c.file, ImageType_Dds), c.message) << c.what;
 }
 
+TEST(DdsReader, AHeaderClaimingMoreDataThanTheFileHoldsIsRefused)
+{
+    // 128 bytes claiming 4095 x 4095 32-bit pixels in 11 levels (about 89 MB).
+    DdsHeader h;
+    h.fourCC = nullptr;
+    h.width = h.height = 4095;
+    h.mipMapCount = 11;
+    EXPECT_EQ(LoadFailure(MakeHeader(h), ImageType_Dds), "Invalid DDS header");
+    h.fourCC = "DXT5";
+    EXPECT_EQ(LoadFailure(WithData(MakeHeader(h), 4096), ImageType_Dds), "Invalid DDS header");
+    // Sizes beyond the engine's limit stay the size assertion.
+    h.width = 4096;
+    EXPECT_EQ(LoadFailure(MakeHeader(h), ImageType_Dds), "<assertion>");
+}
+
 TEST(DdsReaderDeathTest, DamagedFileIsFatal)
 {
     const Bytes file(130, 0);

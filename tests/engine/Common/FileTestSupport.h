@@ -70,6 +70,18 @@ inline const TempDir& SharedBundleRoot()
     return root;
 }
 
+// Text archive objects of the class nested count deep through the named collection, one object
+// to two lines; the innermost holds an empty collection. count objects open 2 x count levels.
+inline std::string NestedObjects(const std::string& className, const std::string& collection, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\"" + className + "\" {\r\n\t" + collection + " [\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "]\r\n}\r\n";
+    return text;
+}
+
 // The running test's own directory below the shared bundle root, as a bundle path.
 inline std::string TestDirectory()
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,62 @@ TEST(HitMaskTexture, DamagedMasksAreRefused)
         EXPECT_EQ(FailureOf([&] { HitMaskTexture(c.data.data(), static_cast<int>(c.data.size()), c.width, c.height); }),
                   "Invalid hit mask")
             << c.what;
+}
+
+// The rule the mask is checked by, walked row by row: each row's runs, read from its offset on,
+// reach the width before the data ends.
+bool WalkedRowsAreValid(const Bytes& data, int width, int height)
+{
+    if (static_cast<long long>(height) * 4 > static_cast<long long>(data.size()))
+        return false;
+    for (int row = 0; row < height; ++row) {
+        std::size_t position = data[4 * row] | data[4 * row + 1] << 8 | data[4 * row + 2] << 16 |
+                               static_cast<std::size_t>(data[4 * row + 3]) << 24;
+        long long covered = 0;
+        while (covered < width) {
+            if (position >= data.size())
+                return false;
+            covered += data[position++];
+        }
+    }
+    return true;
+}
+
+TEST(HitMaskTexture, MasksAreJudgedAsTheirRowsWalkedOneByOne)
+{
+    std::mt19937 random(8);
+    int valid = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const int height = static_cast<int>(random() % 5);
+        const int width = static_cast<int>(random() % 40);
+        Bytes data(4 * height + random() % 12);
+        for (std::uint8_t& byte : data)
+            byte = static_cast<std::uint8_t>(random() % 3 ? random() % 12 : 0);
+        for (int row = 0; row < height; ++row)
+            PutU32(data, 4 * row, static_cast<std::uint32_t>(random() % (data.size() + 2)));
+        const bool expected = WalkedRowsAreValid(data, width, height);
+        valid += expected;
+        EXPECT_EQ(FailureOf([&] { HitMaskTexture(data.data(), static_cast<int>(data.size()), width, height); }),
+                  expected ? "" : "Invalid hit mask")
+            << "round " << round;
+    }
+    EXPECT_GT(valid, 100);
+}
+
+// Every row of a 1 MB mask points at the start of one list of empty runs that ends in the
+// covering run: checked once, not once per row (which took seconds).
+TEST(HitMaskTexture, RowsSharingOneLongListOfEmptyRunsAreCheckedOnce)
+{
+    const int height = 1 << 17;
+    Bytes data(4 * height + (1 << 19), 0);
+    for (int row = 0; row < height; ++row)
+        PutU32(data, 4 * row, static_cast<std::uint32_t>(4 * height));
+    data.back() = 200;
+    HitMaskTexture mask(data.data(), static_cast<int>(data.size()), 200, height);
+    EXPECT_EQ(mask.GetMemorySize(), static_cast<int>(data.size()));
+    data.back() = 199;
+    EXPECT_EQ(FailureOf([&] { HitMaskTexture(data.data(), static_cast<int>(data.size()), 200, height); }),
+              "Invalid hit mask");
 }
 
 TEST(HitMaskTexture, EmptyMaskWithoutRowsIsValid)

@@ -122,6 +122,29 @@ TEST(PathUtils, GetDirectory)
                                    });
 }
 
+TEST(PathUtils, ADrivePrefixIsOneLetterAndAColonAtTheStart)
+{
+    // A ':' elsewhere is part of a component: the text before it is normalised like the rest,
+    // and '\\' separates components on both sides of it.
+    ExpectAll(&Vell::NormalizePath, {
+                                        {"a\\..\\..\\k:\\s", "../k:/s"},
+                                        {"ab:\\x\\..\\y", "ab:/y"},
+                                        {"x/../c:/y", "c:/y"},
+                                        {"1:/a/../b", "1:/b"},
+                                        {"z:\\a\\..\\..", "Z:/"},
+                                    });
+    ExpectAll(&Vell::GetDirectory, {
+                                       {"ab:x", ""},
+                                       {"a/b:c", "a/"},
+                                   });
+    ExpectAll(&Vell::RemoveFileExtension, {
+                                              {"ab:x.png", "ab:x"},
+                                          });
+    EXPECT_EQ(Vell::GetDrivePrefixLength("c:"), 2u);
+    EXPECT_EQ(Vell::GetDrivePrefixLength("\xC3:"), 0u);
+    EXPECT_EQ(Vell::GetDrivePrefixLength(":x"), 0u);
+}
+
 TEST(PathUtils, CollapseSeparators)
 {
     ExpectAll(&Vell::CollapseSeparators, {

@@ -158,6 +158,74 @@ TEST(PngReader, DamagedFilesAreRefused)
     EXPECT_NE(crc.find("CRC"), std::string::npos) << crc;
 }
 
+// The CRC-32 that PNG chunks carry (polynomial 0xEDB88320), bit by bit.
+std::uint32_t ChunkCrc(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The file with its header claiming another size; the header's checksum follows.
+Bytes WithClaimedSize(Bytes file, std::uint32_t width, std::uint32_t height)
+{
+    auto putBigEndian = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            file[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    putBigEndian(16, width);
+    putBigEndian(20, height);
+    // The checksum covers the chunk's type and its 13 bytes of data.
+    putBigEndian(29, ChunkCrc(file.data() + 12, 17));
+    return file;
+}
+
+TEST(PngReader, HeadersClaimingMoreThanTheFileCanHoldAreRefusedBeforeDecoding)
+{
+    PngImage rgba;
+    rgba.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    const Bytes small = EncodePng(rgba);
+    ASSERT_EQ(LoadFailure(small, ImageType_Png), "");
+    struct Case {
+        std::uint32_t width, height;
+        std::string message;
+    } cases[] = {
+        {65535, 65535, "PNG image of 65535 x 65535 is larger than the limit of 16384 x 16384"},
+        {16385, 4, "PNG image of 16385 x 4 is larger than the limit of 16384 x 16384"},
+        {4, 16385, "PNG image of 4 x 16385 is larger than the limit of 16384 x 16384"},
+        {0x80000000u, 1, "PNG image of 2147483648 x 1 is larger than the limit of 16384 x 16384"},
+        {4095, 4095, "PNG file is too short for its 4095 x 4095 image"},
+        {16384, 16384, "PNG file is too short for its 16384 x 16384 image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Bytes file = WithClaimedSize(small, c.width, c.height);
+        EXPECT_EQ(LoadFailure(file, ImageType_Png), c.message);
+    }
+    // Each of them is a file of a few dozen bytes.
+    EXPECT_LT(small.size(), 80u);
+}
+
+TEST(PngReader, LargeImagesThatPackWellStillLoad)
+{
+    // One bit per pixel, all one colour: about as small as deflate makes data.
+    PngImage picture;
+    picture.width = 2048;
+    picture.height = 2048;
+    picture.colorType = PNG_COLOR_TYPE_PALETTE;
+    picture.bitDepth = 1;
+    picture.palette = {{10, 20, 30}, {0, 0, 0}};
+    const Bytes file = EncodePng(picture);
+    EXPECT_LT(file.size(), 2048u * 2048u / 8u / 500u);
+    const MemoryTexture texture = Load(file);
+    EXPECT_EQ(texture.GetImageWidth(), 2048);
+    EXPECT_EQ(texture.GetPixel(2047, 2047).Value, 0xFF0A141Eu);
+}
+
 TEST(PngReader, WarningsGoToTheLog)
 {
     PngImage picture;

@@ -140,6 +140,23 @@ TEST(PvrReader, PvrtcTexturesNeedSquarePowerOfTwoSizes)
     EXPECT_EQ(LoadFailure(WithData(MakeHeader(h), 256), ImageType_Pvr), "<assertion>");
 }
 
+TEST(PvrReader, AHeaderClaimingMoreDataThanTheFileHoldsIsRefused)
+{
+    // 52 bytes claiming 4095 x 4095 32-bit pixels in 11 levels.
+    PvrHeader h;
+    h.width = h.height = 4095;
+    h.flags = 18 | 0x100;
+    h.mipMapCount = 10;
+    EXPECT_EQ(LoadFailure(MakeHeader(h), ImageType_Pvr), "Invalid PVR header");
+    PvrHeader pvrtc;
+    pvrtc.flags = 25 | 0x200;
+    pvrtc.width = pvrtc.height = 2048;
+    EXPECT_EQ(LoadFailure(WithData(MakeHeader(pvrtc), 1000), ImageType_Pvr), "Invalid PVR header");
+    // Other PVRTC sizes stay the assertion of the texture's creation.
+    pvrtc.width = 1024;
+    EXPECT_EQ(LoadFailure(MakeHeader(pvrtc), ImageType_Pvr), "<assertion>");
+}
+
 TEST(PvrReader, DamagedAndUnsupportedFilesAreRefused)
 {
     PvrHeader h;

@@ -6,6 +6,7 @@
 #include "ActorTestSupport.h"
 #include "Graphic.h"
 #include "Scene.h"
+#include "Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,31 @@ TEST_F(SceneFileTest, LoadOnlyFieldsAreReadAndDropped)
     EXPECT_NE(text.find("Color 0x80FFFFFF"), std::string::npos);
 }
 
+// Scenes nested through their Actors: n scenes open 2n levels.
+std::string NestedScenes(int count)
+{
+    return FileTest::NestedObjects("Vell::Scene", "Actors", count);
+}
+
+TEST_F(SceneFileTest, NestingBeyondTheArchiveLimitIsAReadErrorNamingTheLine)
+{
+    PutFile("deep.scene", NestedScenes(500));
+    std::unique_ptr<Actor> root;
+    EXPECT_EQ(FailureOf([&] { root = Load("deep.scene"); }), "");
+    ASSERT_NE(root, nullptr);
+    root.reset();
+    // A few hundred kilobytes nested 20,000 deep stop at the 1,001st level, on line 1001,
+    // without running out of stack and without leaving an actor behind.
+    const int live = Actor::GetLiveCount();
+    for (int count : {501, 20000}) {
+        PutFile("deep.scene", NestedScenes(count));
+        EXPECT_EQ(FailureOf([] { Load("deep.scene"); }),
+                  "Syntax error on line 1001.\n Error: Objects and collections are nested deeper than 1000 levels\n Line "
+                  "was: \"Vell::Scene\" {\r");
+        EXPECT_EQ(Actor::GetLiveCount(), live);
+    }
+}
+
 TEST_F(SceneFileTest, LoadActorIntoKeepsTheTargetsPlace)
 {
     PutFile("content.scene", R"(
@@ -303,6 +329,69 @@ TEST_F(SceneFileTest, LoadActorIntoKeepsTheTargetsPlace)
     EXPECT_EQ(ChildNames(*target), std::vector<std::string>{"inside"});
     EXPECT_NE(target->FindMarker("Loop"), nullptr);
     EXPECT_EQ(target->GetBasePath(), TestDirectory() + "/");
+}
+
+TEST_F(SceneFileTest, LoadActorIntoBringsInSourcesOrLeavesTheTargetAsItWas)
+{
+    PutFile("inner.scene", R"("Vell::Scene" { Actors [ "ActorTest::Box" { Name "from source" } ] Markers [ "Vell::Marker" { Name "In" Frame 3 } ] })");
+    PutFile("damaged.scene", R"("Vell::Scene" { Actors [ "ActorTest::Box" { Name "cut off" Position [ 1.00000 )");
+    const char* const outer = R"(
+"Vell::Scene" {
+    Tag "from file"
+    Actors [
+        "ActorTest::Box" { Name "plain" }
+        "Vell::Scene" { Name "holder" Source "%s" }
+    ]
+    Markers [ "Vell::Marker" { Name "Loop" Frame 2 } ]
+}
+)";
+    PutFile("good outer.scene", Vell::Sprintf(outer, "inner.scene"));
+    PutFile("damaged outer.scene", Vell::Sprintf(outer, "damaged.scene"));
+
+    TestActor parent("parent");
+    auto* target = AddChild(parent, new Vell::Scene);
+    target->SetTag("old");
+    target->SetBasePath("elsewhere/");
+    AddChild(*target, new Box("kept"));
+    const int live = Actor::GetLiveCount();
+    EXPECT_NE(FailureOf([&] { Vell::LoadActorInto(*target, PathOf("damaged outer.scene")); }), "");
+    EXPECT_EQ(Actor::GetLiveCount(), live);
+    EXPECT_EQ(target->GetTag(), "old");
+    EXPECT_EQ(target->GetBasePath(), "elsewhere/");
+    EXPECT_EQ(ChildNames(*target), std::vector<std::string>{"kept"});
+    EXPECT_EQ(target->FindMarker("Loop"), nullptr);
+
+    Vell::LoadActorInto(*target, PathOf("good outer.scene"));
+    EXPECT_EQ(target->GetParent(), &parent);
+    EXPECT_EQ(target->GetTag(), "from file");
+    EXPECT_EQ(ChildNames(*target), (std::vector<std::string>{"plain", "holder"}));
+    EXPECT_NE(target->FindChild("holder/from source", false), nullptr);
+    EXPECT_NE(target->FindChild("holder", false)->FindMarker("In"), nullptr);
+    EXPECT_NE(target->FindMarker("Loop"), nullptr);
+    EXPECT_EQ(target->GetBasePath(), TestDirectory() + "/");
+}
+
+// A Source that climbs out of the data root through bytes that are not UTF-8 (each "\xC0.."
+// would become ".." on its way to the system) brings in nothing.
+TEST_F(SceneFileTest, ASourceCannotLeaveTheDataRoot)
+{
+    const FileTest::TempDir outside;
+    outside.Put("secret.scene", R"("Vell::Scene" { Actors [ "ActorTest::Box" { Name "secret" } ] })");
+    std::string climb;
+    for (int i = 0; i < 16; ++i)
+        climb += "\xC0../";
+    for (const std::string& source : {climb + outside.Path().substr(1) + "/secret.scene",
+                                      "a\\..\\..\\..\\..\\..\\..\\..\\..\\" + outside.Path().substr(1) + "\\secret.scene"}) {
+        std::string quoted;
+        for (char c : source)
+            quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        PutFile("uses outside.scene",
+                "\"Vell::Scene\" { Actors [ \"Vell::Scene\" { Name \"holder\" Source \"" + quoted + "\" } ] }");
+        std::unique_ptr<Actor> root = Load("uses outside.scene");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->FindChild("holder/secret", false), nullptr);
+        EXPECT_TRUE(root->FindChild("holder", false)->GetChildren().IsEmpty());
+    }
 }
 
 TEST_F(SceneFileTest, FilesThatAreNoActorTreeAreFatal)

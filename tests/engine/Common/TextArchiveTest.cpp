@@ -263,6 +263,31 @@ TEST(ITextArchive, DamagedInputsEndInTheirMessagesWithoutLeaks)
     EXPECT_EQ(TakeFootprint(), before);
 }
 
+// Nodes nested through their Children: n nodes open 2n levels.
+std::string NestedNodes(int count)
+{
+    return FileTest::NestedObjects("ReflectionTest::TestNode", "Children", count);
+}
+
+TEST(ITextArchive, NestingBeyondTheLimitIsASyntaxErrorNamingItsLine)
+{
+    static_assert(Vell::IArchive::kMaxNesting == 1000);
+    // 500 nodes: exactly the limit.
+    std::unique_ptr<Vell::Object> read;
+    EXPECT_EQ(ReadErrorOf([&] { read = ReadText(NestedNodes(500)); }), "<no error>");
+    ASSERT_NE(read, nullptr);
+    int depth = 0;
+    for (auto* node = static_cast<TestNode*>(read.get()); node; ++depth)
+        node = node->Children().GetCount() ? node->Children()[0] : nullptr;
+    EXPECT_EQ(depth, 500);
+    // The 1,001st level is the object of node 501, on line 1001; far deeper files stop there
+    // too, before the stack runs out.
+    const std::string message = "Syntax error on line 1001.\n Error: Objects and collections are nested deeper than 1000 "
+                                "levels\n Line was: \"ReflectionTest::TestNode\" {\r";
+    EXPECT_EQ(ReadErrorOf([&] { ReadText(NestedNodes(501)); }), message);
+    EXPECT_EQ(ReadErrorOf([&] { ReadText(NestedNodes(20000)); }), message);
+}
+
 TEST(ITextArchive, ReadingIntoAnObjectChecksTheClassAndFixedFieldNames)
 {
     TestItem item;

@@ -94,6 +94,43 @@ TEST(WideToUtf8, PairsAHighSurrogateWithTheNextUnitAndDropsALoneOneAtTheEnd)
     EXPECT_EQ(Vell::WideToUtf8(u""), "");
 }
 
+TEST(IsValidUtf8, AcceptsOnlyWellFormedText)
+{
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain/ascii.txt", true},
+        {"\xC3\xA9t\xC3\xA9", true},          // U+00E9
+        {"\xE2\x82\xAC", true},                  // U+20AC
+        {"\xF0\x9F\x98\x80", true},              // U+1F600
+        {"\xF4\x8F\xBF\xBF", true},              // U+10FFFF
+        {"\xC0..", false},                        // overlong '.' in front of '.'
+        {"\xC0\xAE", false},                      // overlong '.'
+        {"\xE0\x80\xAE", false},                  // overlong '.' in three bytes
+        {"\xF0\x80\x80\xAE", false},              // overlong '.' in four bytes
+        {"\xC1\xBF", false},                      // overlong
+        {"\xED\xA0\x80", false},                  // a surrogate
+        {"\xF4\x90\x80\x80", false},              // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},          // five bytes
+        {"\x80", false},                          // stray continuation byte
+        {"\xC3", false},                          // cut off
+        {"\xE2\x82", false},                      // cut off
+        {"\xC3(", false},                         // missing continuation byte
+        {"\xE2\x82(", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(Vell::IsValidUtf8(c.text), c.valid);
+        // What passes converts to UTF-16 without losing or changing a character.
+        if (c.valid) {
+            EXPECT_EQ(Vell::WideToUtf8(Vell::Utf8ToWide(c.text)), c.text);
+        }
+    }
+}
+
 TEST(AsciiToWide, ReplacesEveryByteAbove0x7FWithAQuestionMark)
 {
     EXPECT_EQ(Vell::AsciiToWide("caf\xC3\xA9"), u"caf??");

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -315,33 +316,87 @@ TEST(Win32Thread, DestroyingALiveThreadWarnsAndEndsIt)
     EXPECT_EQ(List().Find(id), nullptr);
 }
 
-std::atomic<bool> g_quickStarted{false};
+std::atomic<bool> g_quickExiting{false};
 
 struct QuickThread : Thread {
-    int Run() override
-    {
-        g_quickStarted = true;
-        return 0;
-    }
+    int Run() override { return 0; }
+    void OnExit() override { g_quickExiting = true; }
 };
 
 TEST(Win32Thread, DestroyingAnObjectWhileItsThreadExitsIsSafe)
 {
-    // The object may go while its thread is anywhere in Exit: before it (terminated with a
-    // warning), holding the object's lock, or past it. (Its Run has begun: a thread class must
-    // not be destroyed under a Run that still uses it.)
+    // The object may go while its thread is anywhere in Exit once its OnExit has been called:
+    // holding the object's lock, or past it. (A thread class must not be destroyed under a Run
+    // or an OnExit that still uses it.)
     const int threadsBefore = List().GetCount();
     for (int i = 0; i < 50; ++i) {
-        g_quickStarted = false;
+        g_quickExiting = false;
         auto* thread = new QuickThread;
         thread->Create(0, false, 0);
-        while (!g_quickStarted)
+        while (!g_quickExiting)
             ;
         if (i % 2)
             Vell::Sleep(0);
         delete thread;
     }
     EXPECT_EQ(List().GetCount(), threadsBefore);
+}
+
+// The threads of this process as the system lists them.
+int ProcessThreadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// An object whose thread ends on its own: the owner sees the end (the object says it is no
+// longer created) and deletes the object without waiting, while the thread may still be
+// releasing the object's lock in Exit.
+TEST(Win32Thread, ManyShortThreadsDestroyedAnywhereInTheirExitLeaveNothingBehind)
+{
+    const int listBefore = List().GetCount();
+    const int systemBefore = ProcessThreadCount();
+    for (int i = 0; i < 300; ++i) {
+        g_quickExiting = false;
+        auto* thread = new QuickThread;
+        thread->Create(0, false, 0);
+        // Its OnExit has been called; every other time the thread has also left its object.
+        while (!g_quickExiting)
+            ;
+        if (i % 2)
+            while (thread->IsCreated())
+                ;
+        delete thread;
+    }
+    EXPECT_EQ(List().GetCount(), listBefore);
+    // Every thread was joined: none is left for the system to list.
+    int systemAfter = ProcessThreadCount();
+    for (int i = 0; i < 1000 && systemAfter > systemBefore; ++i) {
+        Vell::Sleep(1);
+        systemAfter = ProcessThreadCount();
+    }
+    EXPECT_EQ(systemAfter, systemBefore);
+}
+
+TEST(Win32Thread, TheListCountIsReadUnderItsLockWhileThreadsComeAndGo)
+{
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop) {
+            const int count = List().GetCount();
+            EXPECT_GE(count, 1);
+            EXPECT_LE(count, Vell::Detail::ThreadList::kCapacity);
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        FunctionThread thread([] { return 0; });
+        thread.Create(0, false, 0);
+        thread.Wait();
+    }
+    stop = true;
+    reader.join();
 }
 
 //-----------------------------------------------------------------------------
