@@ -20,7 +20,6 @@
 #include "ViewBenchSupport.h"
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <chrono>
 #include <cstdint>
@@ -48,27 +47,6 @@ std::string ScenePath(int images)
 std::vector<Vell::Vector2> Positions(int images)
 {
     return SpreadCorners(images, kImageSize);
-}
-
-// A soft disc, opaque in the middle and fading out to the edge.
-bool WriteDiscPng(const std::string& path)
-{
-    std::vector<std::uint8_t> rgba(kTextureSize * kTextureSize * 4);
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            std::uint8_t* texel = &rgba[static_cast<std::size_t>(y * kTextureSize + x) * 4];
-            texel[0] = 0xFF;
-            texel[1] = 0xC0;
-            texel[2] = 0x80;
-            texel[3] = static_cast<std::uint8_t>(DiscAlpha(x, y));
-        }
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kTextureSize;
-    image.height = kTextureSize;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 std::string ImageText(int index, const Vell::Vector2& position)

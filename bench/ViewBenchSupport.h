@@ -10,10 +10,12 @@
 #include "ZoraCommon.h"
 
 #include <D3D8.h>
+#include <png.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ViewBench {
@@ -110,6 +112,27 @@ inline int DiscAlpha(int x, int y)
     const float centre = (kTextureSize - 1) / 2.0f;
     const float distance = std::hypot(x - centre, y - centre) / centre;
     return distance >= 1.0f ? 0 : static_cast<int>((1.0f - distance) * 255.0f);
+}
+
+// Writes the soft disc as an RGBA PNG file, tinted orange; false when it cannot be written.
+inline bool WriteDiscPng(const std::string& path)
+{
+    std::vector<std::uint8_t> rgba(kTextureSize * kTextureSize * 4);
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            std::uint8_t* texel = &rgba[static_cast<std::size_t>(y * kTextureSize + x) * 4];
+            texel[0] = 0xFF;
+            texel[1] = 0xC0;
+            texel[2] = 0x80;
+            texel[3] = static_cast<std::uint8_t>(DiscAlpha(x, y));
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kTextureSize;
+    image.height = kTextureSize;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 inline double Milliseconds(std::chrono::steady_clock::duration duration)

@@ -39,7 +39,11 @@ struct Particle {
     Vector2 Wander[4]; // P0..P3: the wander offset runs between P1 and P2
     float WanderAngle;
     float WanderPhase;
+    float WanderStep; // the phase the step in progress adds
     float ImageFrame; // 1-based; 0 before the first update
+    // The unit vector of Direction, kept while the direction does not change.
+    Vector2 Heading;
+    float HeadingAngle;
 };
 
 } // namespace Vell

@@ -60,11 +60,6 @@ bool IsInvertible(const Matrix32& m)
     return determinant != 0.0f && std::isfinite(determinant);
 }
 
-float ClampToRange(float value, float high)
-{
-    return value < 0.0f ? 0.0f : (value > high ? high : value);
-}
-
 bool IsSlowFrameRate()
 {
     return g_frameTimer && static_cast<unsigned>(g_frameTimer->GetFramesPerSecond()) <= kSlowFrameRate;
@@ -264,7 +259,8 @@ void ParticleEmitter::Simulate(int milliseconds)
         }
         Particle particle;
         if (SpawnParticle(particle)) {
-            UpdateParticle(particle, 0.0f, nullptr, 0);
+            MoveParticle(particle, 0.0f);
+            PlaceParticle(particle);
             m_particles.push_back(particle);
         }
         m_accumulator -= 1.0f;
@@ -272,10 +268,18 @@ void ParticleEmitter::Simulate(int milliseconds)
 
     MagnetFrame magnets[MaxMagnets];
     const int magnetCount = GetParent() ? CollectMagnets(magnets) : 0;
+    // The update of each particle in three passes over all of them (its motion, each magnet's
+    // pull, its wander): each particle still takes the steps in order, and the short loops let
+    // the processor work on several particles at once.
+    for (Particle& particle : m_particles)
+        MoveParticle(particle, dt);
+    for (int m = 0; m < magnetCount; ++m)
+        for (Particle& particle : m_particles)
+            ApplyMagnet(particle, magnets[m], dt);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_particles.size(); ++i) {
         Particle& particle = m_particles[i];
-        UpdateParticle(particle, dt, magnets, magnetCount);
+        PlaceParticle(particle);
         if (!m_immortal && particle.Age > particle.Life)
             continue;
         if (kept != i)
@@ -404,6 +408,8 @@ bool ParticleEmitter::SpawnParticle(Particle& particle)
         break;
     }
     particle.TrackAngle = particle.Direction;
+    particle.Heading = UnitVector(particle.Direction);
+    particle.HeadingAngle = particle.Direction;
     return true;
 }
 
@@ -446,7 +452,9 @@ void ParticleEmitter::ApplyMagnet(Particle& particle, const MagnetFrame& magnet,
     float y = local.Y;
     const float w = magnet.Size.X;
     const float h = magnet.Size.Y;
-    if (x > 0.0f && x < w && y > 0.0f && y < h) {
+    // Evaluated without short cuts: which particles are inside is unpredictable.
+    const bool inside = (x > 0.0f) & (x < w) & (y > 0.0f) & (y < h);
+    if (inside) {
         if (x < y && x < w - x && x < h - y)
             x = 0.0f;
         else if (x > y && y < w - x && y < h - y)
@@ -456,14 +464,16 @@ void ParticleEmitter::ApplyMagnet(Particle& particle, const MagnetFrame& magnet,
         else
             y = h;
     } else {
-        x = ClampToRange(x, w);
-        y = ClampToRange(y, h);
+        x = std::min(std::max(x, 0.0f), w);
+        y = std::min(std::max(y, 0.0f), h);
     }
     const Vector2 offset = magnet.FromMagnet.TransformPoint(Vector2(x, y)) - particle.BasePosition;
-    const float distance = std::sqrt(offset.GetLengthSquared());
-    // A particle already on its target (exactly on the edge) has no direction to move in.
-    if (!(distance > 0.0f))
+    const float lengthSquared = offset.GetLengthSquared();
+    // A particle on its target (exactly on the edge) has no direction to move in.
+    if (!(lengthSquared > 0.0f))
         return;
+    const float distance = std::sqrt(lengthSquared);
+    const float inverse = 1.0f / distance;
     float strength = magnet.Strength;
     if (magnet.Attenuation > kLeastAttenuation)
         strength = magnet.Strength / std::pow(distance, magnet.Attenuation);
@@ -471,20 +481,25 @@ void ParticleEmitter::ApplyMagnet(Particle& particle, const MagnetFrame& magnet,
     if (std::isnan(step))
         return;
     step = std::min(step, distance);
-    particle.BasePosition += offset * (step / distance);
+    particle.BasePosition += offset * (step * inverse);
 }
 
-void ParticleEmitter::UpdateParticle(Particle& particle, float dt, const MagnetFrame* magnets, int magnetCount)
+void ParticleEmitter::MoveParticle(Particle& particle, float dt)
 {
     ParticleTemplateState scratch;
     const ParticleTemplateState& state = particle.Template->GetStateAt(particle.Age / particle.Life, scratch);
 
     particle.Age += dt;
-    if (m_immortal && particle.Life > 0.0f)
+    if (m_immortal && particle.Age >= particle.Life && particle.Life > 0.0f)
         particle.Age = std::fmod(particle.Age, particle.Life);
     particle.ImageFrame = AdvanceImageFrame(particle.ImageFrame, state, dt);
 
-    const Vector2 heading = UnitVector(particle.Direction);
+    // Most particles keep their direction: the unit vector is computed again only when it turned.
+    if (particle.Direction != particle.HeadingAngle) {
+        particle.Heading = UnitVector(particle.Direction);
+        particle.HeadingAngle = particle.Direction;
+    }
+    const Vector2 heading = particle.Heading;
     particle.Direction += particle.AngularVelocity * state.AngularVelocity * dt;
     particle.GravitySpeed += particle.GravityAmount * state.GravityAmount * dt;
     particle.GravityOffset += particle.GravitySpeed * dt;
@@ -502,13 +517,14 @@ void ParticleEmitter::UpdateParticle(Particle& particle, float dt, const MagnetF
     particle.AspectNow = std::max(particle.BaseAspect * state.AspectRatio, kSmallestAspect);
     particle.ColourNow = particle.SpawnColour.Modulate(state.Colour);
     particle.MagnetAmountNow = particle.MagnetAmount * state.MagnetAmount;
+    particle.WanderStep = particle.WanderSpeed * dt;
+}
 
-    for (int i = 0; i < magnetCount; ++i)
-        ApplyMagnet(particle, magnets[i], dt);
-
+void ParticleEmitter::PlaceParticle(Particle& particle)
+{
     Vector2 offset(0.0f, 0.0f);
     if (particle.WanderSpeed > 0.0f) {
-        particle.WanderPhase += particle.WanderSpeed * dt;
+        particle.WanderPhase += particle.WanderStep;
         if (particle.WanderPhase >= 1.0f) {
             particle.Wander[0] = particle.Wander[1];
             particle.Wander[1] = particle.Wander[2];

@@ -142,7 +142,10 @@ private:
     };
 
     int CollectMagnets(MagnetFrame* magnets);
-    void UpdateParticle(Particle& particle, float dt, const MagnetFrame* magnets, int magnetCount);
+    // A particle's update, in three parts: its life, frame, motion and multipliers; then each
+    // magnet's pull; then its wander and its place.
+    void MoveParticle(Particle& particle, float dt);
+    void PlaceParticle(Particle& particle);
     static void ApplyMagnet(Particle& particle, const MagnetFrame& magnet, float dt);
     Vector2 NextRandomMotionPoint(float& angle) const;
 

@@ -16,6 +16,8 @@ namespace {
 
 // Key frames of the 20-frames-per-second timeline in milliseconds.
 constexpr int kMillisecondsPerFrame = 50;
+// Timelines up to this long (ms) are tabulated per millisecond.
+constexpr int kMaxTabulatedTime = 4000;
 // Numbered frames count up to this number.
 constexpr int kLastNumber = 99;
 
@@ -246,21 +248,21 @@ void ParticleTemplate::BuildTimeline()
         m_state.Time = time;
         m_timeline.push_back(m_state);
     }
+    // Every particle asks for the state at a whole millisecond of the timeline: a timeline of a
+    // few seconds is interpolated once per millisecond here instead of once per particle.
+    m_table.clear();
+    if (m_timeline.size() >= 2 && m_timeline.back().Time > 0 && m_timeline.back().Time <= kMaxTabulatedTime) {
+        m_table.resize(static_cast<std::size_t>(m_timeline.back().Time));
+        for (std::size_t t = 0; t < m_table.size(); ++t) {
+            ParticleTemplateState scratch;
+            m_table[t] = Interpolate(static_cast<int>(t), scratch);
+        }
+    }
     m_prepared = true;
 }
 
-const ParticleTemplateState& ParticleTemplate::GetStateAt(float lifeFraction, ParticleTemplateState& scratch)
+const ParticleTemplateState& ParticleTemplate::Interpolate(int t, ParticleTemplateState& scratch) const
 {
-    if (!m_prepared)
-        BuildTimeline();
-    if (m_timeline.size() <= 1)
-        return m_state;
-    // At or past the last key (or not a number) the last entry holds; the time is converted only
-    // once it is known to fit.
-    const float time = static_cast<float>(m_timeline.back().Time) * lifeFraction;
-    if (!(time < static_cast<float>(m_timeline.back().Time)))
-        return m_timeline.back();
-    const int t = static_cast<int>(time);
     for (std::size_t i = 0; i + 1 < m_timeline.size(); ++i) {
         const ParticleTemplateState& a = m_timeline[i];
         const ParticleTemplateState& b = m_timeline[i + 1];
@@ -281,6 +283,23 @@ const ParticleTemplateState& ParticleTemplate::GetStateAt(float lifeFraction, Pa
         }
     }
     return m_timeline.back();
+}
+
+const ParticleTemplateState& ParticleTemplate::GetStateAt(float lifeFraction, ParticleTemplateState& scratch)
+{
+    if (!m_prepared)
+        BuildTimeline();
+    if (m_timeline.size() <= 1)
+        return m_state;
+    // At or past the last key (or not a number) the last entry holds; the time is converted only
+    // once it is known to fit.
+    const float time = static_cast<float>(m_timeline.back().Time) * lifeFraction;
+    if (!(time < static_cast<float>(m_timeline.back().Time)))
+        return m_timeline.back();
+    const int t = static_cast<int>(time);
+    if (t >= 0 && static_cast<std::size_t>(t) < m_table.size())
+        return m_table[static_cast<std::size_t>(t)];
+    return Interpolate(t, scratch);
 }
 
 } // namespace Vell

@@ -111,8 +111,12 @@ public:
 
 private:
     void AppendNumberedFrames();
+    // The timeline at time t (ms): the entries around it interpolated, else the last entry.
+    const ParticleTemplateState& Interpolate(int t, ParticleTemplateState& scratch) const;
 
     std::vector<ParticleTemplateState> m_timeline;
+    // The timeline interpolated at every whole millisecond before its last key, when it is short.
+    std::vector<ParticleTemplateState> m_table;
     bool m_prepared = false;
     ParticleTemplateState m_state;
     std::vector<ManagedTexture*> m_frameTextures;
