@@ -193,27 +193,45 @@ void ParticleTemplate::ReleaseResources()
 
 bool ParticleTemplate::HasMissingTexture() const
 {
-    for (const Frame& frame : m_frames)
+    // Before the first use the frames are not built yet: the path tells them.
+    const std::vector<Frame> frames = m_prepared ? m_frames : MakeFrames();
+    for (const Frame& frame : frames)
         if (IsTextureMissing(frame.TextureName))
             return true;
     return false;
 }
 
-void ParticleTemplate::AppendNumberedFrames()
+std::vector<ParticleTemplate::Frame> ParticleTemplate::MakeFrames() const
 {
-    const std::string first = m_frames.front().TextureName;
+    std::vector<Frame> frames;
+    std::size_t start = 0;
+    while (start < m_texturePath.size()) {
+        const std::size_t end = m_texturePath.find(';', start);
+        const std::string part = m_texturePath.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        Frame frame;
+        frame.TextureName = DeriveTextureName(*this, part, frame.Region);
+        frames.push_back(frame);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    if (frames.size() != 1)
+        return frames;
+    // One name ending in two digits: the numbered names after it, while their textures exist.
+    const std::string first = frames.front().TextureName;
     const std::size_t size = first.size();
     if (size < 2 || !IsDigit(first[size - 1]) || !IsDigit(first[size - 2]))
-        return;
+        return frames;
     const std::string stem = first.substr(0, size - 2);
-    const int start = (first[size - 2] - '0') * 10 + (first[size - 1] - '0');
-    for (int number = start + 1; number <= kLastNumber; ++number) {
-        const std::string name = stem + static_cast<char>('0' + number / 10) + static_cast<char>('0' + number % 10);
+    const int number = (first[size - 2] - '0') * 10 + (first[size - 1] - '0');
+    for (int next = number + 1; next <= kLastNumber; ++next) {
+        const std::string name = stem + static_cast<char>('0' + next / 10) + static_cast<char>('0' + next % 10);
         TextureReference texture(name);
         if (!texture.Get() || texture.Get()->GetName() == TextureManager::StubName)
             break;
-        m_frames.push_back({name, m_frames.front().Region});
+        frames.push_back({name, frames.front().Region});
     }
+    return frames;
 }
 
 void ParticleTemplate::BuildTimeline()
@@ -226,23 +244,7 @@ void ParticleTemplate::BuildTimeline()
             times.insert(animator->GetKeyFrame(i) * kMillisecondsPerFrame);
     }
     m_timeline.clear();
-    m_frames.clear();
-    if (!m_texturePath.empty()) {
-        std::size_t start = 0;
-        while (start < m_texturePath.size()) {
-            const std::size_t end = m_texturePath.find(';', start);
-            const std::string part =
-                m_texturePath.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            Frame frame;
-            frame.TextureName = DeriveTextureName(*this, part, frame.Region);
-            m_frames.push_back(frame);
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-    }
-    if (m_frames.size() == 1)
-        AppendNumberedFrames();
+    m_frames = MakeFrames();
     for (const int time : times) {
         ApplyAnimators(time);
         m_state.Time = time;

@@ -110,7 +110,8 @@ public:
     void SetRandMotionSpeed(float) {}
 
 private:
-    void AppendNumberedFrames();
+    // The frames TexturePath names, with the numbered frames that follow a single one.
+    std::vector<Frame> MakeFrames() const;
     // The timeline at time t (ms): the entries around it interpolated, else the last entry.
     const ParticleTemplateState& Interpolate(int t, ParticleTemplateState& scratch) const;
 

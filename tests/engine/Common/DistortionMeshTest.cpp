@@ -259,6 +259,8 @@ TEST_F(DistortionMeshTests, AMeshIsReadFromASceneFile)
     const std::vector<RenderCall> quads = DrawQuads(*root);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].Points[2], Vector2(104.0f, 102.0f));
+    std::unique_ptr<Actor> copy(mesh->Clone());
+    EXPECT_EQ(copy->GetChildren().GetCount(), 4u) << "a copy holds the points of the original only";
 }
 
 } // namespace

@@ -486,6 +486,10 @@ TEST_F(ParticleTests, AnEmitterIsReadFromASceneFileAndDraws)
     std::unique_ptr<Actor> root(LoadActor(path));
     auto* emitter = DynamicCast<ParticleEmitter>(root->FindChild("fountain", false));
     ASSERT_NE(emitter, nullptr);
+    EXPECT_FALSE(TemplateOf(*emitter)->HasMissingTexture()) << "known before the first update";
+    TemplateOf(*emitter)->SetTexturePath("nothing.png");
+    EXPECT_TRUE(TemplateOf(*emitter)->HasMissingTexture());
+    TemplateOf(*emitter)->SetTexturePath("spark01.png");
     EXPECT_EQ(emitter->GetShape(), EmitterShape::Area);
     EXPECT_EQ(emitter->GetLife(), RandomPair(3.0f, 0.1f));
     // TimeShift 1 fills the population of 40 in one second of 40 ms steps.
