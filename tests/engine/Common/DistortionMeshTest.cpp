@@ -1,5 +1,7 @@
 #include "DistortionMesh.h"
 
+#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
+
 #include "Bone.h"
 #include "ImageTestSupport.h"
 #include "MeshPoint.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +264,50 @@ TEST_F(DistortionMeshTests, AMeshIsReadFromASceneFile)
     EXPECT_EQ(quads[0].Points[2], Vector2(104.0f, 102.0f));
     std::unique_ptr<Actor> copy(mesh->Clone());
     EXPECT_EQ(copy->GetChildren().GetCount(), 4u) << "a copy holds the points of the original only";
+}
+
+// Meshes drawn through the Direct3D 8 renderer, to confirm the quads' corners and texture
+// coordinates down to pixels.
+class MeshPixels : public DX8Testing::DX8RendererTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_root = TextureTest::MountTemporaryDirectory();
+        std::filesystem::create_directories(s_root + "/meshpixels");
+        // 4 x 4: two red columns, then two blue ones.
+        TextureTest::WriteFile(s_root + "/meshpixels", "quad.png", ImageTest::MakePng(4, 4, [](int x, int) {
+                                   return x < 2 ? kRed : kBlue;
+                               }));
+    }
+    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
+
+    static constexpr std::uint32_t kRed = 0xFFFF0000u;
+    static constexpr std::uint32_t kBlue = 0xFF0000FFu;
+    static constexpr std::uint32_t kBlack = 0xFF000000u;
+    static inline std::string s_root;
+};
+
+// Test that a mesh of two cells shows its texture once over its rectangle, one texel per pixel
+// at its natural size, the cells meeting without a seam.
+TEST_F(MeshPixels, AMeshShowsItsTextureOverItsCells)
+{
+    Scene scene;
+    auto* mesh = AddChild(scene, new DistortionMesh());
+    mesh->SetTexturePath("meshpixels/quad");
+    mesh->SetNumRows(1);
+    mesh->UpdateSource();
+    mesh->SetPosition(10.0f, 10.0f);
+    mesh->SetSize(Vector2(4.0f, 4.0f));
+    scene.Update(0);
+    scene.AcquireResources();
+    DrawFrame(kBlack, [&] { scene.RenderSubtree(); });
+    scene.ReleaseResources();
+
+    const std::uint32_t row[] = {kBlack, kRed, kRed, kBlue, kBlue, kBlack};
+    for (int y : {10, 13})
+        for (int x = 9; x <= 14; ++x)
+            EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(x, y), row[x - 9], 1)) << x << "," << y;
+    EXPECT_EQ(DX8Testing::CountOther(m_gameFrame, kBlack), 16);
 }
 
 } // namespace

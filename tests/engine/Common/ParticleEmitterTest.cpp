@@ -1,5 +1,7 @@
 #include "ParticleEmitter.h"
 
+#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
+
 #include "AnimationTestClasses.h"
 #include "BlendMode.h"
 #include "FrameTimer.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -500,6 +503,57 @@ TEST_F(ParticleTests, AnEmitterIsReadFromASceneFileAndDraws)
     EXPECT_EQ(drawn.size(), emitter->GetParticles().size());
     for (const RenderCall& call : drawn)
         EXPECT_TRUE(std::isfinite(call.Points[0].X) && std::isfinite(call.Points[0].Y));
+}
+
+// Particles drawn through the Direct3D 8 renderer.
+class ParticlePixels : public DX8Testing::DX8RendererTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_root = TextureTest::MountTemporaryDirectory();
+        std::filesystem::create_directories(s_root + "/particlepixels");
+        // 4 x 4: two red columns, then two blue ones.
+        TextureTest::WriteFile(s_root + "/particlepixels", "quad.png", ImageTest::MakePng(4, 4, [](int x, int) {
+                                   return x < 2 ? kRed : kBlue;
+                               }));
+    }
+    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
+
+    static constexpr std::uint32_t kRed = 0xFFFF0000u;
+    static constexpr std::uint32_t kBlue = 0xFF0000FFu;
+    static constexpr std::uint32_t kBlack = 0xFF000000u;
+    static inline std::string s_root;
+};
+
+// Test that a particle reaches the screen centred on its place, one texel per pixel at zoom 1,
+// and mirrored when turned by 180 degrees.
+TEST_F(ParticlePixels, AParticleIsDrawnAboutItsPlace)
+{
+    Scene scene;
+    for (const float x : {20.0f, 40.0f}) {
+        auto* emitter = AddChild(scene, new ParticleEmitter());
+        emitter->SetPosition(x, 20.0f);
+        emitter->SetSize(Vector2(0.0f, 0.0f));
+        emitter->SetVelocity(RandomPair(0.0f, 0.0f));
+        emitter->SetOrientation(RandomPair(x == 20.0f ? 0.0f : 180.0f, 0.0f));
+        emitter->SetImmortalParticles(true);
+        emitter->SetNumber(1.0f);
+        AddChild(*emitter, new ParticleTemplate())->SetTexturePath("particlepixels/quad");
+    }
+    scene.Update(10);
+    scene.AcquireResources();
+    DrawFrame(kBlack, [&] { scene.RenderSubtree(); });
+    scene.ReleaseResources();
+
+    const std::uint32_t plain[] = {kBlack, kRed, kRed, kBlue, kBlue, kBlack};
+    const std::uint32_t turned[] = {kBlack, kBlue, kBlue, kRed, kRed, kBlack};
+    for (int y : {18, 21}) {
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(17 + i, y), plain[i], 1)) << 17 + i << "," << y;
+            EXPECT_TRUE(DX8Testing::NearColour(m_gameFrame.At(37 + i, y), turned[i], 1)) << 37 + i << "," << y;
+        }
+    }
+    EXPECT_EQ(DX8Testing::CountOther(m_gameFrame, kBlack), 32);
 }
 
 } // namespace
