@@ -4,10 +4,10 @@
 #include "Diagnostics.h"
 #include "DrawCollector.h"
 #include "Image.h"
+#include "ManagedTexture.h"
 #include "MeshPoint.h"
 #include "PlatformRenderer.h"
 #include "Strings.h"
-#include "TextureManager.h"
 #include "ZoraCommon.h"
 
 #include <algorithm>
@@ -50,8 +50,7 @@ DistortionMesh::DistortionMesh()
 
 DistortionMesh::~DistortionMesh()
 {
-    if (m_texture)
-        m_texture->Release();
+    DropTexture(m_texture);
 }
 
 void DistortionMesh::SetTexturePath(const std::string& path)
@@ -127,18 +126,13 @@ void DistortionMesh::UpdateSource()
 
 void DistortionMesh::AcquireResources()
 {
-    ManagedTexture* texture = TextureManager::Instance()->GetTexture(m_textureName);
-    if (m_texture)
-        m_texture->Release();
-    m_texture = texture;
+    HoldTexture(m_texture, m_textureName);
     Graphic::AcquireResources();
 }
 
 void DistortionMesh::ReleaseResources()
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    DropTexture(m_texture);
     Graphic::ReleaseResources();
 }
 

@@ -175,19 +175,18 @@ void ParticleTemplate::OnBasePathChanged()
 
 void ParticleTemplate::AcquireResources()
 {
-    std::vector<ManagedTexture*> textures;
-    textures.reserve(m_frames.size());
-    for (const Frame& frame : m_frames)
-        textures.push_back(TextureManager::Instance()->GetTexture(frame.TextureName));
+    // Taken before the old ones go, so that a texture held by both is not unloaded in between.
+    std::vector<ManagedTexture*> textures(m_frames.size(), nullptr);
+    for (std::size_t i = 0; i < m_frames.size(); ++i)
+        HoldTexture(textures[i], m_frames[i].TextureName);
     ReleaseResources();
     m_frameTextures = std::move(textures);
 }
 
 void ParticleTemplate::ReleaseResources()
 {
-    for (ManagedTexture* texture : m_frameTextures)
-        if (texture)
-            texture->Release();
+    for (ManagedTexture*& texture : m_frameTextures)
+        DropTexture(texture);
     m_frameTextures.clear();
 }
 

@@ -1,9 +1,9 @@
 #include "DistortionMesh.h"
 
-#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 
 #include "Bone.h"
 #include "ImageTestSupport.h"
+#include "PixelTestSupport.h"
 #include "MeshPoint.h"
 #include "Scene.h"
 #include "SceneFile.h"
@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +20,24 @@ using ImageTest::AddChild;
 using ImageTest::FailureOf;
 
 namespace {
+
+// A bone of index 1 beside the skinned points whose pose carries them dy down, and skinning
+// weights that give a point to it whole.
+Bone* AddLoweringBone(Actor& parent, float dy)
+{
+    auto* bone = AddChild(parent, new Bone());
+    bone->SetIndex(1);
+    bone->SetRefLength(100.0f);
+    bone->SetPosition(Vector2(0.0f, dy));
+    return bone;
+}
+
+SkinningWeights WholeToBoneOne()
+{
+    SkinningWeights weights;
+    weights.Pairs[0] = {1, 1.0f};
+    return weights;
+}
 
 class DistortionMeshTests : public ImageTest::GraphicsTest {
 protected:
@@ -85,18 +102,13 @@ TEST_F(DistortionMeshTests, APointIsAnchoredInItsParentsRectangle)
 TEST_F(DistortionMeshTests, ASkinnedPointFollowsItsGrandparentsBones)
 {
     Scene scene;
-    auto* bone = AddChild(scene, new Bone());
-    bone->SetIndex(1);
-    bone->SetRefLength(100.0f);
-    bone->SetPosition(Vector2(0.0f, 50.0f));
+    AddLoweringBone(scene, 50.0f);
     auto* graphic = AddChild(scene, new Graphic());
     graphic->SetContainer(true);
     graphic->SetPosition(10.0f, 0.0f);
     auto* point = AddChild(*graphic, new PointObject());
     point->SetPosition(Vector2(5.0f, 0.0f));
-    SkinningWeights weights;
-    weights.Pairs[0] = {1, 1.0f};
-    point->SetSkinningWeights(weights);
+    point->SetSkinningWeights(WholeToBoneOne());
     scene.Update(0);
     // The bone moved its reference pose down by 50: so does the point, in its parent's space.
     EXPECT_NEAR(point->GetPosition().X, 5.0f, 1e-3f);
@@ -183,18 +195,13 @@ TEST_F(DistortionMeshTests, DegenerateAndHugeGridsAreSafe)
 TEST_F(DistortionMeshTests, AMeshSkinsItsVerticesWithItsParentsBones)
 {
     Scene scene;
-    auto* bone = AddChild(scene, new Bone());
-    bone->SetIndex(1);
-    bone->SetRefLength(100.0f);
-    bone->SetPosition(Vector2(0.0f, 30.0f));
+    AddLoweringBone(scene, 30.0f);
     auto* mesh = AddChild(scene, new DistortionMesh());
     mesh->SetTexturePath("mesh/solid");
     mesh->SetNumRows(1);
     mesh->SetNumCols(1);
     mesh->UpdateSource();
-    SkinningWeights weights;
-    weights.Pairs[0] = {1, 1.0f};
-    mesh->GetPoint(1, 1)->SetSkinningWeights(weights);
+    mesh->GetPoint(1, 1)->SetSkinningWeights(WholeToBoneOne());
     scene.Update(0);
     const std::vector<RenderCall> quads = DrawQuads(scene);
     ASSERT_EQ(quads.size(), 1u);
@@ -268,23 +275,9 @@ TEST_F(DistortionMeshTests, AMeshIsReadFromASceneFile)
 
 // Meshes drawn through the Direct3D 8 renderer, to confirm the quads' corners and texture
 // coordinates down to pixels.
-class MeshPixels : public DX8Testing::DX8RendererTest {
+class MeshPixels : public ImageTest::QuadPixelsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_root = TextureTest::MountTemporaryDirectory();
-        std::filesystem::create_directories(s_root + "/meshpixels");
-        // 4 x 4: two red columns, then two blue ones.
-        TextureTest::WriteFile(s_root + "/meshpixels", "quad.png", ImageTest::MakePng(4, 4, [](int x, int) {
-                                   return x < 2 ? kRed : kBlue;
-                               }));
-    }
-    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
-
-    static constexpr std::uint32_t kRed = 0xFFFF0000u;
-    static constexpr std::uint32_t kBlue = 0xFF0000FFu;
-    static constexpr std::uint32_t kBlack = 0xFF000000u;
-    static inline std::string s_root;
+    static void SetUpTestSuite() { SetUpQuad("meshpixels"); }
 };
 
 // Test that a mesh of two cells shows its texture once over its rectangle, one texel per pixel

@@ -1,9 +1,9 @@
 #include "MaskedEffect.h"
 
-#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 #include "BlendMode.h"
 #include "Image.h"
 #include "ImageTestSupport.h"
+#include "PixelTestSupport.h"
 #include "NineGrid.h"
 #include "Scene.h"
 #include "SceneFile.h"
@@ -232,22 +232,16 @@ TEST_F(MaskedEffectTests, AnEffectIsReadFromASceneFile)
 }
 
 // The masked effect drawn through the Direct3D 8 renderer: the picture multiplied by the mask.
-class MaskedEffectPixels : public DX8Testing::DX8RendererTest {
+class MaskedEffectPixels : public ImageTest::QuadPixelsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_root = TextureTest::MountTemporaryDirectory();
-        std::filesystem::create_directories(s_root + "/maskedpixels");
-        TextureTest::WriteFile(s_root + "/maskedpixels", "picture.png",
-                               ImageTest::MakePng(4, 4, [](int, int) { return 0xFFFF8000u; }));
+        SetUpQuad("maskedpixels");
+        TextureTest::WriteFile(s_directory, "picture.png", ImageTest::MakePng(4, 4, [](int, int) { return 0xFFFF8000u; }));
         // Opaque on the left half, transparent on the right.
-        TextureTest::WriteFile(s_root + "/maskedpixels", "mask.png",
+        TextureTest::WriteFile(s_directory, "mask.png",
                                ImageTest::MakePng(4, 4, [](int x, int) { return x < 2 ? 0xFFFFFFFFu : 0x00FFFFFFu; }));
     }
-    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
-
-    static constexpr std::uint32_t kBlack = 0xFF000000u;
-    static inline std::string s_root;
 };
 
 // Test that only the overlap reaches the screen, in the picture's colour where the mask is

@@ -1,11 +1,11 @@
 #include "ParticleEmitter.h"
 
-#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 
 #include "AnimationTestClasses.h"
 #include "BlendMode.h"
 #include "FrameTimer.h"
 #include "ImageTestSupport.h"
+#include "PixelTestSupport.h"
 #include "KeySequence.h"
 #include "ParticleEmitter2.h"
 #include "ParticleTemplate.h"
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +69,16 @@ protected:
         emitter->SetNumber(10.0f);
         emitter->SetSize(Vector2(0.0f, 0.0f));
         AddChild(*emitter, new ParticleTemplate())->SetTexturePath(texturePath);
+        return emitter;
+    }
+
+    // An emitter of one particle at a time, at the origin, that magnets pull with amount 1.
+    static ParticleEmitter* AddPulledEmitter(Actor& parent)
+    {
+        ParticleEmitter* emitter = AddEmitter(parent);
+        emitter->SetImmortalParticles(true);
+        emitter->SetNumber(1.0f);
+        emitter->SetMagnetAmount(RandomPair(1.0f, 0.0f));
         return emitter;
     }
 
@@ -228,10 +237,7 @@ TEST_F(ParticleTests, MagnetsPullParticlesToTheirEdges)
         auto* magnet = AddChild(scene, new ParticlesMagnet());
         magnet->SetPosition(c.magnetPosition);
         magnet->SetSize(Vector2(100.0f, 100.0f));
-        ParticleEmitter* emitter = AddEmitter(scene);
-        emitter->SetImmortalParticles(true);
-        emitter->SetNumber(1.0f);
-        emitter->SetMagnetAmount(RandomPair(1.0f, 0.0f));
+        ParticleEmitter* emitter = AddPulledEmitter(scene);
         scene.Update(0);
         // Born in the step, then pulled for its 40 ms.
         scene.Update(40);
@@ -250,10 +256,7 @@ TEST_F(ParticleTests, AMagnetOfNoAreaPullsNothing)
     auto* magnet = AddChild(scene, new ParticlesMagnet());
     magnet->SetPosition(-50.0f, 100.0f);
     magnet->SetScale(0.0f, 0.0f);
-    ParticleEmitter* emitter = AddEmitter(scene);
-    emitter->SetImmortalParticles(true);
-    emitter->SetNumber(1.0f);
-    emitter->SetMagnetAmount(RandomPair(1.0f, 0.0f));
+    ParticleEmitter* emitter = AddPulledEmitter(scene);
     scene.Update(0);
     scene.Update(40);
     scene.Update(40);
@@ -506,23 +509,9 @@ TEST_F(ParticleTests, AnEmitterIsReadFromASceneFileAndDraws)
 }
 
 // Particles drawn through the Direct3D 8 renderer.
-class ParticlePixels : public DX8Testing::DX8RendererTest {
+class ParticlePixels : public ImageTest::QuadPixelsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_root = TextureTest::MountTemporaryDirectory();
-        std::filesystem::create_directories(s_root + "/particlepixels");
-        // 4 x 4: two red columns, then two blue ones.
-        TextureTest::WriteFile(s_root + "/particlepixels", "quad.png", ImageTest::MakePng(4, 4, [](int x, int) {
-                                   return x < 2 ? kRed : kBlue;
-                               }));
-    }
-    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
-
-    static constexpr std::uint32_t kRed = 0xFFFF0000u;
-    static constexpr std::uint32_t kBlue = 0xFF0000FFu;
-    static constexpr std::uint32_t kBlack = 0xFF000000u;
-    static inline std::string s_root;
+    static void SetUpTestSuite() { SetUpQuad("particlepixels"); }
 };
 
 // Test that a particle reaches the screen centred on its place, one texel per pixel at zoom 1,
