@@ -12,7 +12,6 @@
 //                     same texture, places, sizes, turns, colours and blending), alternating
 //                     within each iteration; the counter ratio is scene / renderer (goal_ratio:
 //                     within 1.25).
-#include "BundleSystem.h"
 #include "KeySequence.h"
 #include "ParticleEmitter.h"
 #include "ParticleTemplate.h"
@@ -27,7 +26,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,36 +89,17 @@ public:
         return *bench;
     }
 
-    // Everything the bench made, before the exit handlers of the engine's services that it used
-    // and before the final leak report.
     static void Shutdown()
     {
         Bench& bench = Get();
         bench.m_scene.reset();
-        Vell::TextureManager::Instance()->UnloadUnreferencedTextures(100);
-        if (bench.m_renderer) {
-            bench.m_renderer->DestroyAllRenderContexts();
-            delete bench.m_renderer;
-            SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
-        }
-        if (GameRenderWindow* game = SubsystemBase<GameRenderWindow>::GetInstance()) {
-            game->Hide();
-            ::DestroyWindow(game->GetHandle());
-            delete game;
-            SubsystemBase<GameRenderWindow>::SetInstance(nullptr);
-        }
-        delete SubsystemBase<PlatformVideoSystem>::GetInstance();
-        SubsystemBase<PlatformVideoSystem>::SetInstance(nullptr);
-        if (!bench.m_root.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(bench.m_root, error);
-        }
+        bench.m_session.Close();
         delete &bench;
     }
 
-    const std::string& Error() const { return m_error; }
-    DX8Renderer* Renderer() const { return m_renderer; }
-    DX8RenderContext* View() const { return m_view; }
+    const std::string& Error() const { return m_session.Error(); }
+    DX8Renderer* Renderer() const { return m_session.Renderer(); }
+    DX8RenderContext* View() const { return m_session.View(); }
 
     Vell::Scene& Scene()
     {
@@ -133,35 +112,15 @@ public:
 private:
     Bench()
     {
-        if (!HasDirect3D()) {
-            m_error = "no Direct3D (EGL) on this machine";
+        m_session.Open("Particle Bench View", "particlebench");
+        if (!m_session.Error().empty())
             return;
-        }
         std::atexit(&Bench::Shutdown);
-        const ViewBench::View view = CreateView("Particle Bench View", &m_lastPixel);
-        m_renderer = view.renderer;
-        m_view = view.context;
-
-        std::string root = (std::filesystem::temp_directory_path() / "vell-particlebench-XXXXXX").string();
-        if (!::mkdtemp(root.data())) {
-            m_error = "no temporary directory";
-            return;
-        }
-        std::filesystem::create_directories(root + "/particlebench");
-        if (!WriteDiscPng(root + "/particlebench/disc.png")) {
-            m_error = "cannot write the texture";
-            return;
-        }
-        Vell::BundleSystem::Instance()->Mount(root);
-        m_root = root;
+        m_session.Mount(WriteDiscPng(m_session.Path("disc.png")));
     }
 
-    std::string m_error;
-    std::string m_root;
-    DX8Renderer* m_renderer = nullptr;
-    DX8RenderContext* m_view = nullptr;
+    Session m_session;
     std::unique_ptr<Vell::Scene> m_scene;
-    std::uint32_t m_lastPixel = 0;
 };
 
 // One quad as the emitter hands it to the renderer.
