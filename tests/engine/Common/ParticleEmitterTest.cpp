@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +309,37 @@ TEST_F(ParticleTests, NumberedFramesAnimateAndLoop)
     }
 }
 
+// Test that setting any state property of a template, even to the value it has, makes it build
+// its timeline again, and that TexturePath does so only when it changes.
+TEST_F(ParticleTests, StatePropertiesUnprepareTheTemplate)
+{
+    ParticleTemplate kind;
+    const std::vector<std::function<void()>> setters = {
+        [&] { kind.SetFirstFrame(kind.GetFirstFrame()); },
+        [&] { kind.SetLastFrame(kind.GetLastFrame()); },
+        [&] { kind.SetLoopedAnimation(kind.GetLoopedAnimation()); },
+        [&] { kind.SetAnimationFPS(kind.GetAnimationFPS()); },
+        [&] { kind.SetScale(kind.GetScale()); },
+        [&] { kind.SetAspectRatio(kind.GetAspectRatio()); },
+        [&] { kind.SetVelocity(kind.GetVelocity()); },
+        [&] { kind.SetWindAmount(kind.GetWindAmount()); },
+        [&] { kind.SetGravityAmount(kind.GetGravityAmount()); },
+        [&] { kind.SetMagnetAmount(kind.GetMagnetAmount()); },
+        [&] { kind.SetSpin(kind.GetSpin()); },
+        [&] { kind.SetAngularVelocity(kind.GetAngularVelocity()); },
+        [&] { kind.SetColor(kind.GetColor()); },
+        [&] { kind.SetTexturePath("particles/solid"); },
+    };
+    for (std::size_t i = 0; i < setters.size(); ++i) {
+        kind.BuildTimeline();
+        setters[i]();
+        EXPECT_FALSE(kind.IsPrepared()) << i;
+    }
+    kind.BuildTimeline();
+    kind.SetTexturePath("particles/solid");
+    EXPECT_TRUE(kind.IsPrepared());
+}
+
 // Test that the template's key-framed properties are stretched over each particle's life: a
 // particle of life 2 s under keys at frames 0 and 20 reaches the second key's values at age 2 s
 // and is half way at age 1 s.
@@ -487,11 +519,20 @@ TEST_F(ParticleTests, AnEmitterIsReadFromASceneFileAndDraws)
                                                         "\t\t\t\t\tTexturePath \"spark01.png\"\r\n"
                                                         "\t\t\t\t\tLastFrame 3\r\n"
                                                         "\t\t\t\t\tRandMotionRadius 4\r\n"
+                                                        "\t\t\t\t\tAnimators [\r\n"
+                                                        "\t\t\t\t\t\t\"Vell::TypedAnimator<float>\" {\r\n"
+                                                        "\t\t\t\t\t\t\tProperty \"RandMotionSpeed@Vell::ParticleTemplate\"\r\n"
+                                                        "\t\t\t\t\t\t\tFrames [ 0 ]\r\n"
+                                                        "\t\t\t\t\t\t\tAttributes [ 0 ]\r\n"
+                                                        "\t\t\t\t\t\t\tKeys [ 1.00000 ]\r\n"
+                                                        "\t\t\t\t\t\t}\r\n"
+                                                        "\t\t\t\t\t]\r\n"
                                                         "\t\t\t\t}\r\n"
                                                         "\t\t\t]\r\n\t\t}\r\n");
     std::unique_ptr<Actor> root(LoadActor(path));
     auto* emitter = DynamicCast<ParticleEmitter>(root->FindChild("fountain", false));
     ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(TemplateOf(*emitter)->GetAnimators().GetCount(), 0u) << "tracks of load-only properties are dropped";
     EXPECT_FALSE(TemplateOf(*emitter)->HasMissingTexture()) << "known before the first update";
     TemplateOf(*emitter)->SetTexturePath("nothing.png");
     EXPECT_TRUE(TemplateOf(*emitter)->HasMissingTexture());
