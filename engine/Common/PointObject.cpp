@@ -57,6 +57,7 @@ Vector2 PointObject::GetPosition() const
     if (!m_skinningWeights.IsSkinned() || !parent || !parent->GetParent())
         return p;
     Matrix32 local;
+    // The graphic caches its transform as it computes it; the point is not changed.
     const_cast<Graphic*>(parent)->GetLocalTransform(local);
     const Vector2 skinned = parent->GetParent()->GetBoneStates().Skin(local.TransformPoint(p), m_skinningWeights);
     return local.GetInverse().TransformPoint(skinned);
