@@ -6,14 +6,20 @@
 #include "DX8RenderContext.h"
 #include "DX8Renderer.h"
 #include "GameRenderWindow.h"
+#include "BundleSystem.h"
 #include "PlatformVideoSystem.h"
+#include "TextureManager.h"
 #include "ZoraCommon.h"
 
 #include <D3D8.h>
+#include <png.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace ViewBench {
@@ -112,9 +118,105 @@ inline int DiscAlpha(int x, int y)
     return distance >= 1.0f ? 0 : static_cast<int>((1.0f - distance) * 255.0f);
 }
 
+// Writes the soft disc as an RGBA PNG file, tinted orange; false when it cannot be written.
+inline bool WriteDiscPng(const std::string& path)
+{
+    std::vector<std::uint8_t> rgba(kTextureSize * kTextureSize * 4);
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            std::uint8_t* texel = &rgba[static_cast<std::size_t>(y * kTextureSize + x) * 4];
+            texel[0] = 0xFF;
+            texel[1] = 0xC0;
+            texel[2] = 0x80;
+            texel[3] = static_cast<std::uint8_t>(DiscAlpha(x, y));
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kTextureSize;
+    image.height = kTextureSize;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
 inline double Milliseconds(std::chrono::steady_clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
+
+// What a view benchmark sets up once per process: the render layer with its view, and a
+// temporary directory for the bench's files, mounted as a bundle. Close takes it all down again,
+// before the exit handlers of the engine's services that it used (the entry made them first) and
+// before the final leak report.
+class Session {
+public:
+    // An error and nothing else when the machine has no Direct3D (EGL). directory: the folder
+    // below the temporary root that the bench writes its files into (Path), then mounts (Mount).
+    void Open(const char* windowClassName, const std::string& directory)
+    {
+        if (!HasDirect3D()) {
+            m_error = "no Direct3D (EGL) on this machine";
+            return;
+        }
+        const ViewBench::View view = CreateView(windowClassName, &m_lastPixel);
+        m_renderer = view.renderer;
+        m_view = view.context;
+        std::string root = (std::filesystem::temp_directory_path() / ("vell-" + directory + "-XXXXXX")).string();
+        if (!::mkdtemp(root.data())) {
+            m_error = "no temporary directory";
+            return;
+        }
+        m_root = root;
+        m_directory = directory;
+        std::filesystem::create_directories(m_root + "/" + m_directory);
+    }
+
+    // Mounts the directory's root; an error instead when the bench could not write its files.
+    void Mount(bool filesWritten)
+    {
+        if (!filesWritten) {
+            m_error = "cannot write the bench's files";
+            return;
+        }
+        Vell::BundleSystem::Instance()->Mount(m_root);
+    }
+
+    void Close()
+    {
+        Vell::TextureManager::Instance()->UnloadUnreferencedTextures(100);
+        if (m_renderer) {
+            m_renderer->DestroyAllRenderContexts();
+            delete m_renderer;
+            m_renderer = nullptr;
+            SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
+        }
+        if (GameRenderWindow* game = SubsystemBase<GameRenderWindow>::GetInstance()) {
+            game->Hide();
+            ::DestroyWindow(game->GetHandle());
+            delete game;
+            SubsystemBase<GameRenderWindow>::SetInstance(nullptr);
+        }
+        delete SubsystemBase<PlatformVideoSystem>::GetInstance();
+        SubsystemBase<PlatformVideoSystem>::SetInstance(nullptr);
+        if (!m_root.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(m_root, error);
+        }
+    }
+
+    const std::string& Error() const { return m_error; }
+    // A file of the bench's directory on disk.
+    std::string Path(const std::string& file) const { return m_root + "/" + m_directory + "/" + file; }
+    DX8Renderer* Renderer() const { return m_renderer; }
+    DX8RenderContext* View() const { return m_view; }
+
+private:
+    std::string m_error;
+    std::string m_root;
+    std::string m_directory;
+    DX8Renderer* m_renderer = nullptr;
+    DX8RenderContext* m_view = nullptr;
+    std::uint32_t m_lastPixel = 0;
+};
 
 } // namespace ViewBench

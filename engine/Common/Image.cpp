@@ -42,6 +42,20 @@ TextureReference::~TextureReference()
         m_texture->Release();
 }
 
+void HoldTexture(ManagedTexture*& held, const std::string& textureName)
+{
+    ManagedTexture* texture = TextureManager::Instance()->GetTexture(textureName);
+    DropTexture(held);
+    held = texture;
+}
+
+void DropTexture(ManagedTexture*& held)
+{
+    if (held)
+        held->Release();
+    held = nullptr;
+}
+
 std::string DeriveTextureName(const Actor& actor, const std::string& path, Aabb2& region)
 {
     return TextureManager::NormalizeName(actor.ResolvePath(SplitTextureRegion(path, region)));
@@ -94,8 +108,7 @@ Image::Image()
 
 Image::~Image()
 {
-    if (m_texture)
-        m_texture->Release();
+    DropTexture(m_texture);
 }
 
 void Image::SetTexturePath(const std::string& path)
@@ -113,17 +126,12 @@ void Image::OnBasePathChanged()
 
 void Image::AcquireResources()
 {
-    ManagedTexture* texture = TextureManager::Instance()->GetTexture(m_textureName);
-    if (m_texture)
-        m_texture->Release();
-    m_texture = texture;
+    HoldTexture(m_texture, m_textureName);
 }
 
 void Image::ReleaseResources()
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    DropTexture(m_texture);
 }
 
 void Image::GetCornerTexCoords(Vector2& uvMin, Vector2& uvMax) const

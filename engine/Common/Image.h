@@ -38,6 +38,12 @@ private:
     ManagedTexture* m_texture;
 };
 
+// The texture of the name taken into held for a frame; the one held before is given back, so a
+// repeated call keeps one reference.
+void HoldTexture(ManagedTexture*& held, const std::string& textureName);
+// Gives back the texture held, if any, and forgets it.
+void DropTexture(ManagedTexture*& held);
+
 // The texture name of a path stored in the actor: the region suffix split off into region, the
 // rest resolved against the actor's base path and normalised into the texture manager's key.
 std::string DeriveTextureName(const Actor& actor, const std::string& path, Aabb2& region);

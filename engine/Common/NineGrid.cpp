@@ -3,8 +3,8 @@
 #include "BlendMode.h"
 #include "DrawCollector.h"
 #include "Image.h"
+#include "ManagedTexture.h"
 #include "PlatformRenderer.h"
-#include "TextureManager.h"
 #include "ZoraCommon.h"
 
 VELL_REGISTER_CLASS(Vell::NineGrid)
@@ -52,17 +52,12 @@ void NineGrid::OnBasePathChanged()
 
 void NineGrid::AcquireResources()
 {
-    ManagedTexture* texture = TextureManager::Instance()->GetTexture(m_textureName);
-    if (m_texture)
-        m_texture->Release();
-    m_texture = texture;
+    HoldTexture(m_texture, m_textureName);
 }
 
 void NineGrid::ReleaseResources()
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    DropTexture(m_texture);
 }
 
 bool NineGrid::HasMissingTexture() const

@@ -20,11 +20,7 @@ namespace {
 
 constexpr float kTolerance = 1e-3f;
 
-void ExpectNear(const Vector2& actual, const Vector2& expected, const std::string& what = std::string())
-{
-    EXPECT_NEAR(actual.X, expected.X, kTolerance) << what;
-    EXPECT_NEAR(actual.Y, expected.Y, kTolerance) << what;
-}
+using ImageTest::ExpectNear;
 
 void ExpectNear(const Matrix32& actual, const Matrix32& expected)
 {

@@ -1,8 +1,8 @@
 #include "Image.h"
 
-#include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 #include "BlendMode.h"
 #include "ImageTestSupport.h"
+#include "PixelTestSupport.h"
 #include "Scene.h"
 #include "SceneFile.h"
 #include "Sticker.h"
@@ -355,23 +355,9 @@ TEST_F(ImageTests, AnImageIsReadFromASceneFile)
 }
 
 // Images drawn through the Direct3D 8 renderer, to confirm the whole chain down to pixels.
-class ImagePixels : public DX8Testing::DX8RendererTest {
+class ImagePixels : public ImageTest::QuadPixelsTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_root = TextureTest::MountTemporaryDirectory();
-        std::filesystem::create_directories(s_root + "/imagepixels");
-        // 4 x 4: two red columns, then two blue ones.
-        TextureTest::WriteFile(s_root + "/imagepixels", "quad.png", ImageTest::MakePng(4, 4, [](int x, int) {
-                                   return x < 2 ? kRed : kBlue;
-                               }));
-    }
-    static void TearDownTestSuite() { TextureTest::RemoveTemporaryDirectory(s_root); }
-
-    static constexpr std::uint32_t kRed = 0xFFFF0000u;
-    static constexpr std::uint32_t kBlue = 0xFF0000FFu;
-    static constexpr std::uint32_t kBlack = 0xFF000000u;
-    static inline std::string s_root;
+    static void SetUpTestSuite() { SetUpQuad("imagepixels"); }
 };
 
 // Test that a scene's images reach the screen at their placement, one texel per pixel at their

@@ -156,6 +156,13 @@ std::string FailureOf(Call&& call)
     return FileTest::ReportTextOf(call);
 }
 
+// Both coordinates within a thousandth.
+inline void ExpectNear(const Vell::Vector2& actual, const Vell::Vector2& expected, const std::string& what = std::string())
+{
+    EXPECT_NEAR(actual.X, expected.X, 1e-3f) << what;
+    EXPECT_NEAR(actual.Y, expected.Y, 1e-3f) << what;
+}
+
 // Appends the child to the container and gives it back.
 template <class T>
 T* AddChild(Vell::Actor& parent, T* child)
