@@ -41,6 +41,18 @@ public:
     Graphic* FindTemplate(int id) const;
     int GetTemplateCount() const { return static_cast<int>(m_templates.size()); }
 
+    // The cursor of the player (0 to 3) becomes the one registered under the id (0: none); the
+    // previous one fades out.
+    void SetCursor(int player, int id);
+    // Moves the players' cursors to their pointers and advances them; removes faded ones.
+    void Update(int milliseconds);
+    // Draws the cursors of the available players, the current one on top.
+    void Render();
+    void AcquireResources();
+    void ReleaseResources();
+    // Deletes every cursor and every registered graphic.
+    void Clear();
+
 private:
     std::vector<std::pair<int, std::unique_ptr<Graphic>>> m_templates;
     int m_nextId = 1;

@@ -27,6 +27,13 @@ public:
     // The application's focus manager, or null; never creates the application.
     static FocusManager* Current();
 
+    // The frame's update: counts the input delay down and drops a focus that is no longer
+    // reachable. Nothing while the root is null.
+    void Update(int milliseconds);
+    // Routes each input event of the frame to the controls, unless the input delay runs or the
+    // root is null.
+    void ProcessInputEvents();
+
     // Gives the focus to a focusable control, or drops it with null: the control that had it
     // gets OnFocusLost, the new one takes the focus counter's value as its stamp and gets
     // OnFocusGained. A control that has the focus already, or cannot take it, changes nothing.

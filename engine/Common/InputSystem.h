@@ -22,7 +22,8 @@ class InputSystem;
 class InputSystem {
 public:
     using Singleton = SubSystemSingleton<InputSystem, Win32::InputSystem>;
-    static InputSystem* Instance() { return Singleton::Instance(); }
+    // The singleton, created on first use (the game window's first message creates it).
+    static InputSystem* Instance();
 
     static constexpr int kPlayers = 4;
 
