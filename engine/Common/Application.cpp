@@ -26,6 +26,7 @@
 #include <Win32Kernel.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace Vell {
@@ -287,43 +288,52 @@ bool Application::OnMediaError(void*)
     return true;
 }
 
+std::string Application::GetStatisticsText()
+{
+    std::string text;
+    const int drawCalls = Renderer()->GetDrawCallCount();
+    if (m_statisticsMode == kStatisticsNone)
+        return text;
+    if (m_statisticsMode != kStatisticsFull) {
+        text += Sprintf("FPS: %d\n", m_frameTimer.GetFramesPerSecond());
+        text += Sprintf("Draw calls: %d\n", drawCalls);
+        return text;
+    }
+    text += Sprintf("Actors: %d / %d\n", m_rootScene->CountActors(), Actor::GetLiveCount());
+    text += Sprintf("Threads: %d\n", LuaDebug::CountCoroutines(LuaDebug::GetMainState()));
+    MemoryHeap* heap = MemoryManager::GetCurrentHeap();
+    const std::size_t allocated = MemoryManager::GetHeapAllocateSize(heap);
+    const std::size_t free = MemoryManager::GetHeapFreeSize(heap);
+    text += Sprintf("Memory: %.2f of %.1f Mb\n", Megabytes(static_cast<double>(allocated)),
+                    Megabytes(static_cast<double>(allocated + free)));
+    const TextureManager* textures = TextureManager::Instance();
+    text += Sprintf("Textures: %.2f of %.1f Mb\n", Megabytes(textures->GetUsedMemory()),
+                    Megabytes(textures->GetBudget()));
+    const SoundSystem* sound = SoundSystem::Instance();
+    text += Sprintf("Sounds: %.1f of %.1f Mb\n", Megabytes(static_cast<unsigned int>(sound->GetMemoryUsage())),
+                    Megabytes(static_cast<unsigned int>(sound->GetMemoryBudget())));
+    const InputDevice* joystick = InputSystem::Instance()->FindDevice("JOYSTICK", 0);
+    if (joystick && joystick->IsConnected()) {
+        const char* const names[] = {"BUTTON1", "BUTTON2", "BUTTON3", "BUTTON4", "LEFT", "RIGHT", "BACK", "START"};
+        int pressed[std::size(names)] = {};
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            const InputButton* button = joystick->GetButton(names[i]);
+            pressed[i] = button && button->GetState() ? 1 : 0;
+        }
+        text += Sprintf("Joystick: %d, %d, %d, %d, %d, %d, %d, %d\n", pressed[0], pressed[1], pressed[2], pressed[3],
+                        pressed[4], pressed[5], pressed[6], pressed[7]);
+    }
+    text += Sprintf("Draw calls: %d\n", drawCalls);
+    text += Sprintf("FPS: %d, ms: %d\n", m_frameTimer.GetFramesPerSecond(), m_frameTime);
+    return text;
+}
+
 void Application::DrawStatistics()
 {
     if (m_statisticsMode == kStatisticsNone)
         return;
     PlatformRenderer* renderer = Renderer();
-    std::string text;
-    if (m_statisticsMode == kStatisticsFull) {
-        text += Sprintf("Actors: %d / %d\n", m_rootScene->CountActors(), Actor::GetLiveCount());
-        text += Sprintf("Threads: %d\n", LuaDebug::CountCoroutines(LuaDebug::GetMainState()));
-        MemoryHeap* heap = MemoryManager::GetCurrentHeap();
-        const std::size_t allocated = MemoryManager::GetHeapAllocateSize(heap);
-        const std::size_t free = MemoryManager::GetHeapFreeSize(heap);
-        text += Sprintf("Memory: %.2f of %.1f Mb\n", Megabytes(static_cast<double>(allocated)),
-                        Megabytes(static_cast<double>(allocated + free)));
-        const TextureManager* textures = TextureManager::Instance();
-        text += Sprintf("Textures: %.2f of %.1f Mb\n", Megabytes(textures->GetUsedMemory()),
-                        Megabytes(textures->GetBudget()));
-        const SoundSystem* sound = SoundSystem::Instance();
-        text += Sprintf("Sounds: %.1f of %.1f Mb\n", Megabytes(static_cast<unsigned int>(sound->GetMemoryUsage())),
-                        Megabytes(static_cast<unsigned int>(sound->GetMemoryBudget())));
-        const InputDevice* joystick = InputSystem::Instance()->FindDevice("JOYSTICK", 0);
-        if (joystick && joystick->IsConnected()) {
-            int pressed[8] = {};
-            const char* const names[8] = {"BUTTON1", "BUTTON2", "BUTTON3", "BUTTON4", "LEFT", "RIGHT", "BACK", "START"};
-            for (int i = 0; i < 8; ++i) {
-                const InputButton* button = joystick->GetButton(names[i]);
-                pressed[i] = button && button->GetState() ? 1 : 0;
-            }
-            text += Sprintf("Joystick: %d, %d, %d, %d, %d, %d, %d, %d\n", pressed[0], pressed[1], pressed[2],
-                            pressed[3], pressed[4], pressed[5], pressed[6], pressed[7]);
-        }
-        text += Sprintf("Draw calls: %d\n", renderer->GetDrawCallCount());
-        text += Sprintf("FPS: %d, ms: %d\n", m_frameTimer.GetFramesPerSecond(), m_frameTime);
-    } else {
-        text += Sprintf("FPS: %d\n", m_frameTimer.GetFramesPerSecond());
-        text += Sprintf("Draw calls: %d\n", renderer->GetDrawCallCount());
-    }
+    const std::string text = GetStatisticsText();
     renderer->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
     const Aabb2 area(m_viewRect.Left + kStatisticsInset, m_viewRect.Top + kStatisticsInset,
                      m_viewRect.Right - kStatisticsInset, m_viewRect.Bottom - kStatisticsInset);

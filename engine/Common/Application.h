@@ -77,6 +77,8 @@ public:
     void Update();
     void Render();
     void DrawStatistics();
+    // The overlay's lines for the statistics mode (empty for none).
+    std::string GetStatisticsText();
     // Draws the media-error screen when the file system reports a media error; false otherwise.
     bool ShowMediaError();
     // The file system's media-error callback.
