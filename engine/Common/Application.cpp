@@ -63,6 +63,19 @@ PlatformRenderer* Renderer()
     return SubsystemBase<PlatformRenderer>::Get();
 }
 
+// Takes a render-layer instance down: its last step, then the instance pointer is cleared before
+// the object goes.
+template <typename T, typename LastStep>
+void DeleteSubsystem(LastStep lastStep)
+{
+    T* instance = SubsystemBase<T>::GetInstance();
+    if (!instance)
+        return;
+    lastStep(*instance);
+    SubsystemBase<T>::SetInstance(nullptr);
+    delete instance;
+}
+
 double Megabytes(double bytes)
 {
     return bytes / kMegabyte;
@@ -94,26 +107,10 @@ Application::~Application()
         Scene* skin = std::exchange(m_skinScene, nullptr);
         delete skin;
 
-        if (PlatformRenderer* renderer = SubsystemBase<PlatformRenderer>::GetInstance()) {
-            renderer->DestroyAllRenderContexts();
-            SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
-            delete renderer;
-        }
-        if (GameRenderWindow* window = SubsystemBase<GameRenderWindow>::GetInstance()) {
-            window->Hide();
-            SubsystemBase<GameRenderWindow>::SetInstance(nullptr);
-            delete window;
-        }
-        if (FontSystem* fonts = SubsystemBase<FontSystem>::GetInstance()) {
-            fonts->Shutdown();
-            SubsystemBase<FontSystem>::SetInstance(nullptr);
-            delete fonts;
-        }
-        if (PlatformVideoSystem* video = SubsystemBase<PlatformVideoSystem>::GetInstance()) {
-            video->Shutdown();
-            SubsystemBase<PlatformVideoSystem>::SetInstance(nullptr);
-            delete video;
-        }
+        DeleteSubsystem<PlatformRenderer>([](PlatformRenderer& renderer) { renderer.DestroyAllRenderContexts(); });
+        DeleteSubsystem<GameRenderWindow>([](GameRenderWindow& window) { window.Hide(); });
+        DeleteSubsystem<FontSystem>([](FontSystem& fonts) { fonts.Shutdown(); });
+        DeleteSubsystem<PlatformVideoSystem>([](PlatformVideoSystem& video) { video.Shutdown(); });
     }
     delete m_dictionary;
 }

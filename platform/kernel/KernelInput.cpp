@@ -95,6 +95,21 @@ void* NewHandleLocked()
     return handle;
 }
 
+// Bytes of an image of 1-bit to 32-bit pixels whose rows are padded to whole 16-bit words.
+std::size_t WordPaddedSize(int width, int height, UINT bitsPerPixel)
+{
+    return ((static_cast<std::size_t>(width) * bitsPerPixel + 15) / 16) * 2 * static_cast<std::size_t>(height);
+}
+
+// Stores a new entry under a new handle.
+template <typename Entry>
+void* StoreLocked(SystemMap<void*, Entry>& table, Entry&& entry)
+{
+    void* handle = NewHandleLocked();
+    table.emplace(handle, std::move(entry));
+    return handle;
+}
+
 bool ValidBitDepth(UINT bits)
 {
     return bits == 1 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -241,20 +256,16 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    // Rows are padded to whole 16-bit words.
-    const std::size_t rowBytes = ((static_cast<std::size_t>(width) * bitsPerPixel + 15) / 16) * 2;
     Bitmap bitmap;
     bitmap.width = width;
     bitmap.height = height;
     bitmap.bitsPerPixel = bitsPerPixel;
-    bitmap.pixels.assign(rowBytes * static_cast<std::size_t>(height), 0);
+    bitmap.pixels.assign(WordPaddedSize(width, height, bitsPerPixel), 0);
     if (pixels)
         std::memcpy(bitmap.pixels.data(), pixels, bitmap.pixels.size());
     InputState& state = State();
     Lock lock(state.lock);
-    HBITMAP handle = NewHandleLocked();
-    state.bitmaps.emplace(handle, std::move(bitmap));
-    return handle;
+    return StoreLocked(state.bitmaps, std::move(bitmap));
 }
 
 BOOL DeleteObject(HGDIOBJ object)
@@ -277,9 +288,7 @@ HICON CreateIconIndirect(ICONINFO* info)
     cursor.record = KernelCursorRecord{info->fIcon != FALSE, colour.width, colour.height,
                                        static_cast<int>(info->xHotspot), static_cast<int>(info->yHotspot)};
     cursor.pixels = colour.pixels;
-    HICON handle = NewHandleLocked();
-    state.cursors.emplace(handle, std::move(cursor));
-    return handle;
+    return StoreLocked(state.cursors, std::move(cursor));
 }
 
 HCURSOR CreateCursor(HINSTANCE, int hotspotX, int hotspotY, int width, int height, const void* andMask,
@@ -289,7 +298,7 @@ HCURSOR CreateCursor(HINSTANCE, int hotspotX, int hotspotY, int width, int heigh
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const std::size_t maskBytes = ((static_cast<std::size_t>(width) + 15) / 16) * 2 * static_cast<std::size_t>(height);
+    const std::size_t maskBytes = WordPaddedSize(width, height, 1);
     Cursor cursor;
     cursor.record = KernelCursorRecord{false, width, height, hotspotX, hotspotY};
     const auto* andBytes = static_cast<const unsigned char*>(andMask);
@@ -298,9 +307,7 @@ HCURSOR CreateCursor(HINSTANCE, int hotspotX, int hotspotY, int width, int heigh
     cursor.pixels.insert(cursor.pixels.end(), xorBytes, xorBytes + maskBytes);
     InputState& state = State();
     Lock lock(state.lock);
-    HCURSOR handle = NewHandleLocked();
-    state.cursors.emplace(handle, std::move(cursor));
-    return handle;
+    return StoreLocked(state.cursors, std::move(cursor));
 }
 
 BOOL DestroyCursor(HCURSOR cursor)

@@ -160,35 +160,29 @@ void Mouse::QueueButton(const char* name, int kind)
 
 bool Mouse::HandleMessage(UINT message, WPARAM wParam, LPARAM)
 {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        SetButtonState("LEFT_BUTTON", true);
-        QueueButton("LEFT_BUTTON", InputEvent::Pressed);
-        return true;
-    case WM_LBUTTONUP:
-        SetButtonState("LEFT_BUTTON", false);
-        QueueButton("LEFT_BUTTON", InputEvent::Released);
-        return true;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-        SetButtonState("RIGHT_BUTTON", true);
-        QueueButton("RIGHT_BUTTON", InputEvent::Pressed);
-        return true;
-    case WM_RBUTTONUP:
-        SetButtonState("RIGHT_BUTTON", false);
-        QueueButton("RIGHT_BUTTON", InputEvent::Released);
-        return true;
-    case WM_MOUSEWHEEL: {
-        // A notch is a press and a release at once; the wheel buttons' states never change.
-        const char* name = GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? "WHEEL_UP" : "WHEEL_DOWN";
-        QueueButton(name, InputEvent::Pressed);
-        QueueButton(name, InputEvent::Released);
-        return true;
-    }
-    default:
+    struct ButtonMessage {
+        UINT message;
+        const char* button;
+        bool pressed;
+    };
+    static constexpr ButtonMessage kButtons[] = {
+        {WM_LBUTTONDOWN, "LEFT_BUTTON", true},  {WM_LBUTTONDBLCLK, "LEFT_BUTTON", true},
+        {WM_LBUTTONUP, "LEFT_BUTTON", false},   {WM_RBUTTONDOWN, "RIGHT_BUTTON", true},
+        {WM_RBUTTONDBLCLK, "RIGHT_BUTTON", true}, {WM_RBUTTONUP, "RIGHT_BUTTON", false},
+    };
+    for (const ButtonMessage& entry : kButtons)
+        if (entry.message == message) {
+            SetButtonState(entry.button, entry.pressed);
+            QueueButton(entry.button, entry.pressed ? InputEvent::Pressed : InputEvent::Released);
+            return true;
+        }
+    if (message != WM_MOUSEWHEEL)
         return false;
-    }
+    // A notch is a press and a release at once; the wheel buttons' states never change.
+    const char* name = GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? "WHEEL_UP" : "WHEEL_DOWN";
+    QueueButton(name, InputEvent::Pressed);
+    QueueButton(name, InputEvent::Released);
+    return true;
 }
 
 void Mouse::Update(bool active)

@@ -128,6 +128,10 @@ TEST(Win32Mouse, AxesFollowTheCursor)
     EXPECT_EQ(mouse->GetAxis("Y")->GetValue(), 50.0f);
     EXPECT_EQ(mouse->GetAxis("X")->GetRangeMax(), 799.0f);
     EXPECT_EQ(mouse->GetAxis("Y")->GetRangeMax(), 599.0f);
+    // Player 0's axes take the mouse's values and ranges.
+    const Vell::InputDevice* player = Vell::GetPlayerInputDevice(0);
+    EXPECT_EQ(player->GetAxis("X")->GetValue(), 100.0f);
+    EXPECT_EQ(player->GetAxis("Y")->GetRangeMax(), 599.0f);
     const bool moved = std::any_of(events.begin(), events.end(), [](const InputEvent& e) {
         return e.IsVirtualAxisMoved("X", "Y") && e.DeviceIndex == 0;
     });
