@@ -255,14 +255,7 @@ bool Application::ShowMediaError()
     const int status = GetMediaStatus();
     if (status == 0)
         return false;
-    std::string text;
-    if (status == kMediaDataError)
-        text = "The disc could not be read. Refer to the Wii Operations Manual for details.";
-    else if (status == kMediaRemoved || status == kMediaWrong)
-        text = Sprintf("Please insert the %s disc.", VarManager::Instance()->GetString("ProductName").c_str());
-    else
-        text = "Unknown media error";
-
+    const std::string text = GetMediaErrorText(status);
     const float width = static_cast<float>(GameWindow()->GetWidth());
     const float height = static_cast<float>(GameWindow()->GetHeight());
     PlatformRenderer* renderer = Renderer();
@@ -275,6 +268,15 @@ bool Application::ShowMediaError()
     renderer->EndFrame();
     ::Sleep(kMediaErrorSleepMs);
     return true;
+}
+
+std::string Application::GetMediaErrorText(int status)
+{
+    if (status == kMediaDataError)
+        return "The disc could not be read. Refer to the Wii Operations Manual for details.";
+    if (status == kMediaRemoved || status == kMediaWrong)
+        return Sprintf("Please insert the %s disc.", VarManager::Instance()->GetString("ProductName").c_str());
+    return "Unknown media error";
 }
 
 bool Application::OnMediaError(void*)

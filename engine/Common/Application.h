@@ -81,6 +81,8 @@ public:
     std::string GetStatisticsText();
     // Draws the media-error screen when the file system reports a media error; false otherwise.
     bool ShowMediaError();
+    // The screen's text for a media status of the file system.
+    static std::string GetMediaErrorText(int status);
     // The file system's media-error callback.
     static bool OnMediaError(void* userValue);
 

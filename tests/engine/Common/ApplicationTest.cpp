@@ -10,6 +10,7 @@
 #include "Localization.h"
 #include "Scene.h"
 #include "Text.h"
+#include "VarManager.h"
 
 #include <D3D8.h>
 
@@ -215,9 +216,17 @@ TEST_F(ApplicationFrameTest, StatisticsLines)
     EXPECT_NE(brief.find("\nDraw calls: "), std::string::npos) << brief;
 }
 
-// Test that without a media error the media-error screen draws nothing.
-TEST_F(ApplicationFrameTest, NoMediaErrorNoScreen)
+// Test the media-error screen: its texts by status, and nothing drawn without a media error (the
+// only status this platform's file system reports).
+TEST_F(ApplicationFrameTest, MediaErrorScreen)
 {
+    const std::string product = Vell::VarManager::Instance()->GetString("ProductName");
+    EXPECT_EQ(Application::GetMediaErrorText(-23),
+              "The disc could not be read. Refer to the Wii Operations Manual for details.");
+    EXPECT_EQ(Application::GetMediaErrorText(-4), "Please insert the " + product + " disc.");
+    EXPECT_EQ(Application::GetMediaErrorText(-5), "Please insert the " + product + " disc.");
+    EXPECT_EQ(Application::GetMediaErrorText(-6), "Unknown media error");
+
     EXPECT_FALSE(m_application->ShowMediaError());
     EXPECT_EQ(m_capture.frames, 0);
     EXPECT_TRUE(Application::OnMediaError(nullptr));
