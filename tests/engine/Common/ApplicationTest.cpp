@@ -9,6 +9,7 @@
 #include "FontSystem.h"
 #include "Localization.h"
 #include "Scene.h"
+#include "SceneFile.h"
 #include "Text.h"
 #include "VarManager.h"
 
@@ -190,6 +191,54 @@ TEST_F(ApplicationFrameTest, FramesDrawTheRootSceneAndTheOverlay)
     m_application->SetStatisticsShown(true);
     RunFrame();
     EXPECT_GT(m_capture.CountOther(0, 0, 200, 100, clear), 50) << "the overlay";
+}
+
+// Test that the frame steps play a scene file's timeline: a text moving from x 100 to x 500 over
+// 10 frames (500 ms) is drawn where its animation has taken it.
+TEST_F(ApplicationFrameTest, FramesPlayALoadedScene)
+{
+    const std::string path = FileTest::TestDirectory() + "/menu.scene";
+    FileTest::SharedBundleRoot().Put(path, R"(
+"Vell::Scene" {
+    Name "menu"
+    Actors [
+        "Vell::Text" {
+            Name "title"
+            Text "WW"
+            FontSize 48.00000
+            Pivot [ 0.00000 0.00000 ]
+            Size [ 200.00000 60.00000 ]
+            Animators [
+                "Vell::TypedAnimator<Vell::Vector2>" {
+                    Property "Position@Vell::Graphic"
+                    Frames [ 0 10 ]
+                    Attributes [ 0 0 ]
+                    Keys [ [ 100.00000 300.00000 ] [ 500.00000 300.00000 ] ]
+                }
+            ]
+        }
+    ]
+}
+)");
+    Vell::Actor* menu = Vell::LoadActor(path);
+    m_application->GetRootScene()->GetChildren().Add(menu);
+    menu->PlayFromFrame(0);
+    KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
+    m_application->GetFrameTimer().Reset();
+    Vell::SetEditorMode(0);
+    const std::uint32_t black = 0xFF000000u;
+
+    RunFrame();
+    EXPECT_GT(m_capture.CountOther(100, 300, 300, 360, black), 50) << "at the start";
+    EXPECT_EQ(m_capture.CountOther(500, 300, 700, 360, black), 0);
+    for (int frame = 0; frame < 13; ++frame) {
+        g_now += 40000;
+        RunFrame();
+    }
+    EXPECT_EQ(m_capture.CountOther(100, 300, 300, 360, black), 0) << "moved away";
+    EXPECT_GT(m_capture.CountOther(500, 300, 700, 360, black), 50) << "at the end";
+    EXPECT_EQ(m_capture.frames, 14);
+    EXPECT_EQ(m_listener.heard.back(), "update 40");
 }
 
 // Test the overlay's lines: every line of the full mode in order (no Lua state: no coroutines),
