@@ -19,38 +19,7 @@ using FileTest::FailureOf;
 using Vell::InputEvent;
 using Vell::InputSystem;
 
-// A device the test drives by hand; its events are whatever the test queued.
-class HandDevice : public Vell::InputDevice {
-public:
-    HandDevice(const std::string& type, int index) : InputDevice(type, index)
-    {
-        AddAxis("X", 0.0f, 0.0f, 0.0f);
-        AddAxis("Y", 0.0f, 0.0f, 0.0f);
-        // A mouse's buttons: a virtual device bound to a missing component is fatal.
-        for (const char* button : {"LEFT_BUTTON", "RIGHT_BUTTON", "WHEEL_UP", "WHEEL_DOWN"})
-            AddButton(button);
-    }
-    void Update(bool) override
-    {
-        ClearEvents();
-        for (const InputEvent& event : m_next)
-            QueueEvent(event);
-        m_next.clear();
-    }
-    void Press(const std::string& component, int kind)
-    {
-        InputEvent event;
-        event.Kind = kind;
-        event.DeviceType = GetTypeName();
-        event.DeviceIndex = GetIndex();
-        event.Component = component;
-        m_next.push_back(event);
-        SetButtonState(component, kind != InputEvent::Released);
-    }
-
-private:
-    std::vector<InputEvent> m_next;
-};
+using ApplicationTest::HandDevice;
 
 InputSystem& System()
 {
@@ -208,12 +177,7 @@ TEST(InputSystem, TypeEnablingAndEventOrder)
 TEST(VirtualInputDevice, SecondMouseFeedsPlayerOneOnlyWhileEnabled)
 {
     InputSystem& system = System();
-    static HandDevice* mouse = nullptr;
-    if (!mouse) {
-        auto added = std::make_unique<HandDevice>("MOUSE", 1);
-        mouse = added.get();
-        system.AddDevice(std::move(added));
-    }
+    HandDevice* mouse = &ApplicationTest::SecondMouse();
     Vell::VirtualInputDevice* player = system.GetVirtualDevice(1);
     EXPECT_TRUE(player->IsConnected());
     EXPECT_FALSE(player->IsEnabled());

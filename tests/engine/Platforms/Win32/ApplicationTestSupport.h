@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,53 @@ inline std::vector<std::string> Describe(const std::vector<Vell::InputEvent>& ev
             lines.push_back(event.DeviceType + " " + std::to_string(event.DeviceIndex) + " " + event.Component + " " +
                             std::to_string(event.Kind));
     return lines;
+}
+
+// A device the test drives by hand: its events of a frame are the ones the test queued.
+class HandDevice : public Vell::InputDevice {
+public:
+    HandDevice(const std::string& type, int index) : InputDevice(type, index)
+    {
+        AddAxis("X", 0.0f, 0.0f, 0.0f);
+        AddAxis("Y", 0.0f, 0.0f, 0.0f);
+        // A mouse's buttons: a virtual device bound to a missing component is fatal.
+        for (const char* button : {"LEFT_BUTTON", "RIGHT_BUTTON", "WHEEL_UP", "WHEEL_DOWN"})
+            AddButton(button);
+    }
+    void Update(bool) override
+    {
+        ClearEvents();
+        for (const Vell::InputEvent& event : m_next)
+            QueueEvent(event);
+        m_next.clear();
+    }
+    void Press(const std::string& component, int kind)
+    {
+        Vell::InputEvent event;
+        event.Kind = kind;
+        event.DeviceType = GetTypeName();
+        event.DeviceIndex = GetIndex();
+        event.Component = component;
+        m_next.push_back(event);
+        SetButtonState(component, kind != Vell::InputEvent::Released);
+    }
+
+private:
+    std::vector<Vell::InputEvent> m_next;
+};
+
+// Mouse 1, added to the input system on first use and kept (devices are never removed): it
+// connects player 1, who stays disabled unless a test enables it.
+inline HandDevice& SecondMouse()
+{
+    static HandDevice* mouse = [] {
+        auto added = std::make_unique<HandDevice>("MOUSE", 1);
+        HandDevice* device = added.get();
+        InitializedApplication();
+        Vell::InputSystem::Instance()->AddDevice(std::move(added));
+        return device;
+    }();
+    return *mouse;
 }
 
 } // namespace ApplicationTest

@@ -58,7 +58,11 @@ TEST(Win32Keyboard, HeldKeyRepeatsAndTypingAddsACharacter)
     const Vell::InputDevice* keyboard = System().FindDevice("KEYBOARD", 0);
     EXPECT_EQ(Frame({Message(WM_KEYDOWN, 'A', 1)}),
               (std::vector<std::string>{"KEYBOARD 0 A 1", "KEYBOARD 0  4"}));
-    EXPECT_EQ(System().GetEvents()[1].GetCharacter(), 'a');
+    const std::vector<InputEvent>& events = System().GetEvents();
+    const auto character = std::find_if(events.begin(), events.end(),
+                                         [](const InputEvent& e) { return e.IsCharacterFrom("KEYBOARD"); });
+    ASSERT_NE(character, events.end());
+    EXPECT_EQ(character->GetCharacter(), 'a');
     EXPECT_TRUE(keyboard->GetButton("A")->GetState());
 
     // A repeat has bit 30 set; the pump translates it into a character again.
@@ -173,21 +177,7 @@ TEST(Win32InputSystem, TwoPlayersConfineTheCursor)
     System();
     InputFrame();
     Vell::VirtualInputDevice* player = System().GetVirtualDevice(1);
-    if (!System().FindDevice("MOUSE", 1)) {
-        // The second mouse of the platform-independent tests, when they have not run.
-        class Mouse1 : public Vell::InputDevice {
-        public:
-            Mouse1() : InputDevice("MOUSE", 1)
-            {
-                AddAxis("X", 0.0f, 0.0f, 0.0f);
-                AddAxis("Y", 0.0f, 0.0f, 0.0f);
-                for (const char* button : {"LEFT_BUTTON", "RIGHT_BUTTON", "WHEEL_UP", "WHEEL_DOWN"})
-                    AddButton(button);
-            }
-            void Update(bool) override {}
-        };
-        System().AddDevice(std::make_unique<Mouse1>());
-    }
+    SecondMouse();
     player->SetEnabled(true);
     const Vell::InputDevice* mouse = System().FindDevice("MOUSE", 0);
     const float x = mouse->GetAxis("X")->GetValue();
