@@ -256,8 +256,10 @@ void Joystick::Update(bool)
     }
     const unsigned int buttons = connected ? info.wButtons : 0;
     SetButtonBits(buttons, 4, 4);
-    // The first two joysticks report buttons 1 to 4 by message.
-    if (m_joystickId != 0 && m_joystickId != 1)
+    // The first two joysticks report buttons 1 to 4 by message, and no message releases them
+    // when the joystick is unplugged: a disconnected joystick releases them here, or a button
+    // held while it was pulled would stay down for good.
+    if ((m_joystickId != 0 && m_joystickId != 1) || !connected)
         SetButtonBits(buttons, 0, 4);
 
     struct Reading {

@@ -240,9 +240,17 @@ TEST(Win32Joystick, FollowsTheWinmmJoystick)
     EXPECT_FALSE(Vell::GetPlayerInputDevice(0)->GetButton("BUTTON_A")->GetState());
     Frame({Message(WM_LBUTTONUP)});
 
-    WinmmDetachTestJoystick(id);
+    // Pulled while button 2 is held: every button is released, button 2 by the update since no
+    // message will come.
+    WinmmSetTestJoystickButton(id, 1, true);
     InputFrame();
+    Frame({});
+    ASSERT_TRUE(joystick->GetButton("BUTTON2")->GetState());
+    WinmmDetachTestJoystick(id);
+    const std::vector<std::string> pulled = Frame({});
+    EXPECT_NE(std::find(pulled.begin(), pulled.end(), "JOYSTICK 0 BUTTON2 2"), pulled.end());
     EXPECT_FALSE(joystick->IsConnected());
+    EXPECT_FALSE(joystick->GetButton("BUTTON2")->GetState());
     EXPECT_FALSE(joystick->GetButton("START")->GetState());
     EXPECT_EQ(joystick->GetAxis("X")->GetValue(), 0.5f);
 }
