@@ -268,36 +268,39 @@ void VirtualInputDevice::Update(bool active)
     ClearEvents();
     if (!IsEnabled())
         return;
-    // The last binding whose device exists sets the state of its virtual component.
-    std::map<std::string, std::pair<InputDevice*, const Binding*>> sources;
-    std::vector<InputDevice*> boundDevices;
-    for (const Binding& binding : m_bindings) {
-        InputDevice* device = m_system->FindDevice(binding.DeviceType, GetIndex());
-        if (!device)
-            continue;
-        sources[binding.VirtualComponent] = {device, &binding};
-        if (std::find(boundDevices.begin(), boundDevices.end(), device) == boundDevices.end())
-            boundDevices.push_back(device);
-    }
+    // The device of each binding for this player, or null; the list keeps its storage.
+    m_bindingDevices.clear();
+    for (const Binding& binding : m_bindings)
+        m_bindingDevices.push_back(m_system->FindDevice(binding.DeviceType, GetIndex()));
     if (active)
-        for (InputDevice* device : boundDevices)
-            for (const InputEvent& event : device->GetEvents())
-                ForwardEvent(event);
-    for (const auto& [name, source] : sources) {
-        const auto& [device, binding] = source;
-        InputComponent* physical = device->FindComponent(binding->PhysicalComponent);
-        if (binding->Kind == 0) {
+        for (std::size_t i = 0; i < m_bindingDevices.size(); ++i) {
+            InputDevice* device = m_bindingDevices[i];
+            const auto first = m_bindingDevices.begin() + static_cast<std::ptrdiff_t>(i);
+            // Each bound device's events once, however many bindings it has.
+            if (device && std::find(m_bindingDevices.begin(), first, device) == first)
+                for (const InputEvent& event : device->GetEvents())
+                    ForwardEvent(event);
+        }
+    // In name order, each component takes its state from the last binding whose device exists.
+    for (const auto& [name, component] : GetComponents()) {
+        std::size_t source = m_bindings.size();
+        for (std::size_t i = 0; i < m_bindings.size(); ++i)
+            if (m_bindingDevices[i] && m_bindings[i].VirtualComponent == name)
+                source = i;
+        if (source == m_bindings.size())
+            continue;
+        InputComponent* physical = m_bindingDevices[source]->FindComponent(m_bindings[source].PhysicalComponent);
+        if (auto* axis = dynamic_cast<InputAxis*>(component.get())) {
             const auto* from = dynamic_cast<const InputAxis*>(physical);
             if (!from)
                 AssertFailed(kSourceFile, kMissingPhysicalLine);
-            InputAxis* axis = GetAxis(name);
             axis->SetValue(from->GetValue());
             axis->SetRange(from->GetRangeMin(), from->GetRangeMax());
         } else {
             const auto* from = dynamic_cast<const InputButton*>(physical);
             if (!from)
                 AssertFailed(kSourceFile, kMissingPhysicalLine);
-            GetButton(name)->SetState(from->GetState());
+            static_cast<InputButton*>(component.get())->SetState(from->GetState());
         }
     }
 }
