@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ using namespace ApplicationTest;
 
 class Listener : public Vell::ApplicationListener {
 public:
-    void OnUpdate(int) override
+    void OnUpdate(int milliseconds) override
     {
+        frameTimes.push_back(milliseconds);
         // The run loop's third frame asks it to end.
         if (++updates == 3)
             ::PostQuitMessage(0);
@@ -27,7 +29,19 @@ public:
 
     int updates = 0;
     int closeRequests = 0;
+    std::vector<int> frameTimes;
 };
+
+// A performance counter that moves 0.1 ms each time it is read (1 tick per microsecond).
+std::int64_t g_ticks = 0;
+LONGLONG SteppingCounter()
+{
+    return g_ticks += 100;
+}
+LONGLONG Microseconds()
+{
+    return 1000000;
+}
 
 // Test which messages the application handles itself and which go on to the default procedure.
 TEST(Win32Application, HandlesTheGameWindowsMessages)
@@ -136,15 +150,24 @@ TEST(Win32Application, MonitorSize)
 }
 
 // Test that the run loop shows the invisible cursor, dispatches messages, runs frames while the
-// application is active and ends on WM_QUIT.
+// application is active, one per period of the frame timer (100 per second, measured on the
+// performance counter), and ends on WM_QUIT.
 TEST(Win32Application, RunLoopRunsFramesUntilQuit)
 {
     Vell::Win32::Application& application = InitializedApplication();
     Listener listener;
     application.SetListener(&listener);
     ::PostMessageA(GameWindow(), WM_KEYDOWN, 'Q', 0);
+    KernelSetPerformanceCounterSource(&SteppingCounter, &Microseconds);
+    application.GetFrameTimer().Reset();
     const int result = application.Run();
+    KernelSetPerformanceCounterSource(nullptr, nullptr);
+    application.GetFrameTimer().Reset();
     application.SetListener(nullptr);
+    for (int milliseconds : listener.frameTimes) {
+        EXPECT_GE(milliseconds, 10);
+        EXPECT_LE(milliseconds, 11);
+    }
     EXPECT_TRUE(application.IsExiting());
     application.SetExiting(false);
     EXPECT_EQ(result, 0);
