@@ -184,7 +184,8 @@ public:
         std::string PhysicalComponent;
     };
 
-    // A second device for the same player, or a player outside 0 to 3, is fatal.
+    // With its components and the default bindings of the platform. A second device for the
+    // same player, or a player outside 0 to 3, is fatal.
     VirtualInputDevice(InputSystem* system, int player);
     ~VirtualInputDevice() override;
 
@@ -205,6 +206,7 @@ public:
 private:
     InputSystem* m_system;
     std::vector<Binding> m_bindings;
+    std::vector<InputDevice*> m_bindingDevices; // per binding, found anew each update
 };
 
 } // namespace Vell

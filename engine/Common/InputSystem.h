@@ -22,8 +22,7 @@ class InputSystem;
 class InputSystem {
 public:
     using Singleton = SubSystemSingleton<InputSystem, Win32::InputSystem>;
-    // Defined beside the implementation class, which creating the singleton needs complete;
-    // code that includes this header alone can still use Singleton::Peek.
+    // The singleton, created on first use (the game window's first message creates it).
     static InputSystem* Instance();
 
     static constexpr int kPlayers = 4;

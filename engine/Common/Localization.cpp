@@ -93,33 +93,4 @@ std::string Localization::Lookup(const std::string& key) const
     return found == m_entries.end() ? std::string() : found->second;
 }
 
-namespace {
-const Localization* g_localizeDictionary = nullptr;
-bool g_translationsSuppressed = false;
-} // namespace
-
-void SetLocalizeDictionary(const Localization* dictionary)
-{
-    g_localizeDictionary = dictionary;
-}
-
-const Localization* GetLocalizeDictionary()
-{
-    return g_localizeDictionary;
-}
-
-void SetTranslationsSuppressed(bool suppressed)
-{
-    g_translationsSuppressed = suppressed;
-}
-
-std::string Localize(const std::string& text)
-{
-    const std::string key = !text.empty() && text.front() == '$' ? text.substr(1) : text;
-    const std::string translation = g_localizeDictionary ? g_localizeDictionary->Lookup(key) : std::string();
-    if (translation.empty())
-        return text;
-    return g_translationsSuppressed ? std::string() : translation;
-}
-
 } // namespace Vell

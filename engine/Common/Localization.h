@@ -3,6 +3,7 @@
 // The file is 8-bit text (an optional UTF-8 byte-order mark is skipped): entries of the form
 // "[KEY]text", where the text runs to the next '[' and loses one leading and up to two trailing
 // line breaks. Keys and texts are kept as the bytes they are; no code-page conversion happens.
+// The engine application owns the dictionary that Vell::Localize reads (Application.h).
 // Main thread only.
 #pragma once
 
@@ -36,17 +37,5 @@ public:
 private:
     std::map<std::string, std::string> m_entries;
 };
-
-// The dictionary that Localize reads and the flag that suppresses translations belong to the
-// engine application, which installs them here; null (the start) means no dictionary.
-void SetLocalizeDictionary(const Localization* dictionary);
-const Localization* GetLocalizeDictionary();
-void SetTranslationsSuppressed(bool suppressed);
-
-// The translation of a text: the dictionary's entry for the key, which is the text without its
-// first character when that is '$', else the whole text. A non-empty entry is the result (an
-// empty text while translations are suppressed); otherwise the text comes back unchanged, '$'
-// included.
-std::string Localize(const std::string& text);
 
 } // namespace Vell

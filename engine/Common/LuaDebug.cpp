@@ -2,6 +2,8 @@
 
 #include "Strings.h"
 
+#include <set>
+
 namespace Vell::LuaDebug {
 
 namespace {
@@ -237,6 +239,58 @@ lua_State* GetMainState()
 void SetMainState(lua_State* state)
 {
     g_mainState = state;
+}
+
+namespace {
+
+// Counts the coroutines in the table at the top of the stack and in the tables it reaches; the
+// stack is left as found. Tables already seen are skipped, so cycles end.
+void CountInTable(lua_State* state, std::set<const void*>& seen, int& count)
+{
+    if (!seen.insert(lua_topointer(state, -1)).second || !lua_checkstack(state, 4))
+        return;
+    auto visit = [&](int index) {
+        const int type = lua_type(state, index);
+        if (type == LUA_TTHREAD) {
+            if (seen.insert(lua_topointer(state, index)).second)
+                ++count;
+        } else if (type == LUA_TTABLE) {
+            lua_pushvalue(state, index);
+            CountInTable(state, seen, count);
+            lua_pop(state, 1);
+        }
+    };
+    if (lua_getmetatable(state, -1)) {
+        visit(-1);
+        lua_pop(state, 1);
+    }
+    lua_pushnil(state);
+    while (lua_next(state, -2)) {
+        visit(-2);
+        visit(-1);
+        lua_pop(state, 1);
+    }
+}
+
+} // namespace
+
+int CountCoroutines(lua_State* state)
+{
+    if (!state)
+        return 0;
+    std::set<const void*> seen;
+    // The main thread is no coroutine.
+    lua_pushthread(state);
+    seen.insert(lua_topointer(state, -1));
+    lua_pop(state, 1);
+    int count = 0;
+    lua_pushvalue(state, LUA_GLOBALSINDEX);
+    CountInTable(state, seen, count);
+    lua_pop(state, 1);
+    lua_pushvalue(state, LUA_REGISTRYINDEX);
+    CountInTable(state, seen, count);
+    lua_pop(state, 1);
+    return count;
 }
 
 } // namespace Vell::LuaDebug

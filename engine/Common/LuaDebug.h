@@ -48,6 +48,12 @@ void* GetVarTableKey();
 lua_State* GetMainState();
 void SetMainState(lua_State* state);
 
+// The live coroutines of a state as the statistics overlay shows them. Lua 5.1 keeps no count of
+// its threads, so this counts the distinct coroutines reachable from the state's globals and its
+// registry through tables (keys, values and metatables), the main thread not included; 0 for a
+// null state. It walks every reachable table: for overlays and debugging, not for hot paths.
+int CountCoroutines(lua_State* state);
+
 // "tostring", "tostring_for_varvalue", "tostring_detail", "get_luavar_table"; ends with the
 // empty record.
 extern const luaL_Reg ValueFunctions[];

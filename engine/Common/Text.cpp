@@ -3,7 +3,7 @@
 #include "DrawCollector.h"
 #include "Font.h"
 #include "FontSystem.h"
-#include "Localization.h"
+#include "Application.h"
 #include "PlatformRenderer.h"
 #include "TextEncoding.h"
 #include "TimelineFrames.h"

@@ -5,6 +5,7 @@
 // of this library would have been destroyed, so the table is never freed. Window procedures are
 // always called with the table unlocked: they call back into these functions.
 #include "Win32Kernel.h"
+#include "KernelSystemAllocator.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -20,34 +21,9 @@
 
 namespace {
 
-//-----------------------------------------------------------------------------
-// Allocation on the C heap
-//-----------------------------------------------------------------------------
-template <typename T>
-struct SystemAllocator {
-    using value_type = T;
-    SystemAllocator() = default;
-    template <typename U>
-    SystemAllocator(const SystemAllocator<U>&) noexcept
-    {
-    }
-    T* allocate(std::size_t count)
-    {
-        if (void* memory = std::malloc(count * sizeof(T)))
-            return static_cast<T*>(memory);
-        throw std::bad_alloc();
-    }
-    void deallocate(T* memory, std::size_t) noexcept { std::free(memory); }
-    template <typename U>
-    bool operator==(const SystemAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-};
-
-using SystemString = std::basic_string<char, std::char_traits<char>, SystemAllocator<char>>;
-template <typename K, typename V>
-using SystemMap = std::map<K, V, std::less<K>, SystemAllocator<std::pair<const K, V>>>;
+using KernelDetail::SystemAllocator;
+using KernelDetail::SystemMap;
+using KernelDetail::SystemString;
 
 //-----------------------------------------------------------------------------
 // Fixed metrics and the display

@@ -23,6 +23,10 @@
 //  [X] Windows, classes and per-thread message queues as an in-process table (nothing is shown),
 //      one monitor with a fixed list of display modes (switching records the mode), display
 //      device capabilities, system metrics
+//  [X] User input on that table: keyboard, character and mouse messages (posted by the host or by
+//      tests), raw-input registration (recorded, never delivered), the cursor position and its
+//      confinement, mouse-leave tracking (recorded), cursors made from 32-bit bitmaps (kept as
+//      records: the host's toolkit owns the real pointer)
 //  [ ] Everything else of Win32 lives in later sections or other stand-ins.
 //
 // Runs headless: nothing here needs a display, a GPU or a sound device.
@@ -774,6 +778,7 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -784,6 +789,14 @@ inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
+inline constexpr UINT WM_RBUTTONUP = 0x0205;
+inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 inline constexpr UINT WM_USER = 0x0400;
 // WM_ACTIVATE's low word.
@@ -1055,3 +1068,93 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
 // Stand-in extension for tests: how many display changes succeeded since the process started
 // (CDS_TEST checks not counted).
 DWORD KernelGetDisplayChangeCount();
+
+//-----------------------------------------------------------------------------
+// [SECTION] User input: cursor, raw input, mouse tracking, cursors from bitmaps (KernelInput.cpp)
+//-----------------------------------------------------------------------------
+// Input reaches the engine as the messages above, posted or sent to its window by the host (the
+// editor's toolkit) or by tests: nothing here reads a keyboard or a mouse. The cursor is a point
+// in screen coordinates that SetCursorPos moves (kept inside the confinement rectangle, as on
+// Windows); it starts at the centre of the monitor. All functions are thread-safe.
+
+// The signed wheel distance of WM_MOUSEWHEEL (the high word of wParam); one notch is WHEEL_DELTA.
+inline constexpr int WHEEL_DELTA = 120;
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM value)
+{
+    return static_cast<short>(HIWORD(value));
+}
+// Bit 30 of a key message's lParam: the key was already down (auto-repeat).
+inline constexpr LPARAM KF_REPEAT_LPARAM = 0x40000000;
+
+BOOL GetCursorPos(POINT* point);
+// Moves the cursor, clamped into the confinement rectangle.
+BOOL SetCursorPos(int x, int y);
+// Confines the cursor to the rectangle (screen coordinates); null lifts the confinement.
+BOOL ClipCursor(const RECT* rect);
+// The confinement rectangle, or the monitor when there is none.
+BOOL GetClipCursor(RECT* rect);
+
+// Raw input: registrations are recorded (a target window that does not exist fails with
+// ERROR_INVALID_WINDOW_HANDLE; null follows the focus, as on Windows); no WM_INPUT is ever
+// generated.
+using HRAWINPUT = void*;
+struct RAWINPUTDEVICE {
+    WORD usUsagePage;
+    WORD usUsage;
+    DWORD dwFlags;
+    HWND hwndTarget;
+};
+inline constexpr DWORD RIDEV_REMOVE = 0x00000001;
+BOOL RegisterRawInputDevices(const RAWINPUTDEVICE* devices, UINT count, UINT size);
+// Stand-in extension for tests: the registration of the usage, or false when there is none.
+bool KernelFindRawInputDevice(WORD usagePage, WORD usage, RAWINPUTDEVICE* device);
+// Stand-in extension for tests: the next registration fails (once), as a refusing system would.
+void KernelFailNextRawInputRegistration();
+
+// Mouse tracking: the request is recorded; WM_MOUSELEAVE is never generated (there is no pointer
+// to leave the window).
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
+// Stand-in extension for tests: how many tracking requests were made for the window.
+int KernelGetMouseTrackCount(HWND window);
+
+// Bitmaps and cursors. A bitmap keeps a copy of its pixels; a cursor made by CreateIconIndirect
+// keeps its size, kind and active point. Both are records only; nothing is drawn.
+using HBITMAP = void*;
+using HGDIOBJ = void*;
+struct ICONINFO {
+    BOOL fIcon;
+    DWORD xHotspot;
+    DWORD yHotspot;
+    HBITMAP hbmMask;
+    HBITMAP hbmColor;
+};
+// One plane of 1, 8, 16, 24 or 32 bits per pixel, rows of whole 16-bit words; null pixels give a
+// zeroed bitmap. Anything else (or a zero size): null, ERROR_INVALID_PARAMETER.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* pixels);
+// Bitmaps only; a bitmap a cursor was made from may be deleted, the cursor keeps its copy.
+BOOL DeleteObject(HGDIOBJ object);
+// The colour bitmap gives the size; a null mask or unknown bitmap: null, ERROR_INVALID_PARAMETER.
+HICON CreateIconIndirect(ICONINFO* info);
+// A monochrome cursor from an AND mask and an XOR mask of 1 bit per pixel (rows of whole 16-bit
+// words); kept as a record like the others.
+HCURSOR CreateCursor(HINSTANCE instance, int hotspotX, int hotspotY, int width, int height, const void* andMask,
+                     const void* xorMask);
+BOOL DestroyCursor(HCURSOR cursor);
+BOOL DestroyIcon(HICON icon);
+// Stand-in extension for tests: what a cursor made by CreateIconIndirect holds.
+struct KernelCursorRecord {
+    bool isIcon;
+    int width;
+    int height;
+    int hotspotX;
+    int hotspotY;
+};
+bool KernelGetCursorRecord(HCURSOR cursor, KernelCursorRecord* record);

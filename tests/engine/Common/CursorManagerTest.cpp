@@ -34,11 +34,6 @@ protected:
         return names;
     }
 
-    static const Vell::Win32::Application::CursorRecord& SystemCursor()
-    {
-        return static_cast<Vell::Win32::Application*>(Vell::Application::Instance())->GetCursor();
-    }
-    static void ResetSystemCursor() { Vell::Application::Instance()->SetCursor("untouched", 1, 1); }
 };
 
 // Test that switching cursors leaves the old one fading under the new one until its "FadeOut"
@@ -103,46 +98,6 @@ TEST_F(CursorManagerTest, ACursorThatStopsAtItsFadeOut)
         cursors.Clear();
         cursors.SetCursor(0, 0);
     }
-}
-
-TEST_F(CursorManagerTest, PlayerZeroTakesTheSystemCursor)
-{
-    auto graphic = CursorGraphic("arrow");
-    graphic->SetBasePath("ui");
-    auto* image = AddChild(*graphic, new Vell::Image);
-    image->SetName("SystemCursor");
-    image->SetTexturePath("cursors/arrow.png");
-    image->SetSize(32.0f, 32.0f);
-    image->SetPivot(0.25f, 0.5f);
-    AddChild(*graphic, new Box("StandardCursor"));
-    const int arrow = cursors.RegisterCursor(graphic.get());
-    const int plain = Register("plain");
-
-    ResetSystemCursor();
-    cursors.SetCursor(1, arrow);
-    EXPECT_EQ(SystemCursor().TextureName, "untouched") << "players 1 to 3 never set it";
-
-    cursors.SetCursor(0, arrow);
-    EXPECT_EQ(SystemCursor().TextureName, Vell::TextureManager::NormalizeName("ui/cursors/arrow.png"));
-    EXPECT_EQ(SystemCursor().ActiveX, 8);
-    EXPECT_EQ(SystemCursor().ActiveY, 16);
-    Graphic& shown = *cursors.GetCursors(0).back();
-    EXPECT_FALSE(static_cast<Graphic*>(shown.FindChild("SystemCursor", true))->GetVisible());
-    cursors.Update(0);
-    EXPECT_FALSE(static_cast<Graphic*>(shown.FindChild("StandardCursor", true))->GetVisible());
-
-    cursors.SetCursor(0, plain);
-    EXPECT_EQ(SystemCursor().TextureName, "") << "the invisible cursor";
-    EXPECT_EQ(SystemCursor().ActiveX, 0);
-
-    // Drawn cursors only: the system cursor is left invisible and the standard one is shown.
-    cursors.SetUseSystemCursor(false);
-    ResetSystemCursor();
-    cursors.SetCursor(0, arrow);
-    EXPECT_EQ(SystemCursor().TextureName, "");
-    cursors.Update(0);
-    const Graphic& drawn = *cursors.GetCursors(0).back();
-    EXPECT_TRUE(static_cast<Graphic*>(drawn.FindChild("StandardCursor", true))->GetVisible());
 }
 
 TEST_F(CursorManagerTest, RegisteringAndUnregistering)

@@ -212,4 +212,22 @@ TEST_F(LuaDebugTest, VariableTableIsTheRegistryEntryUnderTheEnginesKey)
     EXPECT_TRUE(lua_toboolean(L, -1));
 }
 
+// Test that the coroutines reachable from the globals and the registry are counted once each,
+// through nested tables, keys and metatables, and that a state-less count is 0.
+TEST_F(LuaDebugTest, CountsReachableCoroutinesOnce)
+{
+    EXPECT_EQ(LuaDebug::CountCoroutines(nullptr), 0);
+    const int before = LuaDebug::CountCoroutines(L);
+    Run("local f = function() coroutine.yield() end\n"
+        "worker = coroutine.create(f)\n"
+        "alias = worker\n"
+        "jobs = { inner = { coroutine.create(f) }, [coroutine.create(f)] = true }\n"
+        "jobs.self = jobs\n"
+        "setmetatable(jobs, { hidden = coroutine.create(f) })\n"
+        "coroutine.create(f)\n");
+    EXPECT_EQ(LuaDebug::CountCoroutines(L) - before, 4);
+    Run("jobs = nil");
+    EXPECT_EQ(LuaDebug::CountCoroutines(L) - before, 1);
+}
+
 } // namespace

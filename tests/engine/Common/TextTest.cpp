@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include "Application.h"
 #include "DrawCollector.h"
 #include "RichText.h"
 #include "TextTestSupport.h"
@@ -40,11 +41,8 @@ protected:
         static int dictionaries = 0;
         const std::string path = "TextDictionary" + std::to_string(++dictionaries) + "/Dictionary.txt";
         PutFile(path, entries);
-        m_dictionary.Load(path);
-        SetLocalizeDictionary(&m_dictionary);
+        Application::Instance()->GetDictionary()->Load(path);
     }
-
-    Localization m_dictionary;
 };
 
 // Test that a text is wrapped in (0, 0)-Size in its font and size, tinted by the state and drawn
@@ -191,13 +189,13 @@ TEST_F(TextGraphicTest, LocalisationKeysAreTranslated)
     EXPECT_EQ(rich.GetParsedText()->GetStyleNames(), std::vector<std::string>{"h"});
 
     // Suppressed translations show as nothing; untranslated texts stay.
-    SetTranslationsSuppressed(true);
+    Application::Instance()->SetTranslationsSuppressed(true);
     Text text;
     text.SetText("$TITLE");
     EXPECT_EQ(text.GetDisplayText(), u"");
     text.SetText("$MISSING");
     EXPECT_EQ(text.GetDisplayText(), u"MISSING");
-    SetTranslationsSuppressed(false);
+    Application::Instance()->SetTranslationsSuppressed(false);
 }
 
 class TypingTest : public TextGraphicTest {

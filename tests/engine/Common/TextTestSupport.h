@@ -14,6 +14,7 @@
 #include "Actor.h"
 #include "Font.h"
 #include "FontSystem.h"
+#include "Application.h"
 #include "Localization.h"
 #include "TextureManager.h"
 
@@ -74,7 +75,8 @@ protected:
             EXPECT_EQ(Vell::Actor::GetLiveCount(), m_liveActors) << "actors left alive";
             EXPECT_EQ(m_recorder.GetTransformDepth(), 0u) << "unbalanced transform pushes";
         }
-        Vell::SetLocalizeDictionary(nullptr);
+        // A fresh, empty dictionary (no test writes a "Dictionary.txt").
+        Vell::Application::Instance()->LoadDictionary();
         RendererSubsystem::SetInstance(&Renderer());
         SubsystemBase<FontSystem>::SetInstance(nullptr);
         m_fonts.Shutdown();
