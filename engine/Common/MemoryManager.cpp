@@ -4,6 +4,7 @@
 #include "MemoryArena.h"
 #include "MemoryHeap.h"
 #include "MemoryReport.h"
+#include "MemoryThreadCache.h"
 #include "SpinLock.h"
 #include "Strings.h"
 #include "Studio.h"
@@ -149,6 +150,11 @@ void* AllocateOverflow(std::size_t size, std::uint32_t alignment)
 // heap; the alignment is at least the heap's.
 void* AllocateFrom(std::size_t size, MemoryHeap* heap, std::uint32_t alignment)
 {
+    if (!heap && alignment <= 16 && size <= MemoryThreadCache::kLargestRequest) {
+        if (MemoryHeap* current = __atomic_load_n(&g_memory.current, __ATOMIC_RELAXED))
+            if (void* block = MemoryThreadCache::Allocate(size, current))
+                return block;
+    }
     Lock();
     bool named = heap != nullptr;
     if (!named)
@@ -180,8 +186,11 @@ MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
 // ExitProcess runs no exit handlers and gets no report.
 __attribute__((destructor(101))) void FinalLeakReport()
 {
-    if (g_memory.finalReportArmed && IsInitialised())
+    if (g_memory.finalReportArmed && IsInitialised()) {
+        // The exiting thread's cached blocks go back first; they were never the program's.
+        MemoryThreadCache::FlushAndCloseCallingThread();
         MemoryManager::ReportHeap(nullptr, true, false);
+    }
 }
 
 } // namespace
@@ -375,6 +384,8 @@ void MemoryManager::Deallocate(void* pointer)
         AssertFailed(".\\Common\\MemoryManager", 425,
                      "Vell::MemoryManager.Deallocate(): pointer != NULL but this block was not allocated by manager "
                      "(pointer is incorrect)");
+    if (MemoryThreadCache::Free(pointer))
+        return;
     MemoryHeap::PrefetchForFree(pointer);
     Lock();
     MemoryHeap::Free(pointer);
@@ -448,6 +459,7 @@ std::size_t MemoryManager::GetBlockSize(const void* pointer)
 
 std::size_t MemoryManager::GetHeapAllocateSize(MemoryHeap* heap)
 {
+    MemoryThreadCache::SettleCallingThread();
     if (!IsInitialised()) {
         if (heap)
             AssertFailed(".\\Common\\MemoryManager", 715,
@@ -459,13 +471,15 @@ std::size_t MemoryManager::GetHeapAllocateSize(MemoryHeap* heap)
     if (!heap)
         heap = g_memory.current;
     CheckHandle(heap);
-    std::size_t size = MemoryHeap::GetAllocatedSize(heap);
+    // Blocks the threads hold cached for reuse are not the program's.
+    std::size_t size = MemoryHeap::GetAllocatedSize(heap) - MemoryThreadCache::GetCached(heap).usableBytes;
     Unlock();
     return size;
 }
 
 std::size_t MemoryManager::GetHeapFreeSize(MemoryHeap* heap)
 {
+    MemoryThreadCache::SettleCallingThread();
     if (!IsInitialised()) {
         if (heap)
             AssertFailed(".\\Common\\MemoryManager", 732,
@@ -484,6 +498,7 @@ std::size_t MemoryManager::GetHeapFreeSize(MemoryHeap* heap)
 
 void MemoryManager::ReportHeap(MemoryHeap* heap, bool leaks, bool usage)
 {
+    MemoryThreadCache::SettleCallingThread();
     if (!leaks && !usage)
         return;
     if (heap) {
@@ -567,8 +582,9 @@ void StartTrackingMemoryLeaks()
         for (MemoryHeap* heap : {g_memory.safeHeap, g_memory.overflowHeap}) {
             if (!heap)
                 continue;
-            bytes += MemoryHeap::GetAllocatedSize(heap);
-            blocks += MemoryHeap::GetUsedBlockCount(heap);
+            MemoryThreadCache::Totals cached = MemoryThreadCache::GetCached(heap);
+            bytes += MemoryHeap::GetAllocatedSize(heap) - cached.usableBytes;
+            blocks += MemoryHeap::GetUsedBlockCount(heap) - cached.blocks;
         }
         Unlock();
         if ((bytes > kUntrackedBytesLimit || blocks > kUntrackedBlocksLimit) && !IsStudio())
