@@ -150,11 +150,6 @@ void* AllocateOverflow(std::size_t size, std::uint32_t alignment)
 // heap; the alignment is at least the heap's.
 void* AllocateFrom(std::size_t size, MemoryHeap* heap, std::uint32_t alignment)
 {
-    if (!heap && alignment <= 16 && size <= MemoryThreadCache::kLargestRequest) {
-        if (MemoryHeap* current = __atomic_load_n(&g_memory.current, __ATOMIC_RELAXED))
-            if (void* block = MemoryThreadCache::Allocate(size, current))
-                return block;
-    }
     Lock();
     bool named = heap != nullptr;
     if (!named)
@@ -173,6 +168,16 @@ void* AllocateFrom(std::size_t size, MemoryHeap* heap, std::uint32_t alignment)
         block = AllocateOverflow(size, alignment);
     Unlock();
     return block;
+}
+
+// A small block of the current heap from the calling thread's cache, or null. Any size from 1 to
+// the cache's largest and any alignment up to 16 (the cache's blocks have 16).
+inline void* AllocateFromThreadCache(std::size_t size, std::size_t alignment)
+{
+    if (alignment > MemoryThreadCache::kGranule || size - 1 >= MemoryThreadCache::kLargestRequest)
+        return nullptr;
+    MemoryHeap* current = __atomic_load_n(&g_memory.current, __ATOMIC_RELAXED);
+    return current ? MemoryThreadCache::Allocate(size, current) : nullptr;
 }
 
 MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
@@ -348,6 +353,9 @@ MemoryHeap* MemoryManager::CreateHeap(int type, std::size_t size, const char* na
 
 void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
 {
+    if (!heap)
+        if (void* block = AllocateFromThreadCache(size, 4))
+            return block;
     EnsureInitialised();
     if (size == 0)
         return nullptr;
@@ -356,6 +364,8 @@ void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
 
 void* MemoryManager::AllocateAligned(std::size_t size, std::size_t alignment)
 {
+    if (void* block = AllocateFromThreadCache(size, alignment))
+        return block;
     EnsureInitialised();
     if (size == 0 || alignment > 4096)
         return nullptr;
@@ -378,14 +388,12 @@ void* MemoryManager::AllocateOrPanic(std::size_t size, MemoryHeap* heap)
 
 void MemoryManager::Deallocate(void* pointer)
 {
-    if (!pointer || IsEmergencyBlock(pointer))
+    if (!pointer || MemoryThreadCache::Free(pointer) || IsEmergencyBlock(pointer))
         return;
     if (!IsInitialised())
         AssertFailed(".\\Common\\MemoryManager", 425,
                      "Vell::MemoryManager.Deallocate(): pointer != NULL but this block was not allocated by manager "
                      "(pointer is incorrect)");
-    if (MemoryThreadCache::Free(pointer))
-        return;
     MemoryHeap::PrefetchForFree(pointer);
     Lock();
     MemoryHeap::Free(pointer);
