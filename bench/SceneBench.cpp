@@ -4,9 +4,13 @@
 // Each image has a rotation track and a colour track; the scene's timeline loops over them (a
 // go-to marker at frame 40 jumps back to frame 0). Cases:
 //  - SceneLoad:    reading the file into an actor tree (milliseconds per load);
-//  - SceneAdvance: one Update of 16 ms of the whole tree (the counter per_actor is the goal's
-//                  figure: under 100 ns per actor and frame); also with 1,000 images, whose tree
-//                  fits the caches, to tell memory stalls from work;
+//  - SceneAdvance: one Update of 16 ms of the whole tree, per actor and frame (goal: under
+//                  100 ns), for scenes of 1,000, 10,000 and 100,000 images held at once and run
+//                  in interleaved rounds, then for a fresh 10,000-image scene loaded after the
+//                  100,000-image one was freed, interleaved with the first 10,000-image scene.
+//                  Goals: 100,000 images at most 1.5x the 1,000-image figure (x100k_over_1k),
+//                  and the scene loaded after the large one at most 1.2x the first
+//                  (after_over_fresh);
 //  - SceneDraw:    the tree's frame (resources, RenderSubtree, present) against the renderer's
 //                  own frame of the same quads (one DrawTexturedRect2d each, same texture, size
 //                  and blending), alternating within each iteration; the counter ratio is
@@ -22,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +41,10 @@ namespace {
 using namespace ViewBench;
 
 constexpr int kImageCount = 10000;
-// A smaller scene whose tree fits the processor's caches, to tell memory stalls from work.
+// A smaller scene whose tree fits the processor's caches, to tell memory stalls from work, and a
+// larger one that fits none.
 constexpr int kSmallImageCount = 1000;
+constexpr int kLargeImageCount = 100000;
 constexpr float kImageSize = 16.0f;
 std::string ScenePath(int images)
 {
@@ -133,7 +140,6 @@ public:
     {
         Bench& bench = Get();
         bench.m_scene.reset();
-        bench.m_smallScene.reset();
         Vell::TextureManager::Instance()->UnloadUnreferencedTextures(100);
         if (bench.m_renderer) {
             bench.m_renderer->DestroyAllRenderContexts();
@@ -163,7 +169,7 @@ public:
     // is visible).
     Vell::Actor* Scene(int images)
     {
-        std::unique_ptr<Vell::Actor>& scene = images == kImageCount ? m_scene : m_smallScene;
+        std::unique_ptr<Vell::Actor>& scene = m_scene;
         if (!scene) {
             scene.reset(Vell::LoadActor(ScenePath(images)));
             scene->PlayFromFrame(0);
@@ -192,7 +198,8 @@ private:
         std::filesystem::create_directories(root + "/scenebench");
         if (!WriteDiscPng(root + "/scenebench/disc.png") ||
             !WriteSceneFile(root + "/" + ScenePath(kImageCount), kImageCount) ||
-            !WriteSceneFile(root + "/" + ScenePath(kSmallImageCount), kSmallImageCount)) {
+            !WriteSceneFile(root + "/" + ScenePath(kSmallImageCount), kSmallImageCount) ||
+            !WriteSceneFile(root + "/" + ScenePath(kLargeImageCount), kLargeImageCount)) {
             m_error = "cannot write the scene's files";
             return;
         }
@@ -205,7 +212,6 @@ private:
     DX8Renderer* m_renderer = nullptr;
     DX8RenderContext* m_view = nullptr;
     std::unique_ptr<Vell::Actor> m_scene;
-    std::unique_ptr<Vell::Actor> m_smallScene;
     std::uint32_t m_lastPixel = 0;
 };
 
@@ -251,6 +257,52 @@ void BM_SceneLoad(benchmark::State& state)
     state.counters["images"] = kImageCount;
 }
 
+// A scene of that many images read anew, playing from frame 0, updated once.
+std::unique_ptr<Vell::Actor> LoadPlayingScene(int images)
+{
+    std::unique_ptr<Vell::Actor> scene(Vell::LoadActor(ScenePath(images)));
+    scene->PlayFromFrame(0);
+    scene->Update(0);
+    return scene;
+}
+
+// Nanoseconds per actor and frame of one round: enough frames for about 20 million actor updates.
+double AdvanceRound(Vell::Actor& scene, int actors)
+{
+    const int frames = std::max(4, 20000000 / actors);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+        scene.Update(16);
+        Vell::Actor::FlushDeferredDeletes();
+    }
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / frames / actors;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Each scene in turn, the order rotating from round to round; the median per scene.
+std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, int rounds)
+{
+    std::vector<std::vector<double>> figures(scenes.size());
+    std::vector<int> actors;
+    for (Vell::Actor* scene : scenes)
+        actors.push_back(scene->CountActors());
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t turn = 0; turn < scenes.size(); ++turn) {
+            const std::size_t which = (static_cast<std::size_t>(round) + turn) % scenes.size();
+            figures[which].push_back(AdvanceRound(*scenes[which], actors[which]));
+        }
+    std::vector<double> medians;
+    for (const std::vector<double>& values : figures)
+        medians.push_back(Median(values));
+    return medians;
+}
+
 void BM_SceneAdvance(benchmark::State& state)
 {
     Bench& bench = Bench::Get();
@@ -258,16 +310,24 @@ void BM_SceneAdvance(benchmark::State& state)
         state.SkipWithError(bench.Error().c_str());
         return;
     }
-    Vell::Actor* scene = bench.Scene(static_cast<int>(state.range(0)));
-    const int actors = scene->CountActors();
+    const char* roundsText = std::getenv("SCENE_BENCH_ROUNDS");
+    const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 5;
     for (auto _ : state) {
-        scene->Update(16);
-        Vell::Actor::FlushDeferredDeletes();
+        std::unique_ptr<Vell::Actor> small = LoadPlayingScene(kSmallImageCount);
+        std::unique_ptr<Vell::Actor> medium = LoadPlayingScene(kImageCount);
+        std::unique_ptr<Vell::Actor> large = LoadPlayingScene(kLargeImageCount);
+        const std::vector<double> sizes = InterleavedRounds({small.get(), medium.get(), large.get()}, rounds);
+        large.reset();
+        std::unique_ptr<Vell::Actor> after = LoadPlayingScene(kImageCount);
+        const std::vector<double> again = InterleavedRounds({medium.get(), after.get()}, rounds);
+        state.counters["ns_1k"] = sizes[0];
+        state.counters["ns_10k"] = sizes[1];
+        state.counters["ns_100k"] = sizes[2];
+        state.counters["x100k_over_1k"] = sizes[2] / sizes[0];
+        state.counters["ns_10k_first"] = again[0];
+        state.counters["ns_10k_after_100k"] = again[1];
+        state.counters["after_over_fresh"] = again[1] / again[0];
     }
-    state.counters["actors"] = actors;
-    // Seconds per actor and frame (printed with an SI prefix: "n" for nanoseconds).
-    state.counters["per_actor"] = benchmark::Counter(
-        static_cast<double>(actors), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Both frames in turn within each iteration (their order alternating), so that a change in the
@@ -314,7 +374,7 @@ void BM_SceneDraw(benchmark::State& state)
 }
 
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SceneAdvance)->ArgName("images")->Arg(kImageCount)->Arg(kSmallImageCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneAdvance)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SceneDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
