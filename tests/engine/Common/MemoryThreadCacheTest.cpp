@@ -2,6 +2,7 @@
 
 #include "MemoryHeap.h"
 #include "MemoryManager.h"
+#include "MemoryTestHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,6 @@ namespace {
 using Vell::MemoryHeap;
 using Vell::MemoryManager;
 using Vell::MemoryThreadCache;
-
-// Heaps are never destroyed and a heap made current takes every allocation of the process, so
-// the cases that need a heap of their own run in a fresh process: the body returns an empty text
-// on success, else what went wrong.
-#define EXPECT_IN_CHILD(body)                                                                                    \
-    EXPECT_EXIT(                                                                                                 \
-        {                                                                                                        \
-            std::string failure = (body)();                                                                      \
-            if (!failure.empty())                                                                                \
-                std::fprintf(stderr, "CHILD FAILED: %s\n", failure.c_str());                                     \
-            std::fflush(stderr);                                                                                 \
-            ::_exit(failure.empty() ? 0 : 2);                                                                    \
-        },                                                                                                       \
-        testing::ExitedWithCode(0), "")
 
 std::string CheckHeap(MemoryHeap* heap)
 {
