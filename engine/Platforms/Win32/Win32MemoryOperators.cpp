@@ -76,7 +76,7 @@ bool FreeIfForeign(void* pointer) noexcept
     return true;
 }
 
-void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept
+[[gnu::always_inline]] inline void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept
 {
     if (size == 0)
         size = 1;
@@ -104,7 +104,7 @@ void Release(void* pointer) noexcept
     Vell::MemoryManager::Deallocate(pointer);
 }
 
-void* AllocateOrThrow(std::size_t size, std::size_t alignment)
+[[gnu::always_inline]] inline void* AllocateOrThrow(std::size_t size, std::size_t alignment)
 {
     if (void* block = AllocateOrNull(size, alignment))
         return block;
