@@ -586,6 +586,7 @@ void StartTrackingMemoryLeaks()
     std::size_t bytes = 0;
     std::uint32_t blocks = 0;
     if (g_memory.safeHeap) {
+        MemoryThreadCache::SettleCallingThread();
         Lock();
         for (MemoryHeap* heap : {g_memory.safeHeap, g_memory.overflowHeap}) {
             if (!heap)
