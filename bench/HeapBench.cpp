@@ -13,6 +13,7 @@
 // glibc's malloc is reached through the C library's own handle: the engine replaces operator
 // new, and a linked mimalloc replaces malloc itself (its __libc_malloc too), so neither the plain
 // name nor __libc_malloc would reach glibc.
+#include "MemoryHeap.h"
 #include "MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -137,6 +138,18 @@ struct Rounds {
     double Fastest() const { return ns.empty() ? 0.0 : *std::min_element(ns.begin(), ns.end()); }
 };
 
+// The bytes a heap has committed: each pool's area up to the end of its committed memory.
+std::size_t CommittedBytes(const Vell::MemoryHeap* heap)
+{
+    std::size_t total = 0;
+    Vell::MemoryManager::AcquireLock();
+    for (const Vell::MemoryPool* pool : {&heap->smallPool, &heap->commonPool})
+        if (pool->origin)
+            total += static_cast<std::size_t>(pool->hugePiece.committedEnd - pool->origin);
+    Vell::MemoryManager::ReleaseLock();
+    return total;
+}
+
 template <typename Engine>
 void Measure(benchmark::State& state)
 {
@@ -177,6 +190,9 @@ void Measure(benchmark::State& state)
     state.counters["x_mimalloc"] = engineRounds.Median() / mimallocRounds.Median();
 #endif
     state.counters["rounds"] = static_cast<double>(engineRounds.ns.size());
+    // What the heap committed for the workload's live blocks (of 8 to 256 bytes, 100k of them).
+    state.counters["live_MiB"] = double(kLiveBlocks) * (kMinSize + kMaxSize) / 2 / 1048576.0;
+    state.counters["heap_committed_MiB"] = double(CommittedBytes(Vell::MemoryManager::GetCurrentHeap())) / 1048576.0;
 }
 
 void BM_EngineOperatorNew(benchmark::State& state)
