@@ -10,8 +10,8 @@ namespace {
 
 using u32 = std::uint32_t;
 
-// Blocks a class takes from the heap at once. With at most 32 kept per class, a thread's cache
-// holds at most about 150 KiB.
+// Blocks a class takes from the heap at once. With at most 64 kept per class, a thread's cache
+// holds at most about 300 KiB.
 constexpr u32 kRefillBatch = 16;
 
 pthread_key_t g_exitKey;

@@ -95,7 +95,7 @@ private:
     // block leaves the cache.
     static constexpr std::uint32_t kCachedMark = 0x6B63614Cu;
     // The most blocks a class keeps; past that, half of them go back to the heap.
-    static constexpr std::uint32_t kMostPerClass = 32;
+    static constexpr std::uint32_t kMostPerClass = 64;
 
     static std::uint32_t& Word(void* address) { return *static_cast<std::uint32_t*>(address); }
     static char* BlockOf(void* pointer) { return static_cast<char*>(pointer) - MemoryHeap::kBlockHeaderSize; }
