@@ -100,19 +100,23 @@ void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimat
         const std::int64_t at = static_cast<std::int64_t>(index) + std::int64_t(direction) * distance;
         return at >= 0 && at < std::int64_t(count) ? entries[at].item : nullptr;
     };
-    if (const Actor* far = childAt(8)) {
-        // The lines the passes read: the object's header, collections, timeline state and the
-        // first fields past the actor's own (a graphic's flags, rotation and colour).
+    if (const Actor* far = childAt(16)) {
+        // The lines the passes read: the object's header with its animator list, the children,
+        // the timeline state, and the first fields past the actor's own (a graphic's transform,
+        // flags, rotation and colour).
         const char* object = reinterpret_cast<const char*>(far);
-        for (std::size_t line = 0; line < sizeof(Actor) + 128; line += 64)
-            __builtin_prefetch(object + line);
+        __builtin_prefetch(object);
+        __builtin_prefetch(&far->m_children);
+        __builtin_prefetch(&far->m_playing);
+        __builtin_prefetch(object + sizeof(Actor));
+        __builtin_prefetch(object + sizeof(Actor) + 64);
     }
     if (!withAnimators)
         return;
-    if (const Actor* near = childAt(4))
+    if (const Actor* near = childAt(8))
         if (const auto* list = near->GetAnimators().GetEntries())
             __builtin_prefetch(list);
-    if (const Actor* next = childAt(2)) {
+    if (const Actor* next = childAt(4)) {
         const AnimatorCollection& animators = next->GetAnimators();
         const auto* list = animators.GetEntries();
         for (std::uint32_t i = 0; i < animators.GetCount() && i < 4; ++i) {

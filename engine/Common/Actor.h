@@ -225,7 +225,7 @@ private:
     // The passes over every child of a large scene wait on memory: each child's object, its
     // animator list and its animators lie in blocks of their own. Asks, while child index is
     // visited in the given direction (1 or -1), for what the next children will read: objects
-    // eight ahead, animator lists four ahead, animators two ahead (with animators: the passes
+    // sixteen ahead, animator lists eight ahead, animators four ahead (with animators: the passes
     // that apply them). A hint only: it changes nothing.
     void PrefetchChildren(std::uint32_t index, int direction, bool withAnimators) const;
 
