@@ -4,14 +4,19 @@
 // Each image has a rotation track and a colour track; the scene's timeline loops over them (a
 // go-to marker at frame 40 jumps back to frame 0). Cases:
 //  - SceneLoad:    reading the file into an actor tree (milliseconds per load);
-//  - SceneAdvance: one Update of 16 ms of the whole tree (the counter per_actor is the goal's
-//                  figure: under 100 ns per actor and frame); also with 1,000 images, whose tree
-//                  fits the caches, to tell memory stalls from work;
+//  - SceneAdvance: one Update of 16 ms of the whole tree, per actor and frame (goal: under
+//                  100 ns), for scenes of 1,000, 10,000 and 100,000 images held at once and run
+//                  in interleaved rounds, then for a fresh 10,000-image scene loaded after the
+//                  100,000-image one was freed, interleaved with the first 10,000-image scene.
+//                  Goals: 100,000 images at most 1.5x the 1,000-image figure (x100k_over_1k),
+//                  and the scene loaded after the large one at most 1.2x the first
+//                  (after_over_fresh);
 //  - SceneDraw:    the tree's frame (resources, RenderSubtree, present) against the renderer's
 //                  own frame of the same quads (one DrawTexturedRect2d each, same texture, size
 //                  and blending), alternating within each iteration; the counter ratio is
 //                  scene / renderer (goal: within 1.25).
 #include "Actor.h"
+#include "BundleSystem.h"
 #include "Graphic.h"
 #include "SceneFile.h"
 #include "Strings.h"
@@ -19,10 +24,13 @@
 #include "ViewBenchSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -33,23 +41,41 @@ namespace {
 using namespace ViewBench;
 
 constexpr int kImageCount = 10000;
-// A smaller scene whose tree fits the processor's caches, to tell memory stalls from work.
+// A smaller scene whose tree fits the processor's caches, to tell memory stalls from work, and a
+// larger one that fits none.
 constexpr int kSmallImageCount = 1000;
+constexpr int kLargeImageCount = 100000;
 constexpr float kImageSize = 16.0f;
-// The scene file's name in the bench's directory, and its path in the mounted data.
-std::string SceneName(int images)
-{
-    return "images" + std::to_string(images) + ".scene";
-}
 std::string ScenePath(int images)
 {
-    return "scenebench/" + SceneName(images);
+    return "scenebench/images" + std::to_string(images) + ".scene";
 }
 
 // Where the images stand: spread over the view by a fixed sequence.
 std::vector<Vell::Vector2> Positions(int images)
 {
     return SpreadCorners(images, kImageSize);
+}
+
+// A soft disc, opaque in the middle and fading out to the edge.
+bool WriteDiscPng(const std::string& path)
+{
+    std::vector<std::uint8_t> rgba(kTextureSize * kTextureSize * 4);
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            std::uint8_t* texel = &rgba[static_cast<std::size_t>(y * kTextureSize + x) * 4];
+            texel[0] = 0xFF;
+            texel[1] = 0xC0;
+            texel[2] = 0x80;
+            texel[3] = static_cast<std::uint8_t>(DiscAlpha(x, y));
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kTextureSize;
+    image.height = kTextureSize;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 std::string ImageText(int index, const Vell::Vector2& position)
@@ -98,7 +124,7 @@ bool WriteSceneFile(const std::string& path, int images)
     return out.good();
 }
 
-// The render layer as the editor has it, one 1280x720 view, and the scene files in a mounted
+// The render layer as the editor has it, one 1280x720 view, and the scene file in a mounted
 // directory; made once per process.
 class Bench {
 public:
@@ -108,24 +134,42 @@ public:
         return *bench;
     }
 
+    // Everything the bench made, before the exit handlers of the engine's services that it used
+    // (the entry made them first) and before the final leak report.
     static void Shutdown()
     {
         Bench& bench = Get();
         bench.m_scene.reset();
-        bench.m_smallScene.reset();
-        bench.m_session.Close();
+        Vell::TextureManager::Instance()->UnloadUnreferencedTextures(100);
+        if (bench.m_renderer) {
+            bench.m_renderer->DestroyAllRenderContexts();
+            delete bench.m_renderer;
+            SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
+        }
+        if (GameRenderWindow* game = SubsystemBase<GameRenderWindow>::GetInstance()) {
+            game->Hide();
+            ::DestroyWindow(game->GetHandle());
+            delete game;
+            SubsystemBase<GameRenderWindow>::SetInstance(nullptr);
+        }
+        delete SubsystemBase<PlatformVideoSystem>::GetInstance();
+        SubsystemBase<PlatformVideoSystem>::SetInstance(nullptr);
+        if (!bench.m_root.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(bench.m_root, error);
+        }
         delete &bench;
     }
 
-    const std::string& Error() const { return m_session.Error(); }
-    DX8Renderer* Renderer() const { return m_session.Renderer(); }
-    DX8RenderContext* View() const { return m_session.View(); }
+    const std::string& Error() const { return m_error; }
+    DX8Renderer* Renderer() const { return m_renderer; }
+    DX8RenderContext* View() const { return m_view; }
 
     // The scene of that many images read once, playing from frame 0, updated once (so that it
     // is visible).
     Vell::Actor* Scene(int images)
     {
-        std::unique_ptr<Vell::Actor>& scene = images == kImageCount ? m_scene : m_smallScene;
+        std::unique_ptr<Vell::Actor>& scene = m_scene;
         if (!scene) {
             scene.reset(Vell::LoadActor(ScenePath(images)));
             scene->PlayFromFrame(0);
@@ -137,18 +181,38 @@ public:
 private:
     Bench()
     {
-        m_session.Open("Scene Bench View", "scenebench");
-        if (!m_session.Error().empty())
+        if (!HasDirect3D()) {
+            m_error = "no Direct3D (EGL) on this machine";
             return;
+        }
         std::atexit(&Bench::Shutdown);
-        m_session.Mount(WriteDiscPng(m_session.Path("disc.png")) &&
-                        WriteSceneFile(m_session.Path(SceneName(kImageCount)), kImageCount) &&
-                        WriteSceneFile(m_session.Path(SceneName(kSmallImageCount)), kSmallImageCount));
+        const ViewBench::View view = CreateView("Scene Bench View", &m_lastPixel);
+        m_renderer = view.renderer;
+        m_view = view.context;
+
+        std::string root = (std::filesystem::temp_directory_path() / "vell-scenebench-XXXXXX").string();
+        if (!::mkdtemp(root.data())) {
+            m_error = "no temporary directory";
+            return;
+        }
+        std::filesystem::create_directories(root + "/scenebench");
+        if (!WriteDiscPng(root + "/scenebench/disc.png") ||
+            !WriteSceneFile(root + "/" + ScenePath(kImageCount), kImageCount) ||
+            !WriteSceneFile(root + "/" + ScenePath(kSmallImageCount), kSmallImageCount) ||
+            !WriteSceneFile(root + "/" + ScenePath(kLargeImageCount), kLargeImageCount)) {
+            m_error = "cannot write the scene's files";
+            return;
+        }
+        Vell::BundleSystem::Instance()->Mount(root);
+        m_root = root;
     }
 
-    Session m_session;
+    std::string m_error;
+    std::string m_root;
+    DX8Renderer* m_renderer = nullptr;
+    DX8RenderContext* m_view = nullptr;
     std::unique_ptr<Vell::Actor> m_scene;
-    std::unique_ptr<Vell::Actor> m_smallScene;
+    std::uint32_t m_lastPixel = 0;
 };
 
 // The tree's frame as the editor draws a view: resources around the frame.
@@ -193,6 +257,52 @@ void BM_SceneLoad(benchmark::State& state)
     state.counters["images"] = kImageCount;
 }
 
+// A scene of that many images read anew, playing from frame 0, updated once.
+std::unique_ptr<Vell::Actor> LoadPlayingScene(int images)
+{
+    std::unique_ptr<Vell::Actor> scene(Vell::LoadActor(ScenePath(images)));
+    scene->PlayFromFrame(0);
+    scene->Update(0);
+    return scene;
+}
+
+// Nanoseconds per actor and frame of one round: enough frames for about 20 million actor updates.
+double AdvanceRound(Vell::Actor& scene, int actors)
+{
+    const int frames = std::max(4, 20000000 / actors);
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+        scene.Update(16);
+        Vell::Actor::FlushDeferredDeletes();
+    }
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / frames / actors;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Each scene in turn, the order rotating from round to round; the median per scene.
+std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, int rounds)
+{
+    std::vector<std::vector<double>> figures(scenes.size());
+    std::vector<int> actors;
+    for (Vell::Actor* scene : scenes)
+        actors.push_back(scene->CountActors());
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t turn = 0; turn < scenes.size(); ++turn) {
+            const std::size_t which = (static_cast<std::size_t>(round) + turn) % scenes.size();
+            figures[which].push_back(AdvanceRound(*scenes[which], actors[which]));
+        }
+    std::vector<double> medians;
+    for (const std::vector<double>& values : figures)
+        medians.push_back(Median(values));
+    return medians;
+}
+
 void BM_SceneAdvance(benchmark::State& state)
 {
     Bench& bench = Bench::Get();
@@ -200,16 +310,24 @@ void BM_SceneAdvance(benchmark::State& state)
         state.SkipWithError(bench.Error().c_str());
         return;
     }
-    Vell::Actor* scene = bench.Scene(static_cast<int>(state.range(0)));
-    const int actors = scene->CountActors();
+    const char* roundsText = std::getenv("SCENE_BENCH_ROUNDS");
+    const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 5;
     for (auto _ : state) {
-        scene->Update(16);
-        Vell::Actor::FlushDeferredDeletes();
+        std::unique_ptr<Vell::Actor> small = LoadPlayingScene(kSmallImageCount);
+        std::unique_ptr<Vell::Actor> medium = LoadPlayingScene(kImageCount);
+        std::unique_ptr<Vell::Actor> large = LoadPlayingScene(kLargeImageCount);
+        const std::vector<double> sizes = InterleavedRounds({small.get(), medium.get(), large.get()}, rounds);
+        large.reset();
+        std::unique_ptr<Vell::Actor> after = LoadPlayingScene(kImageCount);
+        const std::vector<double> again = InterleavedRounds({medium.get(), after.get()}, rounds);
+        state.counters["ns_1k"] = sizes[0];
+        state.counters["ns_10k"] = sizes[1];
+        state.counters["ns_100k"] = sizes[2];
+        state.counters["x100k_over_1k"] = sizes[2] / sizes[0];
+        state.counters["ns_10k_first"] = again[0];
+        state.counters["ns_10k_after_100k"] = again[1];
+        state.counters["after_over_fresh"] = again[1] / again[0];
     }
-    state.counters["actors"] = actors;
-    // Seconds per actor and frame (printed with an SI prefix: "n" for nanoseconds).
-    state.counters["per_actor"] = benchmark::Counter(
-        static_cast<double>(actors), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Both frames in turn within each iteration (their order alternating), so that a change in the
@@ -256,7 +374,7 @@ void BM_SceneDraw(benchmark::State& state)
 }
 
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SceneAdvance)->ArgName("images")->Arg(kImageCount)->Arg(kSmallImageCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneAdvance)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SceneDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace

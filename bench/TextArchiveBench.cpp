@@ -1,7 +1,14 @@
 // The text archive at level size: 5,000 objects of 5 fields each, holding 4 million numbers in
-// single-line lists, written to and read from memory. memcpy of the same bytes is the limit.
+// single-line lists, written to and read from one memory stream.
 //
-// Goal: reading at least 400 MB/s, writing at least as fast (bytes of archive text per second).
+// BM_TextArchive runs writing and reading in interleaved rounds (the order alternating), so that
+// a change in the machine's load touches both alike, and reports the median of each in bytes of
+// archive text per second with write_over_read (goal: at least 1; reading's own goal is at least
+// 400 MB/s). Writing goes over the archive's own stream in place, as a level is saved again, and
+// reading goes through that stream without a copy; peak_over_archive is the process's peak
+// resident memory over the archive's size (goal: under 2). BM_MemcpyLimit is the limit: copying
+// the same bytes, a quarter of the archive at a time. TEXT_BENCH_ROUNDS changes the rounds
+// (default 10).
 #include "Collection.h"
 #include "MemoryStream.h"
 #include "Object.h"
@@ -9,7 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,17 +31,19 @@ namespace Vell {
 // A list of numbers, as key sequences and meshes store them: a single-line list of floats.
 template <>
 struct PropertyValue<std::vector<float>> {
+    // Read into a scratch list first, so that the object keeps a list of its exact length.
     static std::vector<float> Read(IArchive& archive)
     {
-        std::vector<float> values;
+        static std::vector<float> scratch;
+        scratch.clear();
         archive.BeginCollection();
         while (!archive.IsEndOfCollection()) {
             archive.BeginItem();
-            values.push_back(archive.ReadFloat());
+            scratch.push_back(archive.ReadFloat());
             archive.EndItem();
         }
         archive.EndCollection();
-        return values;
+        return std::vector<float>(scratch.begin(), scratch.end());
     }
     static void Write(OArchive& archive, const std::vector<float>& values)
     {
@@ -121,58 +134,101 @@ BenchLevel& Level()
     return *level;
 }
 
-const std::string& LevelText()
+// The archive's text, written once by the writer: the stream every case works on.
+Vell::MemoryStream& TextStream()
 {
-    static const std::string text = [] {
-        Vell::MemoryStream stream;
+    static Vell::MemoryStream stream;
+    static const bool written = [] {
         Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
         Level().Write(archive);
-        return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+        return true;
     }();
-    return text;
+    static_cast<void>(written);
+    return stream;
 }
 
-void BM_WriteText(benchmark::State& state)
+double PeakResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double WriteSeconds(BenchLevel& level, Vell::MemoryStream& stream)
+{
+    const auto start = std::chrono::steady_clock::now();
+    stream.Seek(0, Vell::Stream::Begin);
+    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
+    level.Write(archive);
+    benchmark::DoNotOptimize(stream.GetData());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double ReadSeconds(Vell::MemoryStream& stream)
+{
+    const auto start = std::chrono::steady_clock::now();
+    stream.Seek(0, Vell::Stream::Begin);
+    Vell::ITextArchive archive(stream, "level");
+    std::unique_ptr<Vell::Object> level(Vell::Object::CreateFromArchive(archive));
+    benchmark::DoNotOptimize(level.get());
+    level.reset();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_TextArchive(benchmark::State& state)
 {
     BenchLevel& level = Level();
-    const std::size_t size = LevelText().size();
-    // The stream's memory is kept between rounds: what is measured is the writer.
-    Vell::MemoryStream stream(static_cast<int>(size), Vell::MemoryStream::AutoResize);
+    Vell::MemoryStream& stream = TextStream();
+    const int size = stream.GetSize();
+    const char* rounds = std::getenv("TEXT_BENCH_ROUNDS");
+    const int roundCount = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 10;
+    std::vector<double> writeRates, readRates;
     for (auto _ : state) {
-        stream.Seek(0, Vell::Stream::Begin);
-        Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
-        level.Write(archive);
-        benchmark::DoNotOptimize(stream.GetData());
+        for (int round = 0; round < roundCount; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((round + turn) % 2 == 0)
+                    writeRates.push_back(size / WriteSeconds(level, stream) / 1e6);
+                else
+                    readRates.push_back(size / ReadSeconds(stream) / 1e6);
+            }
+            if (stream.GetSize() != size)
+                state.SkipWithError("the archive came out in another size");
+        }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+    const double archiveMiB = size / 1048576.0;
+    const double peakMiB = PeakResidentMiB();
+    state.counters["write_MBps"] = Median(writeRates);
+    state.counters["read_MBps"] = Median(readRates);
+    state.counters["write_over_read"] = Median(writeRates) / Median(readRates);
+    state.counters["archive_MiB"] = archiveMiB;
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["peak_over_archive"] = peakMiB / archiveMiB;
 }
-BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_ReadText(benchmark::State& state)
-{
-    const std::string& text = LevelText();
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    for (auto _ : state) {
-        stream.Seek(0, Vell::Stream::Begin);
-        Vell::ITextArchive archive(stream, "level");
-        std::unique_ptr<Vell::Object> level(Vell::Object::CreateFromArchive(archive));
-        benchmark::DoNotOptimize(level.get());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
-}
-BENCHMARK(BM_ReadText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TextArchive)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The limit: copying the same bytes.
 void BM_MemcpyLimit(benchmark::State& state)
 {
-    const std::string& text = LevelText();
-    std::vector<char> copy(text.size());
+    Vell::MemoryStream& stream = TextStream();
+    const std::size_t size = static_cast<std::size_t>(stream.GetSize());
+    const std::size_t quarter = size / 4;
+    std::vector<char> copy(quarter);
     for (auto _ : state) {
-        std::memcpy(copy.data(), text.data(), text.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
+        for (std::size_t at = 0; at + quarter <= size; at += quarter) {
+            std::memcpy(copy.data(), stream.GetData() + at, quarter);
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(quarter * 4));
 }
 BENCHMARK(BM_MemcpyLimit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

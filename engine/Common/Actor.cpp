@@ -92,6 +92,42 @@ Actor* Actor::GetEnabledChild(std::uint32_t index) const
     return m_children.IsItemDisabled(index) ? nullptr : m_children.GetAt(index);
 }
 
+void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimators) const
+{
+    const std::uint32_t count = m_children.GetCount();
+    const auto* entries = m_children.GetEntries();
+    auto childAt = [&](int distance) -> const Actor* {
+        const std::int64_t at = static_cast<std::int64_t>(index) + std::int64_t(direction) * distance;
+        return at >= 0 && at < std::int64_t(count) ? entries[at].item : nullptr;
+    };
+    if (const Actor* far = childAt(16)) {
+        // The lines the passes read: the object's header with its animator list, the children,
+        // the timeline state, and the first fields past the actor's own (a graphic's transform,
+        // flags, rotation and colour).
+        const char* object = reinterpret_cast<const char*>(far);
+        __builtin_prefetch(object);
+        __builtin_prefetch(&far->m_children);
+        __builtin_prefetch(&far->m_playing);
+        __builtin_prefetch(object + sizeof(Actor));
+        __builtin_prefetch(object + sizeof(Actor) + 64);
+    }
+    if (!withAnimators)
+        return;
+    if (const Actor* near = childAt(8))
+        if (const auto* list = near->GetAnimators().GetEntries())
+            __builtin_prefetch(list);
+    if (const Actor* next = childAt(4)) {
+        const AnimatorCollection& animators = next->GetAnimators();
+        const auto* list = animators.GetEntries();
+        for (std::uint32_t i = 0; i < animators.GetCount() && i < 4; ++i) {
+            // The animator and, usually right behind it, its key block.
+            const char* animator = reinterpret_cast<const char*>(list[i].item);
+            __builtin_prefetch(animator);
+            __builtin_prefetch(animator + 64);
+        }
+    }
+}
+
 //-----------------------------------------------------------------------------
 // Virtual operations
 //-----------------------------------------------------------------------------
@@ -121,6 +157,7 @@ void Actor::UpdateStep(int milliseconds)
     for (std::uint32_t i = m_children.GetCount(); i-- > 0;) {
         if (i >= m_children.GetCount())
             continue;
+        PrefetchChildren(i, -1, false);
         if (Actor* child = GetEnabledChild(i))
             child->UpdateStep(milliseconds);
     }

@@ -222,6 +222,12 @@ private:
 
     // The child of the entry when it takes part in the passes (enabled), else null.
     Actor* GetEnabledChild(std::uint32_t index) const;
+    // The passes over every child of a large scene wait on memory: each child's object, its
+    // animator list and its animators lie in blocks of their own. Asks, while child index is
+    // visited in the given direction (1 or -1), for what the next children will read: objects
+    // sixteen ahead, animator lists eight ahead, animators four ahead (with animators: the passes
+    // that apply them). A hint only: it changes nothing.
+    void PrefetchChildren(std::uint32_t index, int direction, bool withAnimators) const;
 
     ActorCollection m_children{this};
     MarkerCollection m_markers{this};

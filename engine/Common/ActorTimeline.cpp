@@ -46,9 +46,11 @@ void Actor::AdvanceTimeline(int milliseconds)
     if (reached) {
         // A go-to marker may have moved the time: the key events are those of where it stands.
         const int eventFrame = GetCurrentFrame();
-        for (std::uint32_t i = 0; i < m_children.GetCount(); ++i)
+        for (std::uint32_t i = 0; i < m_children.GetCount(); ++i) {
+            PrefetchChildren(i, 1, true);
             if (Actor* child = GetEnabledChild(i))
                 child->FireKeyEvents(eventFrame);
+        }
     }
 }
 
@@ -88,9 +90,11 @@ void Actor::ApplyChildAnimators(std::int64_t milliseconds)
 {
     m_time = milliseconds;
     const std::int64_t eased = EaseTime(milliseconds);
-    for (std::uint32_t i = 0; i < m_children.GetCount(); ++i)
+    for (std::uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        PrefetchChildren(i, 1, true);
         if (Actor* child = GetEnabledChild(i))
             child->ApplyAnimators(eased);
+    }
 }
 
 std::int64_t Actor::EaseTime(std::int64_t milliseconds) const

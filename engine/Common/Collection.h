@@ -75,6 +75,8 @@ public:
         return m_entries[index].item;
     }
     T* operator[](std::uint32_t index) const { return GetAt(index); }
+    // The entries as they lie in memory (GetCount of them), for walks that read ahead.
+    const Entry* GetEntries() const { return m_entries; }
 
     bool IsItemDisabled(std::uint32_t index) const
     {

@@ -4,6 +4,7 @@
 #include "MemoryArena.h"
 #include "MemoryHeap.h"
 #include "MemoryReport.h"
+#include "MemoryThreadCache.h"
 #include "SpinLock.h"
 #include "Strings.h"
 #include "Studio.h"
@@ -169,6 +170,16 @@ void* AllocateFrom(std::size_t size, MemoryHeap* heap, std::uint32_t alignment)
     return block;
 }
 
+// A small block of the current heap from the calling thread's cache, or null. Any size from 1 to
+// the cache's largest and any alignment up to 16 (the cache's blocks have 16).
+inline void* AllocateFromThreadCache(std::size_t size, std::size_t alignment)
+{
+    if (alignment > MemoryThreadCache::kGranule || size - 1 >= MemoryThreadCache::kLargestRequest)
+        return nullptr;
+    MemoryHeap* current = __atomic_load_n(&g_memory.current, __ATOMIC_RELAXED);
+    return current ? MemoryThreadCache::Allocate(size, current) : nullptr;
+}
+
 MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
 {
     return heap == MemoryManager::CRTHeapArgument() ? g_memory.crtHeap : heap;
@@ -180,8 +191,11 @@ MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
 // ExitProcess runs no exit handlers and gets no report.
 __attribute__((destructor(101))) void FinalLeakReport()
 {
-    if (g_memory.finalReportArmed && IsInitialised())
+    if (g_memory.finalReportArmed && IsInitialised()) {
+        // The exiting thread's cached blocks go back first; they were never the program's.
+        MemoryThreadCache::FlushAndCloseCallingThread();
         MemoryManager::ReportHeap(nullptr, true, false);
+    }
 }
 
 } // namespace
@@ -339,6 +353,9 @@ MemoryHeap* MemoryManager::CreateHeap(int type, std::size_t size, const char* na
 
 void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
 {
+    if (!heap)
+        if (void* block = AllocateFromThreadCache(size, 4))
+            return block;
     EnsureInitialised();
     if (size == 0)
         return nullptr;
@@ -347,6 +364,8 @@ void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
 
 void* MemoryManager::AllocateAligned(std::size_t size, std::size_t alignment)
 {
+    if (void* block = AllocateFromThreadCache(size, alignment))
+        return block;
     EnsureInitialised();
     if (size == 0 || alignment > 4096)
         return nullptr;
@@ -369,7 +388,7 @@ void* MemoryManager::AllocateOrPanic(std::size_t size, MemoryHeap* heap)
 
 void MemoryManager::Deallocate(void* pointer)
 {
-    if (!pointer || IsEmergencyBlock(pointer))
+    if (!pointer || MemoryThreadCache::Free(pointer) || IsEmergencyBlock(pointer))
         return;
     if (!IsInitialised())
         AssertFailed(".\\Common\\MemoryManager", 425,
@@ -448,6 +467,7 @@ std::size_t MemoryManager::GetBlockSize(const void* pointer)
 
 std::size_t MemoryManager::GetHeapAllocateSize(MemoryHeap* heap)
 {
+    MemoryThreadCache::SettleCallingThread();
     if (!IsInitialised()) {
         if (heap)
             AssertFailed(".\\Common\\MemoryManager", 715,
@@ -459,13 +479,15 @@ std::size_t MemoryManager::GetHeapAllocateSize(MemoryHeap* heap)
     if (!heap)
         heap = g_memory.current;
     CheckHandle(heap);
-    std::size_t size = MemoryHeap::GetAllocatedSize(heap);
+    // Blocks the threads hold cached for reuse are not the program's.
+    std::size_t size = MemoryHeap::GetAllocatedSize(heap) - MemoryThreadCache::GetCached(heap).usableBytes;
     Unlock();
     return size;
 }
 
 std::size_t MemoryManager::GetHeapFreeSize(MemoryHeap* heap)
 {
+    MemoryThreadCache::SettleCallingThread();
     if (!IsInitialised()) {
         if (heap)
             AssertFailed(".\\Common\\MemoryManager", 732,
@@ -484,6 +506,7 @@ std::size_t MemoryManager::GetHeapFreeSize(MemoryHeap* heap)
 
 void MemoryManager::ReportHeap(MemoryHeap* heap, bool leaks, bool usage)
 {
+    MemoryThreadCache::SettleCallingThread();
     if (!leaks && !usage)
         return;
     if (heap) {
@@ -563,12 +586,14 @@ void StartTrackingMemoryLeaks()
     std::size_t bytes = 0;
     std::uint32_t blocks = 0;
     if (g_memory.safeHeap) {
+        MemoryThreadCache::SettleCallingThread();
         Lock();
         for (MemoryHeap* heap : {g_memory.safeHeap, g_memory.overflowHeap}) {
             if (!heap)
                 continue;
-            bytes += MemoryHeap::GetAllocatedSize(heap);
-            blocks += MemoryHeap::GetUsedBlockCount(heap);
+            MemoryThreadCache::Totals cached = MemoryThreadCache::GetCached(heap);
+            bytes += MemoryHeap::GetAllocatedSize(heap) - cached.usableBytes;
+            blocks += MemoryHeap::GetUsedBlockCount(heap) - cached.blocks;
         }
         Unlock();
         if ((bytes > kUntrackedBytesLimit || blocks > kUntrackedBlocksLimit) && !IsStudio())

@@ -4,6 +4,7 @@
 #include "Diagnostics.h"
 #include "MemoryHeap.h"
 #include "MemoryManager.h"
+#include "MemoryThreadCache.h"
 #include "Strings.h"
 
 #include <Win32Kernel.h>
@@ -59,6 +60,8 @@ struct HeapFigures {
     double smallFragmentation;
     double commonFragmentation;
     std::uint32_t trackedBlocks;
+    std::uint32_t cachedBlocks;
+    std::size_t cachedBytes;
 };
 
 // Under the lock: the tracked used blocks of a pool, in address order, at most 50 of them.
@@ -68,14 +71,16 @@ void CollectLeaks(const MemoryPool& pool, LeakEntry* entries, int& count, std::u
     const char* p = pool.origin;
     const char* end = pool.hugePiece.start;
     while (p && p < end) {
-        std::uint32_t first;
-        std::memcpy(&first, p, sizeof first);
+        // A thread may retag a block it hands out again without the lock.
+        std::uint32_t first = __atomic_load_n(reinterpret_cast<const std::uint32_t*>(p), __ATOMIC_RELAXED);
         std::uint32_t length;
         if ((first & 3) == 0) {
             std::memcpy(&length, p + 8, sizeof length);
         } else if (first & MemoryHeap::kUsedBit) {
             length = first & MemoryHeap::kSizeMask;
-            if ((first & MemoryHeap::kUntrackedTag) == 0) {
+            // Blocks freed by the program that a thread holds for reuse are no leaks.
+            if ((first & MemoryHeap::kUntrackedTag) == 0 &&
+                (length < 16 || !MemoryThreadCache::IsCached(p + MemoryHeap::kBlockHeaderSize))) {
                 ++tracked;
                 if (taken < kLeaksPerPool && count < kLeaksListed) {
                     LeakEntry& entry = entries[count++];
@@ -170,9 +175,13 @@ void ReportOne(MemoryHeap* heap, bool leaks, bool usage)
     bool consistent = MemoryHeap::Check(heap, &reason);
     figures.name = heap->name;
     if (consistent) {
+        // Blocks the threads hold cached are counted apart: they are neither the program's nor free.
+        MemoryThreadCache::Totals cached = MemoryThreadCache::GetCached(heap);
+        figures.cachedBlocks = cached.blocks;
+        figures.cachedBytes = cached.usableBytes;
         figures.heapSize = heap->heapSize;
-        figures.usedBlocks = MemoryHeap::GetUsedBlockCount(heap);
-        figures.usedBytes = MemoryHeap::GetAllocatedSize(heap);
+        figures.usedBlocks = MemoryHeap::GetUsedBlockCount(heap) - cached.blocks;
+        figures.usedBytes = MemoryHeap::GetAllocatedSize(heap) - cached.usableBytes;
         figures.freeBlocks = MemoryHeap::GetFreeBlockCount(heap);
         figures.freeBytes = MemoryHeap::GetFreeSize(heap);
         figures.smallFragmentation = GetFragmentation(heap->smallPool);
@@ -180,7 +189,7 @@ void ReportOne(MemoryHeap* heap, bool leaks, bool usage)
         if (leaks) {
             CollectLeaks(heap->smallPool, entries, count, figures.trackedBlocks);
             CollectLeaks(heap->commonPool, entries, count, figures.trackedBlocks);
-            if (std::uint32_t(count) > figures.usedBlocks) {
+            if (std::uint32_t(count) > figures.usedBlocks + figures.cachedBlocks) {
                 MemoryManager::ReleaseLock();
                 Panic(".\\Common\\MemoryReport", 186, "Memory heap is probably corrupted");
             }
@@ -201,6 +210,10 @@ void ReportOne(MemoryHeap* heap, bool leaks, bool usage)
         MemoryLog::Message(Sprintf("  Currently allocated: %d bytes in %d block(s)\n", ClampToInt(figures.usedBytes),
                                    static_cast<int>(figures.usedBlocks))
                                .c_str());
+        if (figures.cachedBlocks != 0)
+            MemoryLog::Message(Sprintf("  Cached by threads for reuse: %d bytes in %d block(s)\n",
+                                       ClampToInt(figures.cachedBytes), static_cast<int>(figures.cachedBlocks))
+                                   .c_str());
         MemoryLog::Message(Sprintf("  Currently free: %d bytes in %d block(s)\n", ClampToInt(figures.freeBytes),
                                    static_cast<int>(figures.freeBlocks + 1))
                                .c_str());

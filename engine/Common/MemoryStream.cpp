@@ -1,6 +1,7 @@
 #include "MemoryStream.h"
 
 #include "Diagnostics.h"
+#include "MemoryManager.h"
 #include "MemoryUtils.h"
 
 #include <algorithm>
@@ -76,16 +77,19 @@ MemoryStream::MemoryStream(int size, int flags) : m_flags(flags)
 
 MemoryStream::~MemoryStream()
 {
-    ::operator delete(m_data);
+    MemoryManager::Deallocate(m_data);
 }
 
+// The block is resized where it stands when the heap has room behind it (a growing stream is
+// often the last block of its pool), so that growth neither copies the data nor holds it twice;
+// otherwise the manager moves it. A failure leaves the stream as it was.
 void MemoryStream::Reallocate(int capacity)
 {
-    std::uint8_t* data = capacity > 0 ? static_cast<std::uint8_t*>(::operator new(static_cast<std::size_t>(capacity))) : nullptr;
-    MemCopy(data, m_data, static_cast<std::size_t>(std::min(m_size, capacity)));
-    ::operator delete(m_data);
-    m_data = data;
-    m_capacity = capacity;
+    void* data = MemoryManager::Reallocate(m_data, static_cast<std::size_t>(std::max(capacity, 0)));
+    if (!data && capacity > 0)
+        throw std::bad_alloc();
+    m_data = static_cast<std::uint8_t*>(data);
+    m_capacity = std::max(capacity, 0);
 }
 
 void MemoryStream::Grow(int required, int zeroUpTo)
@@ -168,6 +172,11 @@ bool MemoryStream::PeekByte(std::uint8_t& out)
         return false;
     out = m_data[m_position];
     return true;
+}
+
+void MemoryStream::WriteBeyondCapacity(const void* buffer, int count)
+{
+    Write(buffer, count);
 }
 
 inline void MemoryStream::PrepareWrite(int count)

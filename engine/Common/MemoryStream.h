@@ -40,6 +40,54 @@ public:
     void Flush() override {}
     ReadWindow GetReadWindow() override;
 
+    // As Write, for the short pieces of text writers: inline while the bytes fit the capacity.
+    void WriteShort(const void* buffer, int count)
+    {
+        if (count < 1 || count > 16 || count > m_capacity - m_position ||
+            (m_position + count > m_size && !(m_flags & AutoResize))) {
+            WriteBeyondCapacity(buffer, count);
+            return;
+        }
+        // Two overlapping word copies in place of a call.
+        const auto* from = static_cast<const std::uint8_t*>(buffer);
+        std::uint8_t* to = m_data + m_position;
+        if (count >= 8) {
+            std::uint64_t head, tail;
+            __builtin_memcpy(&head, from, 8);
+            __builtin_memcpy(&tail, from + count - 8, 8);
+            __builtin_memcpy(to, &head, 8);
+            __builtin_memcpy(to + count - 8, &tail, 8);
+        } else if (count >= 4) {
+            std::uint32_t head, tail;
+            __builtin_memcpy(&head, from, 4);
+            __builtin_memcpy(&tail, from + count - 4, 4);
+            __builtin_memcpy(to, &head, 4);
+            __builtin_memcpy(to + count - 4, &tail, 4);
+        } else {
+            for (int i = 0; i < count; ++i)
+                to[i] = from[i];
+        }
+        m_position += count;
+        if (m_position > m_size)
+            m_size = m_position;
+    }
+
+    // For text writers that format in place: room for up to count bytes at the position, to be
+    // taken with CommitWritten; null where a write of count bytes would not fit the capacity (or
+    // the size, without AutoResize), and the caller uses Write instead.
+    std::uint8_t* GetWriteRoom(int count)
+    {
+        const int room = (m_flags & AutoResize) ? m_capacity - m_position : m_size - m_position;
+        return count <= room ? m_data + m_position : nullptr;
+    }
+    // The first count bytes of the room given by GetWriteRoom are now written.
+    void CommitWritten(int count)
+    {
+        m_position += count;
+        if (m_position > m_size)
+            m_size = m_position;
+    }
+
     std::uint8_t* GetData() { return m_data; }
     const std::uint8_t* GetData() const { return m_data; }
     int GetSize() const { return m_size; }
@@ -50,6 +98,8 @@ private:
     void Grow(int required, int zeroUpTo);
     void Reallocate(int capacity);
     void PrepareWrite(int count);
+    // WriteShort's way out: the full Write.
+    [[gnu::noinline]] void WriteBeyondCapacity(const void* buffer, int count);
 
     int m_flags;
     std::uint8_t* m_data = nullptr;

@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 #include "FileStream.h"
 #include "FileSystem.h"
+#include "MemoryStream.h"
 #include "Stream.h"
 
 #include <bit>
@@ -105,8 +106,32 @@ int Detail::FormatArchiveFloat(float value, char* buffer)
         }
     }
 
-    char* out = buffer + FormatUnsigned(scaled / 100000, negative, buffer);
-    const std::uint32_t decimals = static_cast<std::uint32_t>(scaled % 100000);
+    const std::uint64_t whole = scaled / 100000;
+    const std::uint32_t decimals = static_cast<std::uint32_t>(scaled - whole * 100000);
+    char* out;
+    if (whole < 10000) {
+        // The common case of positions and keys: up to four digits, without a loop.
+        const std::uint32_t w = static_cast<std::uint32_t>(whole);
+        out = buffer;
+        *out = '-';
+        out += negative ? 1 : 0;
+        if (w >= 1000) {
+            std::memcpy(out, &kDigitPairs[(w / 100) * 2], 2);
+            std::memcpy(out + 2, &kDigitPairs[(w % 100) * 2], 2);
+            out += 4;
+        } else if (w >= 100) {
+            out[0] = static_cast<char>('0' + w / 100);
+            std::memcpy(out + 1, &kDigitPairs[(w % 100) * 2], 2);
+            out += 3;
+        } else if (w >= 10) {
+            std::memcpy(out, &kDigitPairs[w * 2], 2);
+            out += 2;
+        } else {
+            *out++ = static_cast<char>('0' + w);
+        }
+    } else {
+        out = buffer + FormatUnsigned(whole, negative, buffer);
+    }
     out[0] = '.';
     out[1] = static_cast<char>('0' + decimals / 10000);
     const std::uint32_t low = decimals % 10000;
@@ -118,7 +143,8 @@ int Detail::FormatArchiveFloat(float value, char* buffer)
 // ---------------------------------------------------------------------------------------------
 // OTextArchive
 
-OTextArchive::OTextArchive(Stream& stream, int flags) : m_flags(flags), m_stream(&stream)
+OTextArchive::OTextArchive(Stream& stream, int flags)
+    : m_flags(flags), m_stream(&stream), m_memoryStream(dynamic_cast<MemoryStream*>(&stream))
 {
 }
 
@@ -138,18 +164,26 @@ void OTextArchive::Pop(Context expected, Context alternative)
     m_contexts.pop_back();
 }
 
+inline void OTextArchive::Emit(const char* text, std::size_t length)
+{
+    if (m_memoryStream)
+        m_memoryStream->WriteShort(text, static_cast<int>(length));
+    else
+        m_stream->Write(text, static_cast<int>(length));
+}
+
 inline void OTextArchive::PutPendingBlank()
 {
     if (m_pendingBlank) {
         m_pendingBlank = false;
-        m_stream->Write(" ", 1);
+        Emit(" ", 1);
     }
 }
 
 inline void OTextArchive::Put(const char* text, std::size_t length)
 {
     PutPendingBlank();
-    m_stream->Write(text, static_cast<int>(length));
+    Emit(text, length);
 }
 
 void OTextArchive::PutTabs()
@@ -285,34 +319,43 @@ void OTextArchive::EndField()
         Put(" ", 1);
 }
 
-// Number texts are formatted after the pending blank, so that an item goes out in one write.
+// Number texts are formatted after the pending blank, so that an item goes out in one write;
+// into a memory stream they are formatted in place.
+template <typename Format>
+inline void OTextArchive::PutFormatted(Format format)
+{
+    constexpr int kLongest = 72;
+    const int blank = m_pendingBlank ? 1 : 0;
+    m_pendingBlank = false;
+    if (m_memoryStream) {
+        if (std::uint8_t* room = m_memoryStream->GetWriteRoom(kLongest)) {
+            char* out = reinterpret_cast<char*>(room);
+            out[0] = ' ';
+            m_memoryStream->CommitWritten(blank + format(out + blank));
+            return;
+        }
+    }
+    char buffer[kLongest];
+    buffer[0] = ' ';
+    Emit(buffer, static_cast<std::size_t>(blank + format(buffer + blank)));
+}
+
 void OTextArchive::WriteFloat(float value)
 {
-    char buffer[72];
-    const std::size_t blank = m_pendingBlank ? 1 : 0;
-    buffer[0] = ' ';
-    m_pendingBlank = false;
-    Put(buffer, blank + static_cast<std::size_t>(Detail::FormatArchiveFloat(value, buffer + blank)));
+    PutFormatted([value](char* out) { return Detail::FormatArchiveFloat(value, out); });
 }
 
 void OTextArchive::WriteInt(std::int32_t value)
 {
-    char buffer[24];
-    const std::size_t blank = m_pendingBlank ? 1 : 0;
-    buffer[0] = ' ';
-    m_pendingBlank = false;
-    const std::int64_t wide = value;
-    const int length = FormatUnsigned(static_cast<std::uint64_t>(wide < 0 ? -wide : wide), wide < 0, buffer + blank);
-    Put(buffer, blank + static_cast<std::size_t>(length));
+    PutFormatted([value](char* out) {
+        const std::int64_t wide = value;
+        return FormatUnsigned(static_cast<std::uint64_t>(wide < 0 ? -wide : wide), wide < 0, out);
+    });
 }
 
 void OTextArchive::WriteUInt(std::uint32_t value)
 {
-    char buffer[24];
-    const std::size_t blank = m_pendingBlank ? 1 : 0;
-    buffer[0] = ' ';
-    m_pendingBlank = false;
-    Put(buffer, blank + static_cast<std::size_t>(FormatUnsigned(value, false, buffer + blank)));
+    PutFormatted([value](char* out) { return FormatUnsigned(value, false, out); });
 }
 
 void OTextArchive::WriteHex(std::uint32_t value)

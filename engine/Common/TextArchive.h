@@ -31,6 +31,7 @@
 namespace Vell {
 
 class FileStream;
+class MemoryStream;
 class Stream;
 
 // Writes through to the stream as it goes (the blank before an item of a single-line list goes
@@ -70,6 +71,12 @@ private:
     // Unbalanced use is the panic "Mismatch archive context".
     void Pop(Context expected, Context alternative);
     void Put(const char* text, std::size_t length);
+    // The bytes to the stream as they are.
+    void Emit(const char* text, std::size_t length);
+    // The pending blank and the text format(out) writes at out (at most 71 bytes; it returns the
+    // length).
+    template <typename Format>
+    void PutFormatted(Format format);
     void PutTabs();
     void PutLineEnd();
     void PutQuoted(const std::string& text);
@@ -82,6 +89,8 @@ private:
     int m_indent = 0;
     int m_flags;
     Stream* m_stream;
+    // The stream when it is a memory stream, written through its inline path.
+    MemoryStream* m_memoryStream;
     int m_singleLineCollections = 0;
 };
 

@@ -13,6 +13,7 @@
 // outside the arena, by the tag in front of every C-library block.
 #include "MemoryArena.h"
 #include "MemoryManager.h"
+#include "MemoryThreadCache.h"
 #include "Win32Kernel.h"
 
 #include <cstddef>
@@ -75,7 +76,7 @@ bool FreeIfForeign(void* pointer) noexcept
     return true;
 }
 
-void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept
+[[gnu::always_inline]] inline void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept
 {
     if (size == 0)
         size = 1;
@@ -91,6 +92,9 @@ void* AllocateOrNull(std::size_t size, std::size_t alignment) noexcept
 // memory manager as it always did.
 void Release(void* pointer) noexcept
 {
+    // The common case first: a small block of the heap this thread caches.
+    if (pointer && Vell::MemoryThreadCache::Free(pointer))
+        return;
     const Vell::MemoryArena& arena = Vell::MemoryManager::GetArena();
     auto p = reinterpret_cast<std::uintptr_t>(pointer);
     bool inArena = p >= reinterpret_cast<std::uintptr_t>(arena.GetBase()) &&
@@ -100,7 +104,7 @@ void Release(void* pointer) noexcept
     Vell::MemoryManager::Deallocate(pointer);
 }
 
-void* AllocateOrThrow(std::size_t size, std::size_t alignment)
+[[gnu::always_inline]] inline void* AllocateOrThrow(std::size_t size, std::size_t alignment)
 {
     if (void* block = AllocateOrNull(size, alignment))
         return block;

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "MemoryArena.h"
 #include "MemoryHeap.h"
+#include "MemoryTestHeap.h"
 
 #include <Win32Kernel.h>
 #include <gtest/gtest.h>
@@ -23,19 +24,6 @@ namespace {
 
 using Vell::MemoryHeap;
 using Vell::MemoryManager;
-
-// Heaps are never destroyed, so cases that use up the arena's heaps or room run in a fresh
-// process: the body returns an empty text on success, else what went wrong.
-#define EXPECT_IN_CHILD(body)                                                                                    \
-    EXPECT_EXIT(                                                                                                 \
-        {                                                                                                        \
-            std::string failure = (body)();                                                                      \
-            if (!failure.empty())                                                                                \
-                std::fprintf(stderr, "CHILD FAILED: %s\n", failure.c_str());                                     \
-            std::fflush(stderr);                                                                                 \
-            ::_exit(failure.empty() ? 0 : 2);                                                                    \
-        },                                                                                                       \
-        testing::ExitedWithCode(0), "")
 
 std::string SelfPath()
 {

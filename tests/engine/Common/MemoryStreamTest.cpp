@@ -59,6 +59,50 @@ TEST(MemoryStream, AutoResizeGrowsByDoublingThenByMebibytes)
     EXPECT_EQ(small.GetCapacity(), 1024);
 }
 
+// Test that growing keeps every byte written so far, also across the steps of a mebibyte, and
+// that the stream's block stays where it is while the heap has room behind it.
+TEST(MemoryStream, GrowingKeepsTheContentsAndGrowsInPlaceWhenItCan)
+{
+    MemoryStream stream(0, MemoryStream::AutoResize);
+    std::vector<char> piece(1000);
+    for (int i = 0; stream.GetSize() < 3 * 1048576; ++i) {
+        for (char& c : piece)
+            c = static_cast<char>(i);
+        stream.Write(piece.data(), static_cast<int>(piece.size()));
+    }
+    for (int at = 0; at < stream.GetSize(); at += 997)
+        ASSERT_EQ(stream.GetData()[at], static_cast<std::uint8_t>(at / 1000)) << at;
+
+    // A block just made at the end of its pool can take the heap's untouched tail.
+    MemoryStream big(4 * 1048576, MemoryStream::AutoResize);
+    const std::uint8_t* before = big.GetData();
+    big.Seek(0, Vell::Stream::End);
+    big.Seek(1048576, Vell::Stream::Current);
+    EXPECT_EQ(big.GetData(), before);
+}
+
+// Test that text writers get room to format in place only where a write would fit without
+// growing, and that what they commit becomes part of the stream.
+TEST(MemoryStream, WriteRoomIsGivenOnlyWithinTheCapacity)
+{
+    MemoryStream growing(0, MemoryStream::AutoResize);
+    EXPECT_EQ(growing.GetWriteRoom(1), nullptr);
+    growing.WriteShort("ab", 2);
+    std::uint8_t* room = growing.GetWriteRoom(72);
+    ASSERT_NE(room, nullptr);
+    room[0] = 'c';
+    growing.CommitWritten(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(growing.GetData()), 3), "abc");
+    EXPECT_EQ(growing.GetWriteRoom(growing.GetCapacity()), nullptr);
+
+    MemoryStream fixed("abcd", 4, 0);
+    fixed.Seek(2, Vell::Stream::Begin);
+    EXPECT_NE(fixed.GetWriteRoom(2), nullptr);
+    EXPECT_EQ(fixed.GetWriteRoom(3), nullptr);
+    fixed.WriteShort("XY", 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(fixed.GetData()), 4), "abXY");
+}
+
 TEST(MemoryStream, SeekPastTheEndGrowsOnlyWithAutoResize)
 {
     MemoryStream fixed("abc", 3, 0);

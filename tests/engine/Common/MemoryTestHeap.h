@@ -1,5 +1,6 @@
-// A heap of its own for the memory tests, in a private arena: a test can fill, break and inspect
-// it without touching the program's heaps (which are never destroyed).
+// The memory tests' shared helpers: a heap of its own in a private arena, which a test can fill,
+// break and inspect without touching the program's heaps (which are never destroyed), and runs in
+// a fresh process.
 #pragma once
 
 #include "MemoryArena.h"
@@ -9,7 +10,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
+
+// Heaps are never destroyed, and a heap made current takes every allocation of the process, so
+// cases that use up the arena's heaps or room, or make a heap of their own current, run in a
+// fresh process: the body returns an empty text on success, else what went wrong.
+#define EXPECT_IN_CHILD(body)                                                                                    \
+    EXPECT_EXIT(                                                                                                 \
+        {                                                                                                        \
+            std::string failure = (body)();                                                                      \
+            if (!failure.empty())                                                                                \
+                std::fprintf(stderr, "CHILD FAILED: %s\n", failure.c_str());                                     \
+            std::fflush(stderr);                                                                                 \
+            ::_exit(failure.empty() ? 0 : 2);                                                                    \
+        },                                                                                                       \
+        testing::ExitedWithCode(0), "")
 
 class TestHeap {
 public:
