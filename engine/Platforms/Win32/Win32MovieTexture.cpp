@@ -255,8 +255,11 @@ void MovieTexture::UploadFrame()
     auto* texture = static_cast<IDirect3DTexture8*>(m_texture.GetSystemHandle());
     if (!texture)
         return;
+    // Only the frame's rectangle is written, so only it is locked: the texture's padding to a
+    // power of two keeps its pixels and need not be handed to the device again.
+    const RECT frameArea = {0, 0, m_imageWidth, m_imageHeight};
     D3DLOCKED_RECT locked = {};
-    if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD)))
+    if (FAILED(texture->LockRect(0, &locked, &frameArea, D3DLOCK_DISCARD)))
         AssertFailed(kSourceFile, kLockLine, "Failed to lock D3D texture");
 
     const ConversionTables& tables = Tables();
