@@ -1,0 +1,257 @@
+#include "Win32MovieConversion.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define VELL_MOVIE_CONVERSION_SSE2 1
+#include <emmintrin.h>
+#endif
+
+namespace Vell::Win32 {
+
+namespace {
+
+// Alpha-movie luma below this is fully transparent.
+constexpr int kAlphaThreshold = 32;
+
+// ITU-R BT.601 studio-range Y'CbCr to RGB in fixed point with 13 fraction bits: each factor is
+// the coefficient times 8192 plus 0.5, each entry the product truncated toward zero.
+constexpr int kFractionBits = 13;
+
+// The sums of a luma and a chroma entry, shifted down, lie within -277..534; the clamp tables
+// cover -512..767 and hold each channel already in its place in the pixel word.
+constexpr int kClampOffset = 512;
+constexpr int kClampSize = 1280;
+
+struct ConversionTables {
+    std::int32_t Luma[256];
+    std::int32_t RedFromCr[256];
+    std::int32_t GreenFromCb[256];
+    std::int32_t GreenFromCr[256];
+    std::int32_t BlueFromCb[256];
+    std::uint32_t Red[kClampSize];
+    std::uint32_t Green[kClampSize];
+    std::uint32_t Blue[kClampSize];
+
+    ConversionTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            Luma[i] = static_cast<std::int32_t>((i - 16) * 9535.988);
+            RedFromCr[i] = static_cast<std::int32_t>((i - 128) * 13074.932);
+            GreenFromCb[i] = static_cast<std::int32_t>((i - 128) * 3203.572);
+            GreenFromCr[i] = static_cast<std::int32_t>((i - 128) * 6660.596);
+            BlueFromCb[i] = static_cast<std::int32_t>((i - 128) * 16531.956);
+        }
+        for (int i = 0; i < kClampSize; ++i) {
+            const int value = i - kClampOffset;
+            const auto channel = static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+            Red[i] = channel << 16;
+            Green[i] = channel << 8;
+            Blue[i] = channel;
+        }
+    }
+};
+
+const ConversionTables& Tables()
+{
+    static const ConversionTables tables;
+    return tables;
+}
+
+// The clamp-table index of a fixed-point channel: an arithmetic shift, then the offset.
+inline int ClampIndex(std::int32_t fixed)
+{
+    return (fixed >> kFractionBits) + kClampOffset;
+}
+
+// Chroma terms shared by the four pixels of a 2 x 2 group; green is subtracted.
+struct Chroma {
+    std::int32_t Red;
+    std::int32_t Green;
+    std::int32_t Blue;
+};
+
+inline Chroma GroupChroma(const ConversionTables& tables, std::uint8_t cb, std::uint8_t cr)
+{
+    return {tables.RedFromCr[cr], tables.GreenFromCb[cb] + tables.GreenFromCr[cr], tables.BlueFromCb[cb]};
+}
+
+inline std::uint32_t ToRgb(const ConversionTables& tables, const Chroma& chroma, std::uint8_t luma)
+{
+    const std::int32_t y = tables.Luma[luma];
+    return tables.Red[ClampIndex(y + chroma.Red)] | tables.Green[ClampIndex(y - chroma.Green)] |
+           tables.Blue[ClampIndex(y + chroma.Blue)];
+}
+
+inline std::uint32_t Alpha(std::uint8_t luma)
+{
+    return luma < kAlphaThreshold ? 0u : luma;
+}
+
+// Converts the groups of columns [from, to) one at a time.
+void ConvertGroups(const ConversionTables& tables, const MovieRowPair& rows, int from, int to)
+{
+    for (int x = from; x < to; x += 2) {
+        std::uint32_t a00 = 0xFF, a01 = 0xFF, a10 = 0xFF, a11 = 0xFF;
+        if (rows.Alpha0) {
+            a00 = Alpha(rows.Alpha0[x]);
+            a01 = Alpha(rows.Alpha0[x + 1]);
+            a10 = Alpha(rows.Alpha1[x]);
+            a11 = Alpha(rows.Alpha1[x + 1]);
+            if ((a00 | a01 | a10 | a11) == 0) {
+                rows.Out0[x] = rows.Out0[x + 1] = rows.Out1[x] = rows.Out1[x + 1] = 0;
+                continue;
+            }
+        }
+        const Chroma chroma = GroupChroma(tables, rows.Cb[x / 2], rows.Cr[x / 2]);
+        rows.Out0[x] = a00 << 24 | ToRgb(tables, chroma, rows.Luma0[x]);
+        rows.Out0[x + 1] = a01 << 24 | ToRgb(tables, chroma, rows.Luma0[x + 1]);
+        rows.Out1[x] = a10 << 24 | ToRgb(tables, chroma, rows.Luma1[x]);
+        rows.Out1[x + 1] = a11 << 24 | ToRgb(tables, chroma, rows.Luma1[x + 1]);
+    }
+}
+
+#ifdef VELL_MOVIE_CONVERSION_SSE2
+
+// Eight columns at a time. The fixed-point sums need 32-bit lanes, so each row's eight pixels
+// are two vectors of four; the signed and unsigned saturating packs down to bytes are the clamp.
+//
+// The luma entry is computed instead of looked up: (Y' - 16) x 9535.988 truncated toward zero
+// is 9536 d - k for d = Y' - 16, where k = -1 for d < 0 (the product lies less than 0.2 above
+// 9536 d) and k = ceil(0.012 d) for d >= 0, which steps at d = 1, 84 and 167.
+class Sse2Converter {
+public:
+    explicit Sse2Converter(const ConversionTables& tables) : m_tables(tables) {}
+
+    void Convert(const MovieRowPair& rows, int width) const
+    {
+        for (int x = 0; x + 8 <= width; x += 8) {
+            __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+            __m128i transparentGroups = _mm_setzero_si128();
+            if (rows.Alpha0) {
+                alpha = AlphaOf(rows.Alpha0 + x, rows.Alpha1 + x);
+                // Per 16-bit lane (the two columns of a group): both rows' alphas zero.
+                const __m128i bothRows = _mm_or_si128(alpha, _mm_srli_si128(alpha, 8));
+                transparentGroups = _mm_cmpeq_epi16(bothRows, _mm_setzero_si128());
+                if ((_mm_movemask_epi8(transparentGroups) & 0xFF) == 0xFF) {
+                    const __m128i clear = _mm_setzero_si128();
+                    Store(rows.Out0 + x, clear, clear);
+                    Store(rows.Out1 + x, clear, clear);
+                    continue;
+                }
+            }
+
+            // Each group's chroma term, once for each of its two columns.
+            const int group = x / 2;
+            const std::uint8_t* cb = rows.Cb + group;
+            const std::uint8_t* cr = rows.Cr + group;
+            const __m128i red = _mm_setr_epi32(m_tables.RedFromCr[cr[0]], m_tables.RedFromCr[cr[1]],
+                                               m_tables.RedFromCr[cr[2]], m_tables.RedFromCr[cr[3]]);
+            const __m128i green = _mm_setr_epi32(m_tables.GreenFromCb[cb[0]] + m_tables.GreenFromCr[cr[0]],
+                                                 m_tables.GreenFromCb[cb[1]] + m_tables.GreenFromCr[cr[1]],
+                                                 m_tables.GreenFromCb[cb[2]] + m_tables.GreenFromCr[cr[2]],
+                                                 m_tables.GreenFromCb[cb[3]] + m_tables.GreenFromCr[cr[3]]);
+            const __m128i blue = _mm_setr_epi32(m_tables.BlueFromCb[cb[0]], m_tables.BlueFromCb[cb[1]],
+                                                m_tables.BlueFromCb[cb[2]], m_tables.BlueFromCb[cb[3]]);
+            const Terms chroma[3] = {Pairs(red), Pairs(green), Pairs(blue)};
+
+            const Terms luma0 = Luma(rows.Luma0 + x);
+            const Terms luma1 = Luma(rows.Luma1 + x);
+            // Bytes of both rows: row 0 in the low half, row 1 in the high half.
+            const __m128i r = _mm_packus_epi16(Added(luma0, chroma[0]), Added(luma1, chroma[0]));
+            const __m128i g = _mm_packus_epi16(Subtracted(luma0, chroma[1]), Subtracted(luma1, chroma[1]));
+            const __m128i b = _mm_packus_epi16(Added(luma0, chroma[2]), Added(luma1, chroma[2]));
+
+            const __m128i bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
+            const __m128i ra0 = _mm_unpacklo_epi8(r, alpha), ra1 = _mm_unpackhi_epi8(r, alpha);
+            __m128i out00 = _mm_unpacklo_epi16(bg0, ra0), out01 = _mm_unpackhi_epi16(bg0, ra0);
+            __m128i out10 = _mm_unpacklo_epi16(bg1, ra1), out11 = _mm_unpackhi_epi16(bg1, ra1);
+            if (rows.Alpha0) {
+                // Each group's mask over its two pixels, in both rows.
+                const __m128i groups = _mm_unpacklo_epi16(transparentGroups, transparentGroups);
+                const __m128i low = _mm_unpacklo_epi32(groups, groups), high = _mm_unpackhi_epi32(groups, groups);
+                out00 = _mm_andnot_si128(low, out00);
+                out01 = _mm_andnot_si128(high, out01);
+                out10 = _mm_andnot_si128(low, out10);
+                out11 = _mm_andnot_si128(high, out11);
+            }
+            Store(rows.Out0 + x, out00, out01);
+            Store(rows.Out1 + x, out10, out11);
+        }
+    }
+
+private:
+    // Eight 32-bit values: columns 0 to 3 and 4 to 7.
+    struct Terms {
+        __m128i Low;
+        __m128i High;
+    };
+
+    // Four group terms, each repeated for the group's two columns.
+    static Terms Pairs(__m128i groups)
+    {
+        return {_mm_unpacklo_epi32(groups, groups), _mm_unpackhi_epi32(groups, groups)};
+    }
+
+    // The fixed-point luma entries of eight pixels.
+    static Terms Luma(const std::uint8_t* luma)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i d = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma)), zero),
+                                        _mm_set1_epi16(16));
+        // Comparison masks are -1 where true.
+        const __m128i k = _mm_sub_epi16(
+            _mm_cmpgt_epi16(zero, d),
+            _mm_add_epi16(_mm_add_epi16(_mm_cmpgt_epi16(d, zero), _mm_cmpgt_epi16(d, _mm_set1_epi16(83))),
+                          _mm_cmpgt_epi16(d, _mm_set1_epi16(166))));
+        // Pairs (d, k) times (9536, -1), summed into 32 bits.
+        const __m128i factors = _mm_set1_epi32(static_cast<int>(0xFFFF0000u | 9536u));
+        return {_mm_madd_epi16(_mm_unpacklo_epi16(d, k), factors), _mm_madd_epi16(_mm_unpackhi_epi16(d, k), factors)};
+    }
+
+    // Eight channels as 16-bit values, each within -277..534.
+    static __m128i Added(const Terms& luma, const Terms& chroma)
+    {
+        return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(luma.Low, chroma.Low), kFractionBits),
+                               _mm_srai_epi32(_mm_add_epi32(luma.High, chroma.High), kFractionBits));
+    }
+
+    static __m128i Subtracted(const Terms& luma, const Terms& chroma)
+    {
+        return _mm_packs_epi32(_mm_srai_epi32(_mm_sub_epi32(luma.Low, chroma.Low), kFractionBits),
+                               _mm_srai_epi32(_mm_sub_epi32(luma.High, chroma.High), kFractionBits));
+    }
+
+    // Sixteen alphas, row 0's eight then row 1's, with those below the threshold made 0.
+    static __m128i AlphaOf(const std::uint8_t* alpha0, const std::uint8_t* alpha1)
+    {
+        const __m128i alpha = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha0)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha1)));
+        const __m128i below = _mm_cmpeq_epi8(_mm_subs_epu8(alpha, _mm_set1_epi8(kAlphaThreshold - 1)),
+                                             _mm_setzero_si128());
+        return _mm_andnot_si128(below, alpha);
+    }
+
+    static void Store(std::uint32_t* out, __m128i low, __m128i high)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), high);
+    }
+
+    const ConversionTables& m_tables;
+};
+
+#endif
+
+} // namespace
+
+void ConvertMovieRows(const MovieRowPair& rows, int width)
+{
+    const ConversionTables& tables = Tables();
+    int done = 0;
+#ifdef VELL_MOVIE_CONVERSION_SSE2
+    Sse2Converter(tables).Convert(rows, width);
+    done = width & ~7;
+#endif
+    ConvertGroups(tables, rows, done, width);
+}
+
+} // namespace Vell::Win32

@@ -1,0 +1,145 @@
+#include "Win32MovieConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+using Vell::Win32::ConvertMovieRows;
+using Vell::Win32::MovieRowPair;
+
+namespace {
+
+// The conversion as the movie format defines it, one pixel at a time: BT.601 factors times 8192
+// plus 0.5, products truncated toward zero, sums shifted down by 13 bits and clamped.
+std::uint32_t ExpectedRgb(int luma, int cb, int cr)
+{
+    const auto y = static_cast<std::int32_t>((luma - 16) * 9535.988);
+    const auto red = static_cast<std::int32_t>((cr - 128) * 13074.932);
+    const auto green = static_cast<std::int32_t>((cb - 128) * 3203.572) + static_cast<std::int32_t>((cr - 128) * 6660.596);
+    const auto blue = static_cast<std::int32_t>((cb - 128) * 16531.956);
+    auto channel = [](std::int32_t fixed) { return static_cast<std::uint32_t>(std::clamp(fixed >> 13, 0, 255)); };
+    return channel(y + red) << 16 | channel(y - green) << 8 | channel(y + blue);
+}
+
+// Two rows of a frame and the texture rows they are converted into.
+struct RowPairBuffers {
+    explicit RowPairBuffers(int width)
+        : Out0(static_cast<std::size_t>(width), 0xDEADBEEFu), Out1(static_cast<std::size_t>(width), 0xDEADBEEFu),
+          Luma0(static_cast<std::size_t>(width)), Luma1(static_cast<std::size_t>(width)),
+          Cb(static_cast<std::size_t>(width / 2)), Cr(static_cast<std::size_t>(width / 2))
+    {
+    }
+
+    MovieRowPair Rows()
+    {
+        MovieRowPair rows{Out0.data(), Out1.data(), Luma0.data(), Luma1.data(), Cb.data(), Cr.data()};
+        if (!Alpha0.empty()) {
+            rows.Alpha0 = Alpha0.data();
+            rows.Alpha1 = Alpha1.data();
+        }
+        return rows;
+    }
+
+    std::vector<std::uint32_t> Out0, Out1;
+    std::vector<std::uint8_t> Luma0, Luma1, Cb, Cr, Alpha0, Alpha1;
+};
+
+// Test that every combination of luma, Cb and Cr converts exactly as the definition says, for
+// row widths that are and are not a multiple of eight pixels.
+TEST(MovieConversion, EveryLumaAndChromaConvertsExactly)
+{
+    for (int width : {512, 14}) {
+        SCOPED_TRACE(width);
+        RowPairBuffers buffers(width);
+        const int groups = width / 2;
+        int mismatches = 0;
+        for (int cb = 0; cb < 256; ++cb) {
+            for (int crBase = 0; crBase < 256; crBase += groups) {
+                for (int pass = 0; pass < 64; ++pass) {
+                    for (int group = 0; group < groups; ++group) {
+                        buffers.Cb[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(cb);
+                        buffers.Cr[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(crBase + group);
+                        const int luma = 4 * pass + group;
+                        buffers.Luma0[static_cast<std::size_t>(2 * group)] = static_cast<std::uint8_t>(luma);
+                        buffers.Luma0[static_cast<std::size_t>(2 * group + 1)] = static_cast<std::uint8_t>(luma + 1);
+                        buffers.Luma1[static_cast<std::size_t>(2 * group)] = static_cast<std::uint8_t>(luma + 2);
+                        buffers.Luma1[static_cast<std::size_t>(2 * group + 1)] = static_cast<std::uint8_t>(luma + 3);
+                    }
+                    ConvertMovieRows(buffers.Rows(), width);
+                    for (int x = 0; x < width && mismatches < 10; ++x) {
+                        const int cr = buffers.Cr[static_cast<std::size_t>(x / 2)];
+                        const std::uint32_t expected0 =
+                            0xFF000000u | ExpectedRgb(buffers.Luma0[static_cast<std::size_t>(x)], cb, cr);
+                        const std::uint32_t expected1 =
+                            0xFF000000u | ExpectedRgb(buffers.Luma1[static_cast<std::size_t>(x)], cb, cr);
+                        if (buffers.Out0[static_cast<std::size_t>(x)] != expected0 ||
+                            buffers.Out1[static_cast<std::size_t>(x)] != expected1) {
+                            ++mismatches;
+                            ADD_FAILURE() << "cb " << cb << " cr " << cr << " lumas "
+                                          << int{buffers.Luma0[static_cast<std::size_t>(x)]} << ", "
+                                          << int{buffers.Luma1[static_cast<std::size_t>(x)]} << std::hex << ": 0x"
+                                          << buffers.Out0[static_cast<std::size_t>(x)] << ", 0x"
+                                          << buffers.Out1[static_cast<std::size_t>(x)];
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Test the alpha movie's opacity: luma below 32 is alpha 0, a group whose four alphas are 0 is
+// transparent black, and a pixel of alpha 0 in a group that is partly visible keeps its colour.
+// Runs of eight columns (one transparent, one mixed) and a shorter tail are covered.
+TEST(MovieConversion, AlphaGivesOpacityPerPixelAndClearsTransparentGroups)
+{
+    struct Group {
+        std::uint8_t alpha[4]; // row 0 left, right, row 1 left, right
+    };
+    const Group groups[] = {
+        // Columns 0 to 7: four groups below the threshold.
+        {{0, 31, 5, 20}}, {{0, 0, 0, 0}}, {{31, 31, 31, 31}}, {{16, 0, 30, 1}},
+        // Columns 8 to 15: partly visible groups and the threshold itself.
+        {{32, 0, 0, 0}}, {{0, 0, 0, 255}}, {{31, 32, 200, 128}}, {{0, 0, 0, 0}},
+        // Columns 16 to 21: the tail.
+        {{0, 0, 0, 0}}, {{200, 20, 0, 40}}, {{255, 255, 255, 255}},
+    };
+    const int width = 2 * static_cast<int>(std::size(groups));
+    RowPairBuffers buffers(width);
+    buffers.Alpha0.resize(static_cast<std::size_t>(width));
+    buffers.Alpha1.resize(static_cast<std::size_t>(width));
+    for (int group = 0; group < width / 2; ++group) {
+        const auto left = static_cast<std::size_t>(2 * group), right = left + 1;
+        buffers.Alpha0[left] = groups[group].alpha[0];
+        buffers.Alpha0[right] = groups[group].alpha[1];
+        buffers.Alpha1[left] = groups[group].alpha[2];
+        buffers.Alpha1[right] = groups[group].alpha[3];
+        buffers.Cb[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(60 + 13 * group);
+        buffers.Cr[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(200 - 11 * group);
+        buffers.Luma0[left] = static_cast<std::uint8_t>(20 + 9 * group);
+        buffers.Luma0[right] = static_cast<std::uint8_t>(120 + 5 * group);
+        buffers.Luma1[left] = static_cast<std::uint8_t>(235 - 7 * group);
+        buffers.Luma1[right] = static_cast<std::uint8_t>(16 + 17 * group);
+    }
+    ConvertMovieRows(buffers.Rows(), width);
+
+    for (int x = 0; x < width; ++x) {
+        SCOPED_TRACE(x);
+        const Group& group = groups[x / 2];
+        const bool transparent = std::all_of(std::begin(group.alpha), std::end(group.alpha),
+                                             [](std::uint8_t alpha) { return alpha < 32; });
+        const int cb = buffers.Cb[static_cast<std::size_t>(x / 2)], cr = buffers.Cr[static_cast<std::size_t>(x / 2)];
+        for (int row = 0; row < 2; ++row) {
+            const std::uint8_t alpha = group.alpha[2 * row + (x & 1)];
+            const std::uint8_t luma = (row == 0 ? buffers.Luma0 : buffers.Luma1)[static_cast<std::size_t>(x)];
+            const std::uint32_t expected =
+                transparent ? 0u : static_cast<std::uint32_t>(alpha < 32 ? 0 : alpha) << 24 | ExpectedRgb(luma, cb, cr);
+            EXPECT_EQ((row == 0 ? buffers.Out0 : buffers.Out1)[static_cast<std::size_t>(x)], expected) << "row " << row;
+        }
+    }
+}
+
+} // namespace
