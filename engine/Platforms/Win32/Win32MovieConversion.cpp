@@ -3,6 +3,8 @@
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define VELL_MOVIE_CONVERSION_SSE2 1
 #include <emmintrin.h>
+
+#include <cstring>
 #endif
 
 namespace Vell::Win32 {
@@ -111,82 +113,100 @@ void ConvertGroups(const ConversionTables& tables, const MovieRowPair& rows, int
 
 #ifdef VELL_MOVIE_CONVERSION_SSE2
 
-// Eight columns at a time. The fixed-point sums need 32-bit lanes, so each row's eight pixels
-// are two vectors of four; the signed and unsigned saturating packs down to bytes are the clamp.
+// Sixteen columns at a time (eight groups), then eight. The fixed-point sums need 32-bit lanes,
+// so each row's eight pixels are two vectors of four; the signed and unsigned saturating packs
+// down to bytes are the clamp.
 //
-// The luma entry is computed instead of looked up: (Y' - 16) x 9535.988 truncated toward zero
-// is 9536 d - k for d = Y' - 16, where k = -1 for d < 0 (the product lies less than 0.2 above
-// 9536 d) and k = ceil(0.012 d) for d >= 0, which steps at d = 1, 84 and 167.
+// The table entries are computed instead of looked up, exactly:
+//  - luma: (Y' - 16) x 9535.988 truncated toward zero is 9536 d - k for d = Y' - 16, where
+//    k = -1 for d < 0 (the product lies less than 0.2 above 9536 d) and k = ceil(0.012 d) for
+//    d >= 0, which steps at d = 1, 84 and 167;
+//  - chroma: e x (F + a / 250) truncated toward zero, for e = sample - 128 and a factor with
+//    integer part F and fraction a / 250, is e F plus floor(|e| a / 250) with the sign of e.
+//    |e| a stays below 2^15, where a multiply by 33555 / 2^23 divides by 250 exactly.
 class Sse2Converter {
 public:
-    explicit Sse2Converter(const ConversionTables& tables) : m_tables(tables) {}
-
     void Convert(const MovieRowPair& rows, int width) const
     {
-        for (int x = 0; x + 8 <= width; x += 8) {
-            __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
-            __m128i transparentGroups = _mm_setzero_si128();
-            if (rows.Alpha0) {
-                alpha = AlphaOf(rows.Alpha0 + x, rows.Alpha1 + x);
-                // Per 16-bit lane (the two columns of a group): both rows' alphas zero.
-                const __m128i bothRows = _mm_or_si128(alpha, _mm_srli_si128(alpha, 8));
-                transparentGroups = _mm_cmpeq_epi16(bothRows, _mm_setzero_si128());
-                if ((_mm_movemask_epi8(transparentGroups) & 0xFF) == 0xFF) {
-                    const __m128i clear = _mm_setzero_si128();
-                    Store(rows.Out0 + x, clear, clear);
-                    Store(rows.Out1 + x, clear, clear);
-                    continue;
-                }
-            }
-
-            // Each group's chroma term, once for each of its two columns.
-            const int group = x / 2;
-            const std::uint8_t* cb = rows.Cb + group;
-            const std::uint8_t* cr = rows.Cr + group;
-            const __m128i red = _mm_setr_epi32(m_tables.RedFromCr[cr[0]], m_tables.RedFromCr[cr[1]],
-                                               m_tables.RedFromCr[cr[2]], m_tables.RedFromCr[cr[3]]);
-            const __m128i green = _mm_setr_epi32(m_tables.GreenFromCb[cb[0]] + m_tables.GreenFromCr[cr[0]],
-                                                 m_tables.GreenFromCb[cb[1]] + m_tables.GreenFromCr[cr[1]],
-                                                 m_tables.GreenFromCb[cb[2]] + m_tables.GreenFromCr[cr[2]],
-                                                 m_tables.GreenFromCb[cb[3]] + m_tables.GreenFromCr[cr[3]]);
-            const __m128i blue = _mm_setr_epi32(m_tables.BlueFromCb[cb[0]], m_tables.BlueFromCb[cb[1]],
-                                                m_tables.BlueFromCb[cb[2]], m_tables.BlueFromCb[cb[3]]);
-            const Terms chroma[3] = {Pairs(red), Pairs(green), Pairs(blue)};
-
-            const Terms luma0 = Luma(rows.Luma0 + x);
-            const Terms luma1 = Luma(rows.Luma1 + x);
-            // Bytes of both rows: row 0 in the low half, row 1 in the high half.
-            const __m128i r = _mm_packus_epi16(Added(luma0, chroma[0]), Added(luma1, chroma[0]));
-            const __m128i g = _mm_packus_epi16(Subtracted(luma0, chroma[1]), Subtracted(luma1, chroma[1]));
-            const __m128i b = _mm_packus_epi16(Added(luma0, chroma[2]), Added(luma1, chroma[2]));
-
-            const __m128i bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
-            const __m128i ra0 = _mm_unpacklo_epi8(r, alpha), ra1 = _mm_unpackhi_epi8(r, alpha);
-            __m128i out00 = _mm_unpacklo_epi16(bg0, ra0), out01 = _mm_unpackhi_epi16(bg0, ra0);
-            __m128i out10 = _mm_unpacklo_epi16(bg1, ra1), out11 = _mm_unpackhi_epi16(bg1, ra1);
-            if (rows.Alpha0) {
-                // Each group's mask over its two pixels, in both rows.
-                const __m128i groups = _mm_unpacklo_epi16(transparentGroups, transparentGroups);
-                const __m128i low = _mm_unpacklo_epi32(groups, groups), high = _mm_unpackhi_epi32(groups, groups);
-                out00 = _mm_andnot_si128(low, out00);
-                out01 = _mm_andnot_si128(high, out01);
-                out10 = _mm_andnot_si128(low, out10);
-                out11 = _mm_andnot_si128(high, out11);
-            }
-            Store(rows.Out0 + x, out00, out01);
-            Store(rows.Out1 + x, out10, out11);
+        int x = 0;
+        for (; x + 16 <= width; x += 16) {
+            const GroupTerms chroma = Chroma(Load8(rows.Cb + x / 2), Load8(rows.Cr + x / 2));
+            ConvertEight(rows, x, chroma.Red.Low, chroma.Green.Low, chroma.Blue.Low);
+            ConvertEight(rows, x + 8, chroma.Red.High, chroma.Green.High, chroma.Blue.High);
+        }
+        if (x + 8 <= width) {
+            const GroupTerms chroma = Chroma(Load4(rows.Cb + x / 2), Load4(rows.Cr + x / 2));
+            ConvertEight(rows, x, chroma.Red.Low, chroma.Green.Low, chroma.Blue.Low);
         }
     }
 
 private:
-    // Eight 32-bit values: columns 0 to 3 and 4 to 7.
+    // Eight 32-bit values: columns (or groups) 0 to 3 and 4 to 7.
     struct Terms {
         __m128i Low;
         __m128i High;
     };
 
+    // The chroma terms of eight groups; green is subtracted.
+    struct GroupTerms {
+        Terms Red;
+        Terms Green;
+        Terms Blue;
+    };
+
+    static __m128i Load8(const std::uint8_t* bytes)
+    {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    }
+
+    static __m128i Load4(const std::uint8_t* bytes)
+    {
+        std::int32_t word;
+        std::memcpy(&word, bytes, sizeof(word));
+        return _mm_cvtsi32_si128(word);
+    }
+
+    // Pairs of 16-bit values times pairs of 16-bit factors, summed into 32 bits.
+    static Terms MultiplyPairs(__m128i first, __m128i second, std::int16_t firstFactor, std::int16_t secondFactor)
+    {
+        const __m128i factors = _mm_set1_epi32(static_cast<std::int32_t>(
+            static_cast<std::uint16_t>(firstFactor) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(secondFactor)) << 16));
+        return {_mm_madd_epi16(_mm_unpacklo_epi16(first, second), factors),
+                _mm_madd_epi16(_mm_unpackhi_epi16(first, second), factors)};
+    }
+
+    static Terms Sum(const Terms& first, const Terms& second)
+    {
+        return {_mm_add_epi32(first.Low, second.Low), _mm_add_epi32(first.High, second.High)};
+    }
+
+    // floor(|e| a / 250) with the sign of e, as 16-bit values.
+    static __m128i Fraction(__m128i magnitude, __m128i negative, std::int16_t twoHundredFiftieths)
+    {
+        const __m128i product = _mm_mullo_epi16(magnitude, _mm_set1_epi16(twoHundredFiftieths));
+        const __m128i quotient =
+            _mm_srli_epi16(_mm_mulhi_epu16(product, _mm_set1_epi16(static_cast<std::int16_t>(33555))), 7);
+        return _mm_sub_epi16(_mm_xor_si128(quotient, negative), negative);
+    }
+
+    static GroupTerms Chroma(__m128i cbBytes, __m128i crBytes)
+    {
+        const __m128i zero = _mm_setzero_si128(), neutral = _mm_set1_epi16(128);
+        const __m128i cb = _mm_sub_epi16(_mm_unpacklo_epi8(cbBytes, zero), neutral);
+        const __m128i cr = _mm_sub_epi16(_mm_unpacklo_epi8(crBytes, zero), neutral);
+        const __m128i cbNegative = _mm_cmpgt_epi16(zero, cb), crNegative = _mm_cmpgt_epi16(zero, cr);
+        const __m128i cbMagnitude = _mm_max_epi16(cb, _mm_sub_epi16(zero, cb));
+        const __m128i crMagnitude = _mm_max_epi16(cr, _mm_sub_epi16(zero, cr));
+        // 13074.932, 3203.572, 6660.596 and 16531.956 as integer parts and 250ths.
+        return {MultiplyPairs(cr, Fraction(crMagnitude, crNegative, 233), 13074, 1),
+                Sum(MultiplyPairs(cb, cr, 3203, 6660),
+                    MultiplyPairs(Fraction(cbMagnitude, cbNegative, 143), Fraction(crMagnitude, crNegative, 149), 1,
+                                  1)),
+                MultiplyPairs(cb, Fraction(cbMagnitude, cbNegative, 239), 16531, 1)};
+    }
+
     // Four group terms, each repeated for the group's two columns.
-    static Terms Pairs(__m128i groups)
+    static Terms Columns(__m128i groups)
     {
         return {_mm_unpacklo_epi32(groups, groups), _mm_unpackhi_epi32(groups, groups)};
     }
@@ -195,16 +215,13 @@ private:
     static Terms Luma(const std::uint8_t* luma)
     {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i d = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma)), zero),
-                                        _mm_set1_epi16(16));
+        const __m128i d = _mm_sub_epi16(_mm_unpacklo_epi8(Load8(luma), zero), _mm_set1_epi16(16));
         // Comparison masks are -1 where true.
         const __m128i k = _mm_sub_epi16(
             _mm_cmpgt_epi16(zero, d),
             _mm_add_epi16(_mm_add_epi16(_mm_cmpgt_epi16(d, zero), _mm_cmpgt_epi16(d, _mm_set1_epi16(83))),
                           _mm_cmpgt_epi16(d, _mm_set1_epi16(166))));
-        // Pairs (d, k) times (9536, -1), summed into 32 bits.
-        const __m128i factors = _mm_set1_epi32(static_cast<int>(0xFFFF0000u | 9536u));
-        return {_mm_madd_epi16(_mm_unpacklo_epi16(d, k), factors), _mm_madd_epi16(_mm_unpackhi_epi16(d, k), factors)};
+        return MultiplyPairs(d, k, 9536, -1);
     }
 
     // Eight channels as 16-bit values, each within -277..534.
@@ -223,8 +240,7 @@ private:
     // Sixteen alphas, row 0's eight then row 1's, with those below the threshold made 0.
     static __m128i AlphaOf(const std::uint8_t* alpha0, const std::uint8_t* alpha1)
     {
-        const __m128i alpha = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha0)),
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha1)));
+        const __m128i alpha = _mm_unpacklo_epi64(Load8(alpha0), Load8(alpha1));
         const __m128i below = _mm_cmpeq_epi8(_mm_subs_epu8(alpha, _mm_set1_epi8(kAlphaThreshold - 1)),
                                              _mm_setzero_si128());
         return _mm_andnot_si128(below, alpha);
@@ -236,7 +252,49 @@ private:
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), high);
     }
 
-    const ConversionTables& m_tables;
+    // Columns x to x + 7 of both rows, whose four groups have the given chroma terms.
+    static void ConvertEight(const MovieRowPair& rows, int x, __m128i redGroups, __m128i greenGroups,
+                             __m128i blueGroups)
+    {
+        __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+        __m128i transparentGroups = _mm_setzero_si128();
+        if (rows.Alpha0) {
+            alpha = AlphaOf(rows.Alpha0 + x, rows.Alpha1 + x);
+            // Per 16-bit lane (the two columns of a group): both rows' alphas zero.
+            const __m128i bothRows = _mm_or_si128(alpha, _mm_srli_si128(alpha, 8));
+            transparentGroups = _mm_cmpeq_epi16(bothRows, _mm_setzero_si128());
+            if ((_mm_movemask_epi8(transparentGroups) & 0xFF) == 0xFF) {
+                const __m128i clear = _mm_setzero_si128();
+                Store(rows.Out0 + x, clear, clear);
+                Store(rows.Out1 + x, clear, clear);
+                return;
+            }
+        }
+
+        const Terms red = Columns(redGroups), green = Columns(greenGroups), blue = Columns(blueGroups);
+        const Terms luma0 = Luma(rows.Luma0 + x);
+        const Terms luma1 = Luma(rows.Luma1 + x);
+        // Bytes of both rows: row 0 in the low half, row 1 in the high half.
+        const __m128i r = _mm_packus_epi16(Added(luma0, red), Added(luma1, red));
+        const __m128i g = _mm_packus_epi16(Subtracted(luma0, green), Subtracted(luma1, green));
+        const __m128i b = _mm_packus_epi16(Added(luma0, blue), Added(luma1, blue));
+
+        const __m128i bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
+        const __m128i ra0 = _mm_unpacklo_epi8(r, alpha), ra1 = _mm_unpackhi_epi8(r, alpha);
+        __m128i out00 = _mm_unpacklo_epi16(bg0, ra0), out01 = _mm_unpackhi_epi16(bg0, ra0);
+        __m128i out10 = _mm_unpacklo_epi16(bg1, ra1), out11 = _mm_unpackhi_epi16(bg1, ra1);
+        if (rows.Alpha0) {
+            // Each group's mask over its two pixels, in both rows.
+            const __m128i groups = _mm_unpacklo_epi16(transparentGroups, transparentGroups);
+            const __m128i low = _mm_unpacklo_epi32(groups, groups), high = _mm_unpackhi_epi32(groups, groups);
+            out00 = _mm_andnot_si128(low, out00);
+            out01 = _mm_andnot_si128(high, out01);
+            out10 = _mm_andnot_si128(low, out10);
+            out11 = _mm_andnot_si128(high, out11);
+        }
+        Store(rows.Out0 + x, out00, out01);
+        Store(rows.Out1 + x, out10, out11);
+    }
 };
 
 #endif
@@ -248,7 +306,7 @@ void ConvertMovieRows(const MovieRowPair& rows, int width)
     const ConversionTables& tables = Tables();
     int done = 0;
 #ifdef VELL_MOVIE_CONVERSION_SSE2
-    Sse2Converter(tables).Convert(rows, width);
+    Sse2Converter().Convert(rows, width);
     done = width & ~7;
 #endif
     ConvertGroups(tables, rows, done, width);

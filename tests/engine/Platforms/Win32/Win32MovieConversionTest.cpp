@@ -48,10 +48,10 @@ struct RowPairBuffers {
 };
 
 // Test that every combination of luma, Cb and Cr converts exactly as the definition says, for
-// row widths that are and are not a multiple of eight pixels.
+// rows of sixteen pixels and of thirty (sixteen, eight and a remainder of six).
 TEST(MovieConversion, EveryLumaAndChromaConvertsExactly)
 {
-    for (int width : {512, 14}) {
+    for (int width : {512, 30}) {
         SCOPED_TRACE(width);
         RowPairBuffers buffers(width);
         const int groups = width / 2;
