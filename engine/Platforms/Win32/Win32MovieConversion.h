@@ -4,8 +4,8 @@
 // Each channel is clamp(((Y' - 16) x 1.164 + chroma term) >> 13) in fixed point with 13
 // fraction bits, every factor and product truncated as the movie format's conversion tables
 // define them; luma 16 with neutral chroma is black, luma 235 is 254 in each channel. Where the
-// processor has SSE2 eight pixels of a row are converted at once, with results identical to
-// the tables'.
+// processor has SSE2 (AVX2) eight (sixteen) pixels of a row are converted at once, with results
+// identical to the tables'.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,15 @@ struct MovieRowPair {
 // Converts width pixels (even) of both rows. Opaque: 0xFF << 24 | red << 16 | green << 8 | blue.
 // With alpha: alpha-movie luma below 32 is alpha 0; a group whose four alphas are all 0 is
 // written as four transparent black texels, any other pixel as alpha << 24 | its colour.
+// Uses the best instruction set the processor has.
 void ConvertMovieRows(const MovieRowPair& rows, int width);
+
+// The instruction sets the conversion can use, each a superset of the one before; all give the
+// same texels.
+enum class MovieConversionSet { Portable, Sse2, Avx2 };
+// The best set of this processor that this build has code for.
+MovieConversionSet BestMovieConversionSet();
+// Converts with the given set, which must not be better than BestMovieConversionSet().
+void ConvertMovieRows(const MovieRowPair& rows, int width, MovieConversionSet set);
 
 } // namespace Vell::Win32

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <vector>
 
+using Vell::Win32::BestMovieConversionSet;
 using Vell::Win32::ConvertMovieRows;
+using Vell::Win32::MovieConversionSet;
 using Vell::Win32::MovieRowPair;
 
 namespace {
@@ -47,12 +49,29 @@ struct RowPairBuffers {
     std::vector<std::uint8_t> Luma0, Luma1, Cb, Cr, Alpha0, Alpha1;
 };
 
-// Test that every combination of luma, Cb and Cr converts exactly as the definition says, for
-// rows of sixteen pixels and of thirty (sixteen, eight and a remainder of six).
+// The instruction sets this processor can run, each tried in turn.
+std::vector<MovieConversionSet> UsableSets()
+{
+    std::vector<MovieConversionSet> sets;
+    for (MovieConversionSet set : {MovieConversionSet::Portable, MovieConversionSet::Sse2, MovieConversionSet::Avx2})
+        if (set <= BestMovieConversionSet())
+            sets.push_back(set);
+    return sets;
+}
+
+// Test that every combination of luma, Cb and Cr converts exactly as the definition says, with
+// each instruction set, for rows whose width is a multiple of sixteen pixels and one of thirty
+// (sixteen, eight and a remainder of six).
 TEST(MovieConversion, EveryLumaAndChromaConvertsExactly)
 {
-    for (int width : {512, 30}) {
-        SCOPED_TRACE(width);
+    for (const auto& [set, width] : [] {
+             std::vector<std::pair<MovieConversionSet, int>> runs;
+             for (MovieConversionSet set : UsableSets())
+                 for (int width : {512, 30})
+                     runs.emplace_back(set, width);
+             return runs;
+         }()) {
+        SCOPED_TRACE(::testing::Message() << "set " << static_cast<int>(set) << ", width " << width);
         RowPairBuffers buffers(width);
         const int groups = width / 2;
         int mismatches = 0;
@@ -68,7 +87,7 @@ TEST(MovieConversion, EveryLumaAndChromaConvertsExactly)
                         buffers.Luma1[static_cast<std::size_t>(2 * group)] = static_cast<std::uint8_t>(luma + 2);
                         buffers.Luma1[static_cast<std::size_t>(2 * group + 1)] = static_cast<std::uint8_t>(luma + 3);
                     }
-                    ConvertMovieRows(buffers.Rows(), width);
+                    ConvertMovieRows(buffers.Rows(), width, set);
                     for (int x = 0; x < width && mismatches < 10; ++x) {
                         const int cr = buffers.Cr[static_cast<std::size_t>(x / 2)];
                         const std::uint32_t expected0 =
@@ -91,53 +110,64 @@ TEST(MovieConversion, EveryLumaAndChromaConvertsExactly)
     }
 }
 
-// Test the alpha movie's opacity: luma below 32 is alpha 0, a group whose four alphas are 0 is
-// transparent black, and a pixel of alpha 0 in a group that is partly visible keeps its colour.
-// Runs of eight columns (one transparent, one mixed) and a shorter tail are covered.
+// Test the alpha movie's opacity with each instruction set: luma below 32 is alpha 0, a group
+// whose four alphas are 0 is transparent black, and a pixel of alpha 0 in a group that is partly
+// visible keeps its colour. Runs of sixteen and of eight columns that are wholly transparent or
+// mixed are covered, and a shorter tail.
 TEST(MovieConversion, AlphaGivesOpacityPerPixelAndClearsTransparentGroups)
 {
     struct Group {
         std::uint8_t alpha[4]; // row 0 left, right, row 1 left, right
     };
     const Group groups[] = {
-        // Columns 0 to 7: four groups below the threshold.
+        // Columns 0 to 15: every group below the threshold.
         {{0, 31, 5, 20}}, {{0, 0, 0, 0}}, {{31, 31, 31, 31}}, {{16, 0, 30, 1}},
-        // Columns 8 to 15: partly visible groups and the threshold itself.
+        {{0, 0, 0, 0}}, {{1, 2, 3, 4}}, {{0, 0, 0, 31}}, {{0, 0, 0, 0}},
+        // Columns 16 to 31: partly visible groups and the threshold itself.
         {{32, 0, 0, 0}}, {{0, 0, 0, 255}}, {{31, 32, 200, 128}}, {{0, 0, 0, 0}},
-        // Columns 16 to 21: the tail.
+        {{255, 255, 255, 255}}, {{0, 0, 0, 0}}, {{100, 31, 0, 0}}, {{0, 0, 33, 0}},
+        // Columns 32 to 39 transparent, 40 to 47 mixed.
+        {{0, 0, 0, 0}}, {{10, 10, 10, 10}}, {{31, 0, 31, 0}}, {{0, 0, 0, 0}},
+        {{0, 0, 0, 0}}, {{200, 20, 0, 40}}, {{0, 0, 0, 0}}, {{64, 64, 64, 64}},
+        // Columns 48 to 53: the tail.
         {{0, 0, 0, 0}}, {{200, 20, 0, 40}}, {{255, 255, 255, 255}},
     };
     const int width = 2 * static_cast<int>(std::size(groups));
-    RowPairBuffers buffers(width);
-    buffers.Alpha0.resize(static_cast<std::size_t>(width));
-    buffers.Alpha1.resize(static_cast<std::size_t>(width));
-    for (int group = 0; group < width / 2; ++group) {
-        const auto left = static_cast<std::size_t>(2 * group), right = left + 1;
-        buffers.Alpha0[left] = groups[group].alpha[0];
-        buffers.Alpha0[right] = groups[group].alpha[1];
-        buffers.Alpha1[left] = groups[group].alpha[2];
-        buffers.Alpha1[right] = groups[group].alpha[3];
-        buffers.Cb[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(60 + 13 * group);
-        buffers.Cr[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(200 - 11 * group);
-        buffers.Luma0[left] = static_cast<std::uint8_t>(20 + 9 * group);
-        buffers.Luma0[right] = static_cast<std::uint8_t>(120 + 5 * group);
-        buffers.Luma1[left] = static_cast<std::uint8_t>(235 - 7 * group);
-        buffers.Luma1[right] = static_cast<std::uint8_t>(16 + 17 * group);
-    }
-    ConvertMovieRows(buffers.Rows(), width);
+    for (MovieConversionSet set : UsableSets()) {
+        SCOPED_TRACE(::testing::Message() << "set " << static_cast<int>(set));
+        RowPairBuffers buffers(width);
+        buffers.Alpha0.resize(static_cast<std::size_t>(width));
+        buffers.Alpha1.resize(static_cast<std::size_t>(width));
+        for (int group = 0; group < width / 2; ++group) {
+            const auto left = static_cast<std::size_t>(2 * group), right = left + 1;
+            buffers.Alpha0[left] = groups[group].alpha[0];
+            buffers.Alpha0[right] = groups[group].alpha[1];
+            buffers.Alpha1[left] = groups[group].alpha[2];
+            buffers.Alpha1[right] = groups[group].alpha[3];
+            buffers.Cb[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(60 + 13 * group);
+            buffers.Cr[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(200 - 11 * group);
+            buffers.Luma0[left] = static_cast<std::uint8_t>(20 + 9 * group);
+            buffers.Luma0[right] = static_cast<std::uint8_t>(120 + 5 * group);
+            buffers.Luma1[left] = static_cast<std::uint8_t>(235 - 7 * group);
+            buffers.Luma1[right] = static_cast<std::uint8_t>(16 + 17 * group);
+        }
+        ConvertMovieRows(buffers.Rows(), width, set);
 
-    for (int x = 0; x < width; ++x) {
-        SCOPED_TRACE(x);
-        const Group& group = groups[x / 2];
-        const bool transparent = std::all_of(std::begin(group.alpha), std::end(group.alpha),
-                                             [](std::uint8_t alpha) { return alpha < 32; });
-        const int cb = buffers.Cb[static_cast<std::size_t>(x / 2)], cr = buffers.Cr[static_cast<std::size_t>(x / 2)];
-        for (int row = 0; row < 2; ++row) {
-            const std::uint8_t alpha = group.alpha[2 * row + (x & 1)];
-            const std::uint8_t luma = (row == 0 ? buffers.Luma0 : buffers.Luma1)[static_cast<std::size_t>(x)];
-            const std::uint32_t expected =
-                transparent ? 0u : static_cast<std::uint32_t>(alpha < 32 ? 0 : alpha) << 24 | ExpectedRgb(luma, cb, cr);
-            EXPECT_EQ((row == 0 ? buffers.Out0 : buffers.Out1)[static_cast<std::size_t>(x)], expected) << "row " << row;
+        for (int x = 0; x < width; ++x) {
+            const Group& group = groups[x / 2];
+            const bool transparent = std::all_of(std::begin(group.alpha), std::end(group.alpha),
+                                                 [](std::uint8_t alpha) { return alpha < 32; });
+            const int cb = buffers.Cb[static_cast<std::size_t>(x / 2)];
+            const int cr = buffers.Cr[static_cast<std::size_t>(x / 2)];
+            for (int row = 0; row < 2; ++row) {
+                const std::uint8_t alpha = group.alpha[2 * row + (x & 1)];
+                const std::uint8_t luma = (row == 0 ? buffers.Luma0 : buffers.Luma1)[static_cast<std::size_t>(x)];
+                const std::uint32_t expected =
+                    transparent ? 0u
+                                : static_cast<std::uint32_t>(alpha < 32 ? 0 : alpha) << 24 | ExpectedRgb(luma, cb, cr);
+                EXPECT_EQ((row == 0 ? buffers.Out0 : buffers.Out1)[static_cast<std::size_t>(x)], expected)
+                    << "column " << x << ", row " << row;
+            }
         }
     }
 }
