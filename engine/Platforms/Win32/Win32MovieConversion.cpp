@@ -323,11 +323,64 @@ VELL_AVX2 inline __m256i Halves(__m128i low, __m128i high)
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-// Each group's terms, once for each of its two columns.
-VELL_AVX2 inline Terms256 Columns(const Terms& groups)
+// Each group's terms, once for each of its two columns, from the terms of groups 0 to 3 (low
+// half) and 4 to 7 (high half).
+VELL_AVX2 inline Terms256 Columns(__m256i groups)
 {
-    const __m256i both = Halves(groups.Low, groups.High);
-    return {_mm256_unpacklo_epi32(both, both), _mm256_unpackhi_epi32(both, both)};
+    return {_mm256_unpacklo_epi32(groups, groups), _mm256_unpackhi_epi32(groups, groups)};
+}
+
+// The chroma terms of sixteen groups: for columns 0 to 15 and 16 to 31, groups 0 to 3 and 4 to 7
+// of each in its low and high half.
+struct GroupTerms256 {
+    __m256i Red[2];
+    __m256i Green[2];
+    __m256i Blue[2];
+};
+
+VELL_AVX2 inline Terms256 MultiplyPairs(__m256i first, __m256i second, std::int16_t firstFactor,
+                                        std::int16_t secondFactor)
+{
+    const __m256i factors = _mm256_set1_epi32(FactorPair(firstFactor, secondFactor));
+    return {_mm256_madd_epi16(_mm256_unpacklo_epi16(first, second), factors),
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(first, second), factors)};
+}
+
+VELL_AVX2 inline __m256i Fraction(__m256i magnitude, __m256i negative, std::int16_t twoHundredFiftieths)
+{
+    const __m256i product = _mm256_mullo_epi16(magnitude, _mm256_set1_epi16(twoHundredFiftieths));
+    const __m256i quotient =
+        _mm256_srli_epi16(_mm256_mulhi_epu16(product, _mm256_set1_epi16(static_cast<std::int16_t>(33555))), 7);
+    return _mm256_sub_epi16(_mm256_xor_si256(quotient, negative), negative);
+}
+
+// The halves of a multiply-add's results hold groups 0 to 3 and 8 to 11 (low) and 4 to 7 and 12
+// to 15 (high); each sixteen columns want their own eight groups together.
+VELL_AVX2 inline void SplitGroups(const Terms256& terms, __m256i* columns)
+{
+    columns[0] = _mm256_permute2x128_si256(terms.Low, terms.High, 0x20);
+    columns[1] = _mm256_permute2x128_si256(terms.Low, terms.High, 0x31);
+}
+
+VELL_AVX2 inline GroupTerms256 Chroma(const std::uint8_t* cbBytes, const std::uint8_t* crBytes)
+{
+    const __m256i zero = _mm256_setzero_si256(), neutral = _mm256_set1_epi16(128);
+    const __m256i cb = _mm256_sub_epi16(
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cbBytes))), neutral);
+    const __m256i cr = _mm256_sub_epi16(
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(crBytes))), neutral);
+    const __m256i cbNegative = _mm256_cmpgt_epi16(zero, cb), crNegative = _mm256_cmpgt_epi16(zero, cr);
+    const __m256i cbMagnitude = _mm256_abs_epi16(cb), crMagnitude = _mm256_abs_epi16(cr);
+    const Terms256 greenFromSamples = MultiplyPairs(cb, cr, 3203, 6660);
+    const Terms256 greenFromFractions =
+        MultiplyPairs(Fraction(cbMagnitude, cbNegative, 143), Fraction(crMagnitude, crNegative, 149), 1, 1);
+    GroupTerms256 terms;
+    SplitGroups(MultiplyPairs(cr, Fraction(crMagnitude, crNegative, 233), 13074, 1), terms.Red);
+    SplitGroups({_mm256_add_epi32(greenFromSamples.Low, greenFromFractions.Low),
+                 _mm256_add_epi32(greenFromSamples.High, greenFromFractions.High)},
+                terms.Green);
+    SplitGroups(MultiplyPairs(cb, Fraction(cbMagnitude, cbNegative, 239), 16531, 1), terms.Blue);
+    return terms;
 }
 
 VELL_AVX2 inline Terms256 Luma(const std::uint8_t* luma)
@@ -361,52 +414,71 @@ VELL_AVX2 inline void Store(std::uint32_t* out, __m256i low, __m256i high)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), _mm256_permute2x128_si256(low, high, 0x31));
 }
 
+// Columns x to x + 15 of both rows, whose eight groups have the given chroma terms (groups 0 to 3
+// and 4 to 7 in the low and high halves).
+VELL_AVX2 inline void ConvertSixteen(const MovieRowPair& rows, int x, __m256i redGroups, __m256i greenGroups,
+                                     __m256i blueGroups)
+{
+    // Both halves: row 0's eight alphas, then row 1's.
+    __m256i alpha = _mm256_set1_epi8(static_cast<char>(0xFF));
+    __m256i transparent = _mm256_setzero_si256();
+    if (rows.Alpha0) {
+        const __m128i alpha0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.Alpha0 + x));
+        const __m128i alpha1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.Alpha1 + x));
+        const __m128i low = ThresholdAlpha(_mm_unpacklo_epi64(alpha0, alpha1));
+        const __m128i high = ThresholdAlpha(_mm_unpackhi_epi64(alpha0, alpha1));
+        alpha = Halves(low, high);
+        transparent = Halves(TransparentGroups(low), TransparentGroups(high));
+        if ((_mm256_movemask_epi8(transparent) & 0x00FF00FF) == 0x00FF00FF) {
+            const __m256i clear = _mm256_setzero_si256();
+            Store(rows.Out0 + x, clear, clear);
+            Store(rows.Out1 + x, clear, clear);
+            return;
+        }
+    }
+
+    const Terms256 red = Columns(redGroups), green = Columns(greenGroups), blue = Columns(blueGroups);
+    const Terms256 luma0 = Luma(rows.Luma0 + x), luma1 = Luma(rows.Luma1 + x);
+    const __m256i r = _mm256_packus_epi16(Channel<Term::Added>(luma0, red), Channel<Term::Added>(luma1, red));
+    const __m256i g =
+        _mm256_packus_epi16(Channel<Term::Subtracted>(luma0, green), Channel<Term::Subtracted>(luma1, green));
+    const __m256i b = _mm256_packus_epi16(Channel<Term::Added>(luma0, blue), Channel<Term::Added>(luma1, blue));
+
+    const __m256i bg0 = _mm256_unpacklo_epi8(b, g), bg1 = _mm256_unpackhi_epi8(b, g);
+    const __m256i ra0 = _mm256_unpacklo_epi8(r, alpha), ra1 = _mm256_unpackhi_epi8(r, alpha);
+    __m256i out00 = _mm256_unpacklo_epi16(bg0, ra0), out01 = _mm256_unpackhi_epi16(bg0, ra0);
+    __m256i out10 = _mm256_unpacklo_epi16(bg1, ra1), out11 = _mm256_unpackhi_epi16(bg1, ra1);
+    if (rows.Alpha0) {
+        const __m256i groups = _mm256_unpacklo_epi16(transparent, transparent);
+        const __m256i low = _mm256_unpacklo_epi32(groups, groups), high = _mm256_unpackhi_epi32(groups, groups);
+        out00 = _mm256_andnot_si256(low, out00);
+        out01 = _mm256_andnot_si256(high, out01);
+        out10 = _mm256_andnot_si256(low, out10);
+        out11 = _mm256_andnot_si256(high, out11);
+    }
+    Store(rows.Out0 + x, out00, out01);
+    Store(rows.Out1 + x, out10, out11);
+}
+
+// Sixteen columns at a time, with the chroma terms of sixteen groups made for every thirty-two.
+// Returns the first column left.
 VELL_AVX2 int ConvertAvx2(const MovieRowPair& rows, int width)
 {
+    GroupTerms256 chroma = {};
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-        // Both halves: row 0's eight alphas, then row 1's.
-        __m256i alpha = _mm256_set1_epi8(static_cast<char>(0xFF));
-        __m256i transparent = _mm256_setzero_si256();
-        if (rows.Alpha0) {
-            const __m128i alpha0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.Alpha0 + x));
-            const __m128i alpha1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.Alpha1 + x));
-            const __m128i low = ThresholdAlpha(_mm_unpacklo_epi64(alpha0, alpha1));
-            const __m128i high = ThresholdAlpha(_mm_unpackhi_epi64(alpha0, alpha1));
-            alpha = Halves(low, high);
-            transparent = Halves(TransparentGroups(low), TransparentGroups(high));
-            if ((_mm256_movemask_epi8(transparent) & 0x00FF00FF) == 0x00FF00FF) {
-                const __m256i clear = _mm256_setzero_si256();
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.Out0 + x), clear);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.Out0 + x + 8), clear);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.Out1 + x), clear);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows.Out1 + x + 8), clear);
-                continue;
+        const int half = (x & 31) ? 1 : 0;
+        if (half == 0) {
+            if (x + 32 <= width) {
+                chroma = Chroma(rows.Cb + x / 2, rows.Cr + x / 2);
+            } else {
+                const GroupTerms terms = Chroma(Load8(rows.Cb + x / 2), Load8(rows.Cr + x / 2));
+                chroma.Red[0] = Halves(terms.Red.Low, terms.Red.High);
+                chroma.Green[0] = Halves(terms.Green.Low, terms.Green.High);
+                chroma.Blue[0] = Halves(terms.Blue.Low, terms.Blue.High);
             }
         }
-
-        const GroupTerms chroma = Chroma(Load8(rows.Cb + x / 2), Load8(rows.Cr + x / 2));
-        const Terms256 red = Columns(chroma.Red), green = Columns(chroma.Green), blue = Columns(chroma.Blue);
-        const Terms256 luma0 = Luma(rows.Luma0 + x), luma1 = Luma(rows.Luma1 + x);
-        const __m256i r = _mm256_packus_epi16(Channel<Term::Added>(luma0, red), Channel<Term::Added>(luma1, red));
-        const __m256i g = _mm256_packus_epi16(Channel<Term::Subtracted>(luma0, green),
-                                              Channel<Term::Subtracted>(luma1, green));
-        const __m256i b = _mm256_packus_epi16(Channel<Term::Added>(luma0, blue), Channel<Term::Added>(luma1, blue));
-
-        const __m256i bg0 = _mm256_unpacklo_epi8(b, g), bg1 = _mm256_unpackhi_epi8(b, g);
-        const __m256i ra0 = _mm256_unpacklo_epi8(r, alpha), ra1 = _mm256_unpackhi_epi8(r, alpha);
-        __m256i out00 = _mm256_unpacklo_epi16(bg0, ra0), out01 = _mm256_unpackhi_epi16(bg0, ra0);
-        __m256i out10 = _mm256_unpacklo_epi16(bg1, ra1), out11 = _mm256_unpackhi_epi16(bg1, ra1);
-        if (rows.Alpha0) {
-            const __m256i groups = _mm256_unpacklo_epi16(transparent, transparent);
-            const __m256i low = _mm256_unpacklo_epi32(groups, groups), high = _mm256_unpackhi_epi32(groups, groups);
-            out00 = _mm256_andnot_si256(low, out00);
-            out01 = _mm256_andnot_si256(high, out01);
-            out10 = _mm256_andnot_si256(low, out10);
-            out11 = _mm256_andnot_si256(high, out11);
-        }
-        Store(rows.Out0 + x, out00, out01);
-        Store(rows.Out1 + x, out10, out11);
+        ConvertSixteen(rows, x, chroma.Red[half], chroma.Green[half], chroma.Blue[half]);
     }
     return x;
 }
