@@ -387,11 +387,10 @@ VELL_AVX2 inline Terms256 Luma(const std::uint8_t* luma)
 {
     const __m256i d = _mm256_sub_epi16(
         _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(luma))), _mm256_set1_epi16(16));
-    const __m256i zero = _mm256_setzero_si256();
+    // The sign of d (-1, 0 or 1), plus one above 83 and one above 166.
     const __m256i k = _mm256_sub_epi16(
-        _mm256_cmpgt_epi16(zero, d),
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_cmpgt_epi16(d, zero), _mm256_cmpgt_epi16(d, _mm256_set1_epi16(83))),
-                         _mm256_cmpgt_epi16(d, _mm256_set1_epi16(166))));
+        _mm256_sub_epi16(_mm256_sign_epi16(_mm256_set1_epi16(1), d), _mm256_cmpgt_epi16(d, _mm256_set1_epi16(83))),
+        _mm256_cmpgt_epi16(d, _mm256_set1_epi16(166)));
     const __m256i factors = _mm256_set1_epi32(FactorPair(9536, -1));
     return {_mm256_madd_epi16(_mm256_unpacklo_epi16(d, k), factors),
             _mm256_madd_epi16(_mm256_unpackhi_epi16(d, k), factors)};
