@@ -70,12 +70,12 @@ public:
     bool lockable = false; // Target: only a back buffer asked to be lockable
 
 private:
-    bool m_ownsGlTexture = false;
     // A texture level hands OpenGL only what changed: the bounding rectangle of the areas
     // locked for writing since its last upload.
     void AddDirtyArea(const RECT& area);
     void CommitDirty();
 
+    bool m_ownsGlTexture = false;
     bool m_locked = false;
     DWORD m_lockFlags = 0;
     bool m_dirty = false;
