@@ -60,14 +60,14 @@ std::vector<MovieConversionSet> UsableSets()
 }
 
 // Test that every combination of luma, Cb and Cr converts exactly as the definition says, with
-// each instruction set, for rows whose width is a multiple of sixteen pixels and one of thirty
-// (sixteen, eight and a remainder of six).
+// each instruction set, for rows whose width is a multiple of thirty-two pixels and one of 62,
+// whose steps of sixteen and eight leave a remainder of six.
 TEST(MovieConversion, EveryLumaAndChromaConvertsExactly)
 {
     for (const auto& [set, width] : [] {
              std::vector<std::pair<MovieConversionSet, int>> runs;
              for (MovieConversionSet set : UsableSets())
-                 for (int width : {512, 30})
+                 for (int width : {512, 62})
                      runs.emplace_back(set, width);
              return runs;
          }()) {
@@ -112,27 +112,27 @@ TEST(MovieConversion, EveryLumaAndChromaConvertsExactly)
 
 // Test the alpha movie's opacity with each instruction set: luma below 32 is alpha 0, a group
 // whose four alphas are 0 is transparent black, and a pixel of alpha 0 in a group that is partly
-// visible keeps its colour. Runs of sixteen and of eight columns that are wholly transparent or
-// mixed are covered, and a shorter tail.
+// visible keeps its colour. Runs of thirty-two and of eight columns that are wholly transparent
+// or mixed are covered, and a shorter tail.
 TEST(MovieConversion, AlphaGivesOpacityPerPixelAndClearsTransparentGroups)
 {
     struct Group {
         std::uint8_t alpha[4]; // row 0 left, right, row 1 left, right
     };
-    const Group groups[] = {
-        // Columns 0 to 15: every group below the threshold.
-        {{0, 31, 5, 20}}, {{0, 0, 0, 0}}, {{31, 31, 31, 31}}, {{16, 0, 30, 1}},
-        {{0, 0, 0, 0}}, {{1, 2, 3, 4}}, {{0, 0, 0, 31}}, {{0, 0, 0, 0}},
-        // Columns 16 to 31: partly visible groups and the threshold itself.
-        {{32, 0, 0, 0}}, {{0, 0, 0, 255}}, {{31, 32, 200, 128}}, {{0, 0, 0, 0}},
-        {{255, 255, 255, 255}}, {{0, 0, 0, 0}}, {{100, 31, 0, 0}}, {{0, 0, 33, 0}},
-        // Columns 32 to 39 transparent, 40 to 47 mixed.
-        {{0, 0, 0, 0}}, {{10, 10, 10, 10}}, {{31, 0, 31, 0}}, {{0, 0, 0, 0}},
-        {{0, 0, 0, 0}}, {{200, 20, 0, 40}}, {{0, 0, 0, 0}}, {{64, 64, 64, 64}},
-        // Columns 48 to 53: the tail.
-        {{0, 0, 0, 0}}, {{200, 20, 0, 40}}, {{255, 255, 255, 255}},
-    };
-    const int width = 2 * static_cast<int>(std::size(groups));
+    // Eight groups below the threshold, and eight partly visible ones (the threshold itself too).
+    const Group transparent[] = {{{0, 31, 5, 20}}, {{0, 0, 0, 0}}, {{31, 31, 31, 31}}, {{16, 0, 30, 1}},
+                                 {{0, 0, 0, 0}},   {{1, 2, 3, 4}}, {{0, 0, 0, 31}},     {{0, 0, 0, 0}}};
+    const Group mixed[] = {{{32, 0, 0, 0}},         {{0, 0, 0, 255}}, {{31, 32, 200, 128}}, {{0, 0, 0, 0}},
+                           {{255, 255, 255, 255}}, {{0, 0, 0, 0}},   {{100, 31, 0, 0}},     {{0, 0, 33, 0}}};
+    // Columns 0 to 31 transparent, 32 to 63 mixed, 64 to 71 transparent, 72 to 79 mixed, then a
+    // tail of six.
+    std::vector<Group> groups;
+    for (const Group* run : {transparent, transparent, mixed, mixed})
+        groups.insert(groups.end(), run, run + 8);
+    groups.insert(groups.end(), transparent, transparent + 4);
+    groups.insert(groups.end(), mixed + 4, mixed + 8);
+    groups.insert(groups.end(), {{{0, 0, 0, 0}}, {{200, 20, 0, 40}}, {{255, 255, 255, 255}}});
+    const int width = 2 * static_cast<int>(groups.size());
     for (MovieConversionSet set : UsableSets()) {
         SCOPED_TRACE(::testing::Message() << "set " << static_cast<int>(set));
         RowPairBuffers buffers(width);
@@ -140,10 +140,11 @@ TEST(MovieConversion, AlphaGivesOpacityPerPixelAndClearsTransparentGroups)
         buffers.Alpha1.resize(static_cast<std::size_t>(width));
         for (int group = 0; group < width / 2; ++group) {
             const auto left = static_cast<std::size_t>(2 * group), right = left + 1;
-            buffers.Alpha0[left] = groups[group].alpha[0];
-            buffers.Alpha0[right] = groups[group].alpha[1];
-            buffers.Alpha1[left] = groups[group].alpha[2];
-            buffers.Alpha1[right] = groups[group].alpha[3];
+            const Group& pattern = groups[static_cast<std::size_t>(group)];
+            buffers.Alpha0[left] = pattern.alpha[0];
+            buffers.Alpha0[right] = pattern.alpha[1];
+            buffers.Alpha1[left] = pattern.alpha[2];
+            buffers.Alpha1[right] = pattern.alpha[3];
             buffers.Cb[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(60 + 13 * group);
             buffers.Cr[static_cast<std::size_t>(group)] = static_cast<std::uint8_t>(200 - 11 * group);
             buffers.Luma0[left] = static_cast<std::uint8_t>(20 + 9 * group);
@@ -154,8 +155,8 @@ TEST(MovieConversion, AlphaGivesOpacityPerPixelAndClearsTransparentGroups)
         ConvertMovieRows(buffers.Rows(), width, set);
 
         for (int x = 0; x < width; ++x) {
-            const Group& group = groups[x / 2];
-            const bool transparent = std::all_of(std::begin(group.alpha), std::end(group.alpha),
+            const Group& group = groups[static_cast<std::size_t>(x / 2)];
+            const bool cleared = std::all_of(std::begin(group.alpha), std::end(group.alpha),
                                                  [](std::uint8_t alpha) { return alpha < 32; });
             const int cb = buffers.Cb[static_cast<std::size_t>(x / 2)];
             const int cr = buffers.Cr[static_cast<std::size_t>(x / 2)];
@@ -163,7 +164,7 @@ TEST(MovieConversion, AlphaGivesOpacityPerPixelAndClearsTransparentGroups)
                 const std::uint8_t alpha = group.alpha[2 * row + (x & 1)];
                 const std::uint8_t luma = (row == 0 ? buffers.Luma0 : buffers.Luma1)[static_cast<std::size_t>(x)];
                 const std::uint32_t expected =
-                    transparent ? 0u
+                    cleared ? 0u
                                 : static_cast<std::uint32_t>(alpha < 32 ? 0 : alpha) << 24 | ExpectedRgb(luma, cb, cr);
                 EXPECT_EQ((row == 0 ? buffers.Out0 : buffers.Out1)[static_cast<std::size_t>(x)], expected)
                     << "column " << x << ", row " << row;
