@@ -291,8 +291,11 @@ inline void ConvertEight(const MovieRowPair& rows, int x, __m128i redGroups, __m
 
 // Eight columns at a time from column from (a multiple of sixteen), with the chroma terms of
 // eight groups made for every sixteen. Returns the first column left.
-int ConvertSse2(const MovieRowPair& rows, int from, int width)
+int ConvertSse2(const MovieRowPair& rowsToConvert, int from, int width)
 {
+    // A copy of its own: vector stores may alias anything, so fields read through the caller's
+    // reference would be read again after every store.
+    const MovieRowPair rows = rowsToConvert;
     GroupTerms chroma = {};
     int x = from;
     for (; x + 8 <= width; x += 8) {
@@ -415,13 +418,14 @@ VELL_AVX2 inline void Store(std::uint32_t* out, __m256i low, __m256i high)
 
 // Columns x to x + 15 of both rows, whose eight groups have the given chroma terms (groups 0 to 3
 // and 4 to 7 in the low and high halves).
+template <bool withAlpha>
 VELL_AVX2 inline void ConvertSixteen(const MovieRowPair& rows, int x, __m256i redGroups, __m256i greenGroups,
                                      __m256i blueGroups)
 {
     // Both halves: row 0's eight alphas, then row 1's.
     __m256i alpha = _mm256_set1_epi8(static_cast<char>(0xFF));
     __m256i transparent = _mm256_setzero_si256();
-    if (rows.Alpha0) {
+    if (withAlpha) {
         const __m128i alpha0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.Alpha0 + x));
         const __m128i alpha1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.Alpha1 + x));
         const __m128i low = ThresholdAlpha(_mm_unpacklo_epi64(alpha0, alpha1));
@@ -447,7 +451,7 @@ VELL_AVX2 inline void ConvertSixteen(const MovieRowPair& rows, int x, __m256i re
     const __m256i ra0 = _mm256_unpacklo_epi8(r, alpha), ra1 = _mm256_unpackhi_epi8(r, alpha);
     __m256i out00 = _mm256_unpacklo_epi16(bg0, ra0), out01 = _mm256_unpackhi_epi16(bg0, ra0);
     __m256i out10 = _mm256_unpacklo_epi16(bg1, ra1), out11 = _mm256_unpackhi_epi16(bg1, ra1);
-    if (rows.Alpha0) {
+    if (withAlpha) {
         const __m256i groups = _mm256_unpacklo_epi16(transparent, transparent);
         const __m256i low = _mm256_unpacklo_epi32(groups, groups), high = _mm256_unpackhi_epi32(groups, groups);
         out00 = _mm256_andnot_si256(low, out00);
@@ -461,8 +465,9 @@ VELL_AVX2 inline void ConvertSixteen(const MovieRowPair& rows, int x, __m256i re
 
 // Sixteen columns at a time, with the chroma terms of sixteen groups made for every thirty-two.
 // Returns the first column left.
-VELL_AVX2 int ConvertAvx2(const MovieRowPair& rows, int width)
+VELL_AVX2 int ConvertAvx2(const MovieRowPair& rowsToConvert, int width)
 {
+    const MovieRowPair rows = rowsToConvert; // as in ConvertSse2
     GroupTerms256 chroma = {};
     int x = 0;
     for (; x + 16 <= width; x += 16) {
@@ -477,7 +482,10 @@ VELL_AVX2 int ConvertAvx2(const MovieRowPair& rows, int width)
                 chroma.Blue[0] = Halves(terms.Blue.Low, terms.Blue.High);
             }
         }
-        ConvertSixteen(rows, x, chroma.Red[half], chroma.Green[half], chroma.Blue[half]);
+        if (rows.Alpha0)
+            ConvertSixteen<true>(rows, x, chroma.Red[half], chroma.Green[half], chroma.Blue[half]);
+        else
+            ConvertSixteen<false>(rows, x, chroma.Red[half], chroma.Green[half], chroma.Blue[half]);
     }
     return x;
 }
