@@ -7,8 +7,8 @@
 // Both ways decode one frame per step of 40 ms (the movie's 25 frames per second), starting again
 // at the end of the 50-frame movie:
 //  - the movie texture: Update(40) reads the frame through the engine's Theora reader from a file
-//    of the mounted bundle, converts it to A8R8G8B8 and uploads it into its Direct3D texture (the
-//    stand-in hands the level to OpenGL when it is unlocked);
+//    of the mounted bundle, converts it to A8R8G8B8 and uploads it into its Direct3D texture (it
+//    locks the frame's rectangle, which the stand-in hands to OpenGL when it is unlocked);
 //  - bare libtheora: the Ogg layer over the file's bytes in memory, th_decode_packetin and
 //    th_decode_ycbcr_out, nothing else.
 // Each iteration runs one step of each way (their order alternating, so that the machine's load

@@ -16,8 +16,9 @@
 //  [X] Vertex formats XYZ|DIFFUSE (0x42), XYZ|DIFFUSE|TEX1 (0x142), XYZ|DIFFUSE|TEX2 (0x242);
 //      DrawPrimitiveUP with triangle fans, triangle strips and line strips
 //  [X] Textures (managed pool; render targets in the default pool) in A8R8G8B8, X8R8G8B8,
-//      A4R4G4B4, R8G8B8, R5G6B5, DXT1, DXT3, DXT5, with mip levels, lock and unlock;
-//      image surfaces; DXT through the driver's S3TC support, else decoded on the CPU
+//      A4R4G4B4, R8G8B8, R5G6B5, DXT1, DXT3, DXT5, with mip levels, lock and unlock (an
+//      unlock uploads only what was locked); image surfaces; DXT through the driver's S3TC
+//      support, else decoded on the CPU
 //  [X] Viewports, world/view/projection transforms, Clear, BeginScene/EndScene
 //  [X] D3DX: identity, multiply, orthographic and perspective off-centre (right-handed) and
 //      look-at (right-handed) matrices; texture creation; surface loading from memory and from
@@ -507,6 +508,10 @@ const char* D3D8GetPlatformError();
 // The number of OpenGL draw calls the device has made: one per batch of consecutive
 // DrawPrimitiveUP calls that share their state.
 UINT D3D8GetBatchCount(IDirect3DDevice8* device);
+// The number of texels the device's managed textures have handed to OpenGL from their
+// system-memory copies: an unlock hands over the rectangles locked for writing, a D3DX load the
+// whole level; DXT sent compressed goes by whole rows of blocks.
+ULONGLONG D3D8GetUploadedTexelCount(IDirect3DDevice8* device);
 // For benchmarks that compare with plain OpenGL on the same target: draws what is pending, makes
 // the device's OpenGL context current with the target's framebuffer bound for drawing and the
 // whole target as the viewport, and makes the device set all of its OpenGL state again before its

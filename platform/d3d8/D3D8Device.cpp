@@ -442,6 +442,11 @@ UINT D3D8GetBatchCount(IDirect3DDevice8* device)
     return device ? static_cast<D3D8Impl::Device*>(device)->BatchCount() : 0;
 }
 
+ULONGLONG D3D8GetUploadedTexelCount(IDirect3DDevice8* device)
+{
+    return device ? static_cast<D3D8Impl::Device*>(device)->UploadedTexels() : 0;
+}
+
 bool D3D8MakeCurrentForBenchmark(IDirect3DDevice8* device, IDirect3DSurface8* target)
 {
     if (!device || !target)

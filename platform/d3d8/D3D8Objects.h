@@ -48,7 +48,7 @@ public:
     // Reads or writes a rectangle (inside the surface) as 0xAARRGGBB texels, row by row.
     void ReadArgb(const RECT& rect, DWORD* texels);
     void WriteArgb(const RECT& rect, const DWORD* texels);
-    // The system-memory copy changed: a texture level hands it to OpenGL.
+    // The whole system-memory copy changed: a texture level hands all of it to OpenGL.
     void CommitMemory();
     bool IsLocked() const { return m_locked; }
     ULONG AppRefs() const { return m_appRefs; }
@@ -70,9 +70,16 @@ public:
     bool lockable = false; // Target: only a back buffer asked to be lockable
 
 private:
+    // A texture level hands OpenGL only what changed: the bounding rectangle of the areas
+    // locked for writing since its last upload.
+    void AddDirtyArea(const RECT& area);
+    void CommitDirty();
+
     bool m_ownsGlTexture = false;
     bool m_locked = false;
     DWORD m_lockFlags = 0;
+    bool m_dirty = false;
+    RECT m_dirtyArea = {};
     BYTE* m_lockCopy = nullptr; // a locked Target's pixels
     ULONG m_appRefs = 0;        // references the application holds through this surface
 };
@@ -120,8 +127,8 @@ public:
     D3DFORMAT Format() const { return m_format; }
     GLuint GlTexture() const { return m_glTexture; }
     Surface* Level(UINT level) const { return m_levels[level]; }
-    // Hands a level's system-memory copy to OpenGL.
-    void UploadLevel(UINT level);
+    // Hands a rectangle of a level's system-memory copy to OpenGL (DXT: on block edges).
+    void UploadLevel(UINT level, const RECT& area);
     // Sets the sampling state on the texture, bound on the active unit, where it differs.
     void ApplySampling(const GlSampling& sampling);
 
@@ -230,6 +237,8 @@ public:
     void CountSwapChain(int delta) { m_liveSwapChains += delta; }
     void CountDefaultPoolTexture(int delta) { m_liveDefaultPoolTextures += delta; }
     UINT BatchCount() const { return m_batchCount; }
+    void CountUploadedTexels(ULONGLONG texels) { m_uploadedTexels += texels; }
+    ULONGLONG UploadedTexels() const { return m_uploadedTexels; }
 
 protected:
     void OnExternalRefsGone() override;
@@ -280,6 +289,7 @@ private:
     PodArray<BatchVertex> m_batch;
     PodArray<BatchVertex> m_scratch;
     UINT m_batchCount = 0;
+    ULONGLONG m_uploadedTexels = 0;
     PodArray<BYTE> m_presentPixels;
 };
 

@@ -3,6 +3,8 @@
 #include "D3D8Formats.h"
 #include "D3D8Objects.h"
 
+#include <algorithm>
+
 namespace D3D8Impl {
 namespace {
 
@@ -93,6 +95,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
         device->Flush();
         locked->Pitch = static_cast<int>(pitch);
         locked->pBits = bits + LockOffset(format, pitch, area);
+        if (!(flags & D3DLOCK_READONLY))
+            AddDirtyArea(area);
         break;
     case SurfaceKind::Target: {
         if (!lockable)
@@ -119,7 +123,7 @@ HRESULT Surface::UnlockRect()
     m_locked = false;
     bool written = !(m_lockFlags & D3DLOCK_READONLY);
     if (kind == SurfaceKind::TextureLevel && written)
-        CommitMemory();
+        CommitDirty();
     if (kind == SurfaceKind::Target) {
         if (written)
             WriteArgb({0, 0, static_cast<LONG>(width), static_cast<LONG>(height)},
@@ -193,10 +197,31 @@ void Surface::WriteArgb(const RECT& rect, const DWORD* texels)
                     GL_UNSIGNED_INT_8_8_8_8_REV, texels);
 }
 
+void Surface::AddDirtyArea(const RECT& area)
+{
+    if (!m_dirty) {
+        m_dirtyArea = area;
+        m_dirty = true;
+        return;
+    }
+    m_dirtyArea.left = std::min(m_dirtyArea.left, area.left);
+    m_dirtyArea.top = std::min(m_dirtyArea.top, area.top);
+    m_dirtyArea.right = std::max(m_dirtyArea.right, area.right);
+    m_dirtyArea.bottom = std::max(m_dirtyArea.bottom, area.bottom);
+}
+
 void Surface::CommitMemory()
 {
-    if (kind == SurfaceKind::TextureLevel)
-        texture->UploadLevel(level);
+    AddDirtyArea({0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
+    CommitDirty();
+}
+
+void Surface::CommitDirty()
+{
+    if (kind != SurfaceKind::TextureLevel || !m_dirty)
+        return;
+    m_dirty = false;
+    texture->UploadLevel(level, m_dirtyArea);
 }
 
 ImageSurface::ImageSurface(Device* device) : m_device(device)

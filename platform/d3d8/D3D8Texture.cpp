@@ -36,7 +36,9 @@ GlFormat GlFormatOf(D3DFORMAT format)
     case D3DFMT_A4R4G4B4:
         return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
     default: // A8R8G8B8, and DXT decoded here
-        return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
+        // Unsized, so that the driver may keep the texels in the order they are handed over
+        // and an upload is a plain copy (Mesa swizzles every texel into a sized GL_RGBA8).
+        return {GL_RGBA, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV};
     }
 }
 
@@ -183,7 +185,7 @@ HRESULT Texture::Initialise()
     }
     if (IsDxtFormat(m_format) && !m_compressedOnGpu) {
         for (UINT level = 0; level < m_levelCount; ++level)
-            UploadLevel(level);
+            m_levels[level]->CommitMemory();
     }
     return D3D_OK;
 }
@@ -221,7 +223,7 @@ HRESULT Texture::UnlockRect(UINT level)
     return m_levels[level]->UnlockRect();
 }
 
-void Texture::UploadLevel(UINT level)
+void Texture::UploadLevel(UINT level, const RECT& area)
 {
     Surface* surface = m_levels[level];
     m_device->Flush();
@@ -229,25 +231,40 @@ void Texture::UploadLevel(UINT level)
     m_device->InvalidateGlState();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    GLsizei width = static_cast<GLsizei>(surface->width), height = static_cast<GLsizei>(surface->height);
+    GLint left = area.left, top = area.top;
+    GLsizei width = area.right - area.left, height = area.bottom - area.top;
     if (m_compressedOnGpu) {
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height,
-                                  GlCompressedFormatOf(m_format),
-                                  static_cast<GLsizei>(FormatBytes(m_format, surface->width, surface->height)),
-                                  surface->bits);
-    } else if (IsDxtFormat(m_format)) {
+        // Compressed rows of blocks are sent whole: a band of them is contiguous in the copy and
+        // needs no pixel-store support for compressed images from the driver.
+        const UINT fullWidth = surface->width;
+        const BYTE* band = surface->bits + static_cast<std::size_t>(top / 4) * surface->pitch;
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, top,
+                                  static_cast<GLsizei>(fullWidth), height, GlCompressedFormatOf(m_format),
+                                  static_cast<GLsizei>(FormatBytes(m_format, fullWidth, static_cast<UINT>(height))),
+                                  band);
+        m_device->CountUploadedTexels(static_cast<ULONGLONG>(fullWidth) * static_cast<UINT>(height));
+        return;
+    }
+    if (IsDxtFormat(m_format)) {
         PodArray<DWORD> texels;
-        if (!texels.Resize(static_cast<std::size_t>(surface->width) * surface->height))
+        if (!texels.Resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)))
             return;
-        ReadTexels(m_format, surface->bits, surface->pitch, {0, 0, width, height}, texels.Data());
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height, GL_BGRA,
+        ReadTexels(m_format, surface->bits, surface->pitch, area, texels.Data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), left, top, width, height, GL_BGRA,
                         GL_UNSIGNED_INT_8_8_8_8_REV, texels.Data());
     } else {
         GlFormat glFormat = GlFormatOf(m_format);
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, width, height, glFormat.format,
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(surface->width));
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, left);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, top);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), left, top, width, height, glFormat.format,
                         glFormat.type, surface->bits);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
+    m_device->CountUploadedTexels(static_cast<ULONGLONG>(width) * static_cast<ULONGLONG>(height));
 }
 
 void Texture::ApplySampling(const GlSampling& sampling)

@@ -9,6 +9,7 @@
 #include "PixelFormat.h"
 #include "ReadGuard.h"
 #include "TheoraReader.h"
+#include "Win32MovieConversion.h"
 
 #include <cstdint>
 
@@ -25,135 +26,6 @@ constexpr const char* kUnsupportedFormatText = "Sorry, but your video card doesn
 // The bundle system's FileExists kind for files (not directories).
 constexpr int kFileKind = 1;
 constexpr int kReadMode = OpenMode::Read | OpenMode::ShareRead;
-
-// Alpha-movie luma below this is fully transparent.
-constexpr int kAlphaThreshold = 32;
-
-// ITU-R BT.601 studio-range Y'CbCr to RGB in fixed point with 13 fraction bits: each factor is
-// the coefficient times 8192 plus 0.5, each entry the product truncated toward zero.
-constexpr int kFractionBits = 13;
-
-// The sums of a luma and a chroma entry, shifted down, lie within -277..534; the clamp tables
-// cover -512..767 and hold each channel already in its place in the pixel word.
-constexpr int kClampOffset = 512;
-constexpr int kClampSize = 1280;
-
-struct ConversionTables {
-    std::int32_t Luma[256];
-    std::int32_t RedFromCr[256];
-    std::int32_t GreenFromCb[256];
-    std::int32_t GreenFromCr[256];
-    std::int32_t BlueFromCb[256];
-    std::uint32_t Red[kClampSize];
-    std::uint32_t Green[kClampSize];
-    std::uint32_t Blue[kClampSize];
-
-    ConversionTables()
-    {
-        for (int i = 0; i < 256; ++i) {
-            Luma[i] = static_cast<std::int32_t>((i - 16) * 9535.988);
-            RedFromCr[i] = static_cast<std::int32_t>((i - 128) * 13074.932);
-            GreenFromCb[i] = static_cast<std::int32_t>((i - 128) * 3203.572);
-            GreenFromCr[i] = static_cast<std::int32_t>((i - 128) * 6660.596);
-            BlueFromCb[i] = static_cast<std::int32_t>((i - 128) * 16531.956);
-        }
-        for (int i = 0; i < kClampSize; ++i) {
-            const int value = i - kClampOffset;
-            const auto channel = static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-            Red[i] = channel << 16;
-            Green[i] = channel << 8;
-            Blue[i] = channel;
-        }
-    }
-};
-
-const ConversionTables& Tables()
-{
-    static const ConversionTables tables;
-    return tables;
-}
-
-// The clamp-table index of a fixed-point channel: an arithmetic shift, then the offset.
-inline int ClampIndex(std::int32_t fixed)
-{
-    return (fixed >> kFractionBits) + kClampOffset;
-}
-
-// Chroma terms shared by the four pixels of a 2 x 2 group.
-struct Chroma {
-    std::int32_t Red;
-    std::int32_t Green;
-    std::int32_t Blue;
-};
-
-inline std::uint32_t ToRgb(const ConversionTables& tables, const Chroma& chroma, std::uint8_t luma)
-{
-    const std::int32_t y = tables.Luma[luma];
-    return tables.Red[ClampIndex(y + chroma.Red)] | tables.Green[ClampIndex(y - chroma.Green)] |
-           tables.Blue[ClampIndex(y + chroma.Blue)];
-}
-
-inline std::uint32_t Alpha(std::uint8_t luma)
-{
-    return luma < kAlphaThreshold ? 0u : luma;
-}
-
-// Two rows of the frame and of the texture, converted in 2 x 2 groups.
-struct RowPair {
-    std::uint32_t* Out0;
-    std::uint32_t* Out1;
-    const std::uint8_t* Luma0;
-    const std::uint8_t* Luma1;
-    const std::uint8_t* Cb;
-    const std::uint8_t* Cr;
-    const std::uint8_t* Alpha0 = nullptr;
-    const std::uint8_t* Alpha1 = nullptr;
-};
-
-inline Chroma GroupChroma(const ConversionTables& tables, std::uint8_t cb, std::uint8_t cr)
-{
-    return {tables.RedFromCr[cr], tables.GreenFromCb[cb] + tables.GreenFromCr[cr], tables.BlueFromCb[cb]};
-}
-
-void ConvertOpaque(const ConversionTables& tables, const RowPair& rows, int width)
-{
-    for (int x = 0; x < width; x += 2) {
-        const Chroma chroma = GroupChroma(tables, rows.Cb[x / 2], rows.Cr[x / 2]);
-        const std::uint32_t p00 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma0[x]);
-        const std::uint32_t p01 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma0[x + 1]);
-        const std::uint32_t p10 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma1[x]);
-        const std::uint32_t p11 = 0xFF000000u | ToRgb(tables, chroma, rows.Luma1[x + 1]);
-        rows.Out0[x] = p00;
-        rows.Out0[x + 1] = p01;
-        rows.Out1[x] = p10;
-        rows.Out1[x + 1] = p11;
-    }
-}
-
-// A group whose four alpha samples are all below the threshold is transparent black, its colour
-// not computed.
-void ConvertWithAlpha(const ConversionTables& tables, const RowPair& rows, int width)
-{
-    for (int x = 0; x < width; x += 2) {
-        const std::uint32_t a00 = Alpha(rows.Alpha0[x]);
-        const std::uint32_t a01 = Alpha(rows.Alpha0[x + 1]);
-        const std::uint32_t a10 = Alpha(rows.Alpha1[x]);
-        const std::uint32_t a11 = Alpha(rows.Alpha1[x + 1]);
-        if ((a00 | a01 | a10 | a11) == 0) {
-            rows.Out0[x] = rows.Out0[x + 1] = rows.Out1[x] = rows.Out1[x + 1] = 0;
-            continue;
-        }
-        const Chroma chroma = GroupChroma(tables, rows.Cb[x / 2], rows.Cr[x / 2]);
-        const std::uint32_t p00 = a00 << 24 | ToRgb(tables, chroma, rows.Luma0[x]);
-        const std::uint32_t p01 = a01 << 24 | ToRgb(tables, chroma, rows.Luma0[x + 1]);
-        const std::uint32_t p10 = a10 << 24 | ToRgb(tables, chroma, rows.Luma1[x]);
-        const std::uint32_t p11 = a11 << 24 | ToRgb(tables, chroma, rows.Luma1[x + 1]);
-        rows.Out0[x] = p00;
-        rows.Out0[x + 1] = p01;
-        rows.Out1[x] = p10;
-        rows.Out1[x + 1] = p11;
-    }
-}
 
 // Opens a read stream on the file; null when making it failed.
 std::unique_ptr<FileStream> OpenStream(const std::string& path)
@@ -255,11 +127,13 @@ void MovieTexture::UploadFrame()
     auto* texture = static_cast<IDirect3DTexture8*>(m_texture.GetSystemHandle());
     if (!texture)
         return;
+    // Only the frame's rectangle is written, so only it is locked: the texture's padding to a
+    // power of two keeps its pixels and need not be handed to the device again.
+    const RECT frameArea = {0, 0, m_imageWidth, m_imageHeight};
     D3DLOCKED_RECT locked = {};
-    if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD)))
+    if (FAILED(texture->LockRect(0, &locked, &frameArea, D3DLOCK_DISCARD)))
         AssertFailed(kSourceFile, kLockLine, "Failed to lock D3D texture");
 
-    const ConversionTables& tables = Tables();
     const th_ycbcr_buffer& frame = m_reader->GetFrame();
     const th_img_plane* alpha = m_alphaReader ? &m_alphaReader->GetFrame()[0] : nullptr;
     // Before a first frame was decoded there is nothing to convert.
@@ -269,7 +143,7 @@ void MovieTexture::UploadFrame()
     auto* bits = static_cast<std::uint8_t*>(locked.pBits);
 
     for (int y = 0; y < height; y += 2) {
-        RowPair rows;
+        MovieRowPair rows;
         rows.Out0 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
         rows.Out1 = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y + 1) * locked.Pitch);
         rows.Luma0 = frame[0].data + static_cast<std::ptrdiff_t>(y) * frame[0].stride;
@@ -279,10 +153,8 @@ void MovieTexture::UploadFrame()
         if (alpha) {
             rows.Alpha0 = alpha->data + static_cast<std::ptrdiff_t>(y) * alpha->stride;
             rows.Alpha1 = rows.Alpha0 + alpha->stride;
-            ConvertWithAlpha(tables, rows, width);
-        } else {
-            ConvertOpaque(tables, rows, width);
         }
+        ConvertMovieRows(rows, width);
     }
     texture->UnlockRect(0);
 }

@@ -138,6 +138,71 @@ TEST_P(D3D8TextureFormats, LockedTexelsAreDrawn)
     }
 }
 
+// Test that a write lock of part of a level hands only that rectangle to OpenGL (DXT sent
+// compressed: its rows of blocks across the level), that the rest keeps its texels when drawn,
+// and that a read-only lock hands over nothing.
+TEST_P(D3D8TextureFormats, PartialLocksUploadOnlyTheirRectangle)
+{
+    struct Case {
+        const char* name;
+        D3DFORMAT format;
+        UINT unit;                 // texels per side of what a row of data holds: 1, or a DXT block's 4
+        std::vector<BYTE> before;  // one texel (or block) of the whole level
+        std::vector<BYTE> after;   // one texel (or block) of the rectangle
+        DWORD beforeColour, afterColour;
+        RECT rect;
+        ULONGLONG uploaded;        // texels handed over for the rectangle
+        ULONGLONG uploadedByBlockRows;
+    };
+    const std::vector<BYTE> redBlock = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
+    const std::vector<BYTE> blueBlock = {0x1F, 0x00, 0x1F, 0x00, 0, 0, 0, 0};
+    const Case cases[] = {
+        {"A8R8G8B8", D3DFMT_A8R8G8B8, 1, Words({0xFFFF0000}, 4), Words({0xFF00FF00}, 4), 0xFFFF0000, 0xFF00FF00,
+         {2, 1, 5, 4}, 9, 9},
+        {"R8G8B8", D3DFMT_R8G8B8, 1, Words({0xFF0000}, 3), Words({0x00FF00}, 3), 0xFFFF0000, 0xFF00FF00,
+         {1, 3, 7, 5}, 12, 12},
+        {"DXT1", D3DFMT_DXT1, 4, redBlock, blueBlock, 0xFFFF0000, 0xFF0000FF, {4, 4, 8, 8}, 16, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, c.format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        auto fill = [&](const RECT* rect, const std::vector<BYTE>& unit) {
+            D3DLOCKED_RECT locked;
+            ASSERT_EQ(texture->LockRect(0, &locked, rect, 0), D3D_OK);
+            const RECT area = rect ? *rect : RECT{0, 0, 8, 8};
+            for (LONG row = 0; row < (area.bottom - area.top) / static_cast<LONG>(c.unit); ++row)
+                for (LONG column = 0; column < (area.right - area.left) / static_cast<LONG>(c.unit); ++column)
+                    std::memcpy(static_cast<BYTE*>(locked.pBits) + row * locked.Pitch + column * unit.size(),
+                                unit.data(), unit.size());
+            ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+        };
+        fill(nullptr, c.before);
+        const ULONGLONG start = D3D8GetUploadedTexelCount(m_device);
+        fill(&c.rect, c.after);
+        const ULONGLONG uploaded = D3D8GetUploadedTexelCount(m_device) - start;
+        if (GetParam())
+            EXPECT_EQ(uploaded, c.uploaded);
+        else // the driver may lack S3TC, and the stand-in then decodes on the CPU all the same
+            EXPECT_TRUE(uploaded == c.uploaded || uploaded == c.uploadedByBlockRows) << uploaded;
+
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, &c.rect, D3DLOCK_READONLY), D3D_OK);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(D3D8GetUploadedTexelCount(m_device) - start, uploaded) << "a read-only lock uploads nothing";
+
+        const std::vector<DWORD> drawn = DrawOneToOne(texture, 8, 8);
+        for (LONG y = 0; y < 8; ++y) {
+            for (LONG x = 0; x < 8; ++x) {
+                const bool inside = x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
+                EXPECT_TRUE(NearColour(drawn[static_cast<std::size_t>(y * 8 + x)], inside ? c.afterColour : c.beforeColour))
+                    << "texel " << x << ", " << y;
+            }
+        }
+        texture->Release();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DxtDecoding, D3D8TextureFormats, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "OnTheCpu" : "ByTheDriver");
