@@ -3,6 +3,7 @@
 // as the renderer instance; and reading back a texture level.
 #pragma once
 
+#include "EglTestSupport.h"
 #include "PlatformRenderer.h"
 #include "Win32Texture.h"
 #include "ZoraCommon.h"
@@ -98,11 +99,7 @@ protected:
     void SetUp() override
     {
         if (!s_device) {
-            // A machine without EGL fails loudly unless asked to skip.
-            if (std::getenv("VELL_SKIP_EGL_TESTS"))
-                GTEST_SKIP() << "no EGL: " << D3D8GetPlatformError();
-            FAIL() << "no Direct3D device: " << D3D8GetPlatformError()
-                   << " (set VELL_SKIP_EGL_TESTS=1 to skip these tests)";
+            VELL_SKIP_OR_FAIL_WITHOUT_EGL("no Direct3D device", D3D8GetPlatformError());
         }
         D3D8ResetSimulation();
         Vell::Win32::SetTextureDevice(s_direct3D, s_device);
