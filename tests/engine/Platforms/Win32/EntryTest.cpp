@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "SanitizerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ TEST(Entry, ExitCodeIsWhatHostMainReturned)
 
 TEST(Entry, HostMainAllocatesFromCommonWithTheApplicationAlreadyUp)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     auto result = RunChild(ENTRY_HOST_PATH, {"heap"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "[Common][application]");
@@ -21,6 +23,7 @@ TEST(Entry, HostMainAllocatesFromCommonWithTheApplicationAlreadyUp)
 
 TEST(Entry, FinalLeakReportListsOnlyWhatIsLeftAllocated)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     auto clean = RunChild(ENTRY_HOST_PATH, {"return5"});
     EXPECT_EQ(clean.exitCode, 5);
     // A program that frees what it allocated ends without a leak report.
