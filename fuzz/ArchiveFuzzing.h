@@ -50,7 +50,8 @@ void Check(const std::string& input, Read read, Write write)
         Vell::ReadGuard guard;
         try {
             objects = read(input);
-        } catch (const Vell::ReadError&) {
+        } catch (const Vell::ReadError& error) {
+            FuzzSupport::NoteRefused(error);
             return;
         }
     }

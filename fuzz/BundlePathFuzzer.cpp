@@ -4,10 +4,11 @@
 // The scratch directory holds files inside the root and around it:
 //     <scratch>/outside.txt, <scratch>/a/outside.txt, <scratch>/a/k:/s, <scratch>/a/b/k:/s
 //     <scratch>/a/b/root/inside.txt, <scratch>/a/b/root/sub/inside.txt   (the mounted root)
-// and the process works in the root. The input's first byte chooses how the root is mounted
-// (its absolute path, "." or "../root"); the rest is the path, opened for reading. When a handle
-// comes back, the file the process actually holds open (the kernel's name for the descriptor)
-// must lie under the root, both resolved by the real file system.
+// and the process works in the root while the bundle system opens the path (libFuzzer's own
+// relative paths need the directory it started in). The input's first byte chooses how the root
+// is mounted (its absolute path, "." or "../root"); the rest is the path, opened for reading. When
+// a handle comes back, the file the process actually holds open (the kernel's name for the
+// descriptor) must lie under the root, both resolved by the real file system.
 #include "BundleSystem.h"
 #include "FileSystem.h"
 #include "FuzzSupport.h"
@@ -25,8 +26,6 @@ namespace {
 
 struct Sandbox {
     FuzzSupport::ScratchDirectory directory{"paths"};
-    std::string root;
-    std::string realRoot;
 
     Sandbox()
     {
@@ -38,10 +37,38 @@ struct Sandbox {
         directory.Put("a/b/root/sub/inside.txt", "inside");
         root = directory.Path() + "/a/b/root";
         char resolved[PATH_MAX];
-        if (!::realpath(root.c_str(), resolved) || ::chdir(resolved) != 0)
-            FuzzSupport::Fail("cannot enter " + root);
+        if (!::realpath(root.c_str(), resolved))
+            FuzzSupport::Fail("cannot resolve " + root);
         realRoot = resolved;
+        start = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (start < 0)
+            FuzzSupport::Fail("cannot open the current directory");
     }
+
+    std::string root;
+    std::string realRoot;
+    // The directory the process started in.
+    int start = -1;
+};
+
+// Works in the root while it lives.
+class InRoot {
+public:
+    explicit InRoot(const Sandbox& sandbox) : m_sandbox(sandbox)
+    {
+        if (::chdir(sandbox.realRoot.c_str()) != 0)
+            FuzzSupport::Fail("cannot enter " + sandbox.realRoot);
+    }
+    ~InRoot()
+    {
+        if (::fchdir(m_sandbox.start) != 0)
+            FuzzSupport::Fail("cannot return to the start directory");
+    }
+    InRoot(const InRoot&) = delete;
+    InRoot& operator=(const InRoot&) = delete;
+
+private:
+    const Sandbox& m_sandbox;
 };
 
 const Sandbox& GetSandbox()
@@ -96,14 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* const mounts[] = {sandbox.root.c_str(), ".", "../root"};
     const std::string path(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    Vell::BundleSystem bundles;
-    bundles.Mount(mounts[data[0] % 3]);
-    const int descriptor = NextDescriptor();
-    Vell::FileHandle* file = bundles.OpenFile(path, Vell::OpenMode::Read | Vell::OpenMode::ShareRead);
-    if (!file)
-        return 0;
-    const std::string opened = OpenedName(descriptor);
-    bundles.CloseFile(file);
+    std::string opened;
+    {
+        const InRoot inRoot(sandbox);
+        Vell::BundleSystem bundles;
+        bundles.Mount(mounts[data[0] % 3]);
+        const int descriptor = NextDescriptor();
+        Vell::FileHandle* file = bundles.OpenFile(path, Vell::OpenMode::Read | Vell::OpenMode::ShareRead);
+        if (!file)
+            return 0;
+        opened = OpenedName(descriptor);
+        bundles.CloseFile(file);
+    }
     if (opened != sandbox.realRoot && opened.compare(0, sandbox.realRoot.size() + 1, sandbox.realRoot + "/") != 0)
         FuzzSupport::Fail("the path \"" + Printable(path) + "\" on the root \"" + mounts[data[0] % 3] +
                           "\" opened " + opened + ", outside the root " + sandbox.realRoot);

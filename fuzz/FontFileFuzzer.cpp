@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Vell::ReadGuard guard;
         try {
             font = std::make_unique<Vell::Font>("fonts/fuzz");
-        } catch (const Vell::ReadError&) {
+        } catch (const Vell::ReadError& error) {
+            FuzzSupport::NoteRefused(error);
             return 0;
         }
     }

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "Diagnostics.h"
+#include "ReadGuard.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,13 @@ void ScratchDirectory::Remove(const std::string& relative) const
 {
     std::error_code ignored;
     std::filesystem::remove(m_path + "/" + relative, ignored);
+}
+
+void NoteRefused(const Vell::ReadError& error)
+{
+    static const bool verbose = std::getenv("VELL_FUZZ_VERBOSE") != nullptr;
+    if (verbose)
+        std::fprintf(stderr, "refused: %s\n", error.Message().c_str());
 }
 
 void Fail(const std::string& text)

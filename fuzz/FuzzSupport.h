@@ -8,6 +8,10 @@
 
 #include <string>
 
+namespace Vell {
+class ReadError;
+}
+
 namespace FuzzSupport {
 
 // A directory under /tmp made on first use and removed, with everything in it, at exit.
@@ -28,6 +32,10 @@ public:
 private:
     std::string m_path;
 };
+
+// An input the reader refused; with VELL_FUZZ_VERBOSE set, its message goes to stderr (to see
+// what seeds reach).
+void NoteRefused(const Vell::ReadError& error);
 
 // Prints the text and aborts: a property of the target does not hold.
 [[noreturn]] void Fail(const std::string& text);

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Vell::ReadGuard guard;
         try {
             tree.emplace_back(Vell::LoadActor("scenes/main.scene"));
-        } catch (const Vell::ReadError&) {
+        } catch (const Vell::ReadError& error) {
+            FuzzSupport::NoteRefused(error);
             return 0;
         }
     }

@@ -7,6 +7,7 @@
 // C-library memory in this build, so ASan checks each level's end), answer GetPixel over the
 // whole picture (compressed formats decode texel by texel) and copy; its hit mask must answer
 // GetPixel everywhere.
+#include "FuzzSupport.h"
 #include "HitMaskTexture.h"
 #include "MemoryStream.h"
 #include "MemoryTexture.h"
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Vell::ReadGuard guard;
         try {
             image.Load(stream, ImageTypeOf(data, size));
-        } catch (const Vell::ReadError&) {
+        } catch (const Vell::ReadError& error) {
+            FuzzSupport::NoteRefused(error);
             return 0;
         }
     }
