@@ -8,6 +8,7 @@
 #include "Font.h"
 #include "FuzzSupport.h"
 #include "ReadGuard.h"
+#include "TextureDevice.h"
 #include "Win32Texture.h"
 
 #include <D3D8.h>
@@ -39,22 +40,13 @@ std::string WhitePng(int width, int height)
     return png;
 }
 
-void CreateTextureDevice()
+void InstallTextureDevice()
 {
     IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
     if (!direct3D)
         FuzzSupport::Fail(std::string("no Direct3D for the font textures: ") + D3D8GetPlatformError());
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 64;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = reinterpret_cast<HWND>(0x3000);
-    parameters.Windowed = TRUE;
-    IDirect3DDevice8* device = nullptr;
-    if (direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                               D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device) != D3D_OK)
+    IDirect3DDevice8* device = TextureTest::CreateTextureDevice(direct3D);
+    if (!device)
         FuzzSupport::Fail(std::string("no Direct3D device for the font textures: ") + D3D8GetPlatformError());
     // Both live as long as the process.
     Vell::Win32::SetTextureDevice(direct3D, device);
@@ -64,7 +56,7 @@ const FuzzSupport::ScratchDirectory& Data()
 {
     static FuzzSupport::ScratchDirectory directory("fonts");
     static const bool ready = [] {
-        CreateTextureDevice();
+        InstallTextureDevice();
         directory.Put("fonts/fuzz.png", WhitePng(64, 32));
         Vell::BundleSystem::Instance()->Mount(directory.Path());
         return true;

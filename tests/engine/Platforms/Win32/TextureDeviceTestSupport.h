@@ -5,6 +5,7 @@
 
 #include "EglTestSupport.h"
 #include "PlatformRenderer.h"
+#include "TextureDevice.h"
 #include "Win32Texture.h"
 #include "ZoraCommon.h"
 
@@ -73,17 +74,7 @@ protected:
         s_direct3D = Direct3DCreate8(D3D_SDK_VERSION);
         if (!s_direct3D)
             return;
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(0x3000);
-        parameters.Windowed = TRUE;
-        if (s_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &s_device) != D3D_OK)
-            s_device = nullptr;
+        s_device = CreateTextureDevice(s_direct3D);
     }
 
     static void TearDownTestSuite()
