@@ -1,4 +1,4 @@
-// What both archive fuzzers check on every input, over the registered test class tree.
+// What the archive and scene fuzzers check on every input.
 //
 // Reading any bytes ends either in objects or in a Vell::ReadError (the guard turns the fatal
 // report into one); it never crashes, hangs, leaks or reads outside the data. Whatever was read
@@ -7,45 +7,75 @@
 // reproduce itself exactly, so that everything the reader accepts the writer can save.
 #pragma once
 
+#include "FuzzSupport.h"
+#include "MemoryStream.h"
 #include "Object.h"
 #include "ReadGuard.h"
+#include "TextArchive.h"
 
-#include <cstdlib>
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ArchiveFuzzing {
 
-// read(bytes) -> objects (throws Vell::ReadError on damaged data); write(objects) -> bytes.
+using Objects = std::vector<std::unique_ptr<Vell::Object>>;
+
+// Objects already read: written, read back (read(bytes) -> objects, throwing Vell::ReadError on
+// damaged data) and written again (write(objects) -> bytes) as above.
 template <class Read, class Write>
-void Check(const std::string& input, Read read, Write write)
+void CheckRoundTrip(const Objects& objects, Read read, Write write)
 {
-    std::vector<std::unique_ptr<Vell::Object>> objects;
-    {
-        Vell::ReadGuard guard;
-        try {
-            objects = read(input);
-        } catch (const Vell::ReadError&) {
-            return;
-        }
-    }
     // Written data must always read back.
     auto readBack = [&](const std::string& written) {
         Vell::ReadGuard guard;
         try {
             return read(written);
         } catch (const Vell::ReadError& error) {
-            std::fprintf(stderr, "written data does not read back: %s\n", error.Message().c_str());
-            std::abort();
+            FuzzSupport::Fail("written data does not read back: " + error.Message() + "\n" + written);
         }
     };
     const std::string normalised = write(readBack(write(objects)));
-    if (write(readBack(normalised)) != normalised) {
-        std::fprintf(stderr, "written data reads back differently\n");
-        std::abort();
+    if (write(readBack(normalised)) != normalised)
+        FuzzSupport::Fail("written data reads back differently:\n" + normalised);
+}
+
+// The input read as above; damaged data ends the check.
+template <class Read, class Write>
+void Check(const std::string& input, Read read, Write write)
+{
+    Objects objects;
+    {
+        Vell::ReadGuard guard;
+        try {
+            objects = read(input);
+        } catch (const Vell::ReadError& error) {
+            FuzzSupport::NoteRefused(error);
+            return;
+        }
     }
+    CheckRoundTrip(objects, read, write);
+}
+
+// Top-level objects of a text archive one after another until the data ends.
+inline Objects ReadText(const std::string& text)
+{
+    Objects objects;
+    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    Vell::ITextArchive archive(stream, "fuzz");
+    while (!archive.GetLexer().SkipWhitespace())
+        objects.emplace_back(Vell::Object::CreateFromArchive(archive));
+    return objects;
+}
+
+inline std::string WriteText(const Objects& objects)
+{
+    Vell::MemoryStream stream;
+    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
+    for (const auto& object : objects)
+        object->Write(archive);
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
 }
 
 } // namespace ArchiveFuzzing

@@ -2,8 +2,8 @@
 
 #include "Diagnostics.h"
 #include "LittleEndian.h"
-#include "MemoryManager.h"
 #include "MemoryUtils.h"
+#include "TextureMemory.h"
 
 namespace Vell {
 
@@ -52,14 +52,14 @@ HitMaskTexture::HitMaskTexture(const std::uint8_t* data, int size, int width, in
     m_imageHeight = m_textureHeight = height;
     m_size = size;
     if (size > 0) {
-        m_data = static_cast<std::uint8_t*>(MemoryManager::AllocateOrPanic(static_cast<std::size_t>(size), nullptr));
+        m_data = static_cast<std::uint8_t*>(Detail::AllocateTextureMemoryOrPanic(static_cast<std::size_t>(size)));
         MemCopy(m_data, data, static_cast<std::size_t>(size));
     }
 }
 
 HitMaskTexture::~HitMaskTexture()
 {
-    MemoryManager::Deallocate(m_data);
+    Detail::FreeTextureMemory(m_data);
 }
 
 int HitMaskTexture::GetMemorySize() const

@@ -6,13 +6,13 @@
 #include "FileStream.h"
 #include "HitMaskTexture.h"
 #include "LittleEndian.h"
-#include "MemoryManager.h"
 #include "MemoryUtils.h"
 #include "PngReader.h"
 #include "PvrReader.h"
 #include "PvrtcDecoder.h"
 #include "Stream.h"
 #include "TextureFiles.h"
+#include "TextureMemory.h"
 
 #include <algorithm>
 
@@ -37,13 +37,13 @@ std::uint8_t* AllocateBlock(int size)
 {
     if (size <= 0)
         return nullptr;
-    return static_cast<std::uint8_t*>(MemoryManager::AllocateOrPanic(static_cast<std::size_t>(size), nullptr));
+    return static_cast<std::uint8_t*>(Detail::AllocateTextureMemoryOrPanic(static_cast<std::size_t>(size)));
 }
 
-// A block of engine memory freed when it goes out of scope, also when a guarded read throws.
+// A block of texture memory freed when it goes out of scope, also when a guarded read throws.
 struct ScopedBlock {
     explicit ScopedBlock(int size) : data(AllocateBlock(size)) {}
-    ~ScopedBlock() { MemoryManager::Deallocate(data); }
+    ~ScopedBlock() { Detail::FreeTextureMemory(data); }
     ScopedBlock(const ScopedBlock&) = delete;
     ScopedBlock& operator=(const ScopedBlock&) = delete;
     std::uint8_t* data;
@@ -101,7 +101,7 @@ MemoryTexture::~MemoryTexture()
 void MemoryTexture::FreeLevels()
 {
     for (std::uint8_t*& level : m_levels) {
-        MemoryManager::Deallocate(level);
+        Detail::FreeTextureMemory(level);
         level = nullptr;
     }
 }

@@ -1,8 +1,8 @@
 // Vell::MemoryTexture: a CPU-side image, as the texture files are read into it and as the
 // platform textures upload it.
 //
-// It owns up to 12 mip levels of memory from the engine's memory manager (the first mip-count in
-// use, level 0 the largest) and, for PVR files that carry one, a hit mask. GetPixel reads level 0
+// It owns up to 12 mip levels of texture memory (TextureMemory.h; the first mip-count in use,
+// level 0 the largest) and, for PVR files that carry one, a hit mask. GetPixel reads level 0
 // and decodes compressed formats one texel at a time.
 //
 // Loading decodes into a fresh image and takes it over only when the whole file was read, so a

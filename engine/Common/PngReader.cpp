@@ -1,10 +1,10 @@
 #include "PngReader.h"
 
 #include "Diagnostics.h"
-#include "MemoryManager.h"
 #include "MemoryTexture.h"
 #include "MemoryUtils.h"
 #include "Strings.h"
+#include "TextureMemory.h"
 
 #include <png.h>
 
@@ -59,12 +59,12 @@ void ReadFromSource(png_structp png, png_bytep out, std::size_t count)
 
 png_voidp AllocateForPng(png_structp, png_alloc_size_t size)
 {
-    return MemoryManager::Allocate(size, nullptr);
+    return Detail::AllocateTextureMemory(size);
 }
 
 void FreeForPng(png_structp, png_voidp block)
 {
-    MemoryManager::Deallocate(block);
+    Detail::FreeTextureMemory(block);
 }
 
 void LogPngWarning(png_structp, png_const_charp message)

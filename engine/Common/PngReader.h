@@ -2,7 +2,7 @@
 // green, red), images with alpha or a transparency chunk A8R8G8B8. Palettes are expanded, 16-bit
 // channels stripped to 8 bits; grey-scale images are not supported.
 //
-// libpng allocates through the engine's memory manager; its errors are panics and its warnings go
+// libpng allocates texture memory (TextureMemory.h); its errors are panics and its warnings go
 // to the log.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include "MemoryArena.h"
 #include "MemoryHeap.h"
 #include "MemoryTestHeap.h"
+#include "SanitizerTestSupport.h"
 
 #include <Win32Kernel.h>
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ bool IsAligned(const void* pointer, std::size_t alignment)
 // heap, size 0 included, and the over-aligned forms with their alignment.
 TEST(MemoryManager, OperatorNewGivesAlignedBlocksFromTheCurrentHeap)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     void* zero = ::operator new(0);
     void* zeroToo = ::operator new(0);
     EXPECT_NE(zero, zeroToo);
@@ -74,6 +76,7 @@ TEST(MemoryManager, OperatorNewGivesAlignedBlocksFromTheCurrentHeap)
 // "bad allocation" (or give null in the nothrow forms), without touching the heap.
 TEST(MemoryManager, OversizedRequestsThrowBadAllocation)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     std::size_t before = MemoryManager::GetHeapAllocateSize(nullptr);
     for (std::size_t size : {std::size_t(0x40000000), std::size_t(0xFFFFFFF8), SIZE_MAX - 8, SIZE_MAX}) {
         try {
@@ -115,6 +118,7 @@ TEST(MemoryManager, ZeroSizesAndNullPointers)
 // every block 16-byte alignment.
 TEST(MemoryManager, CommonIsTheCurrentHeap)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     MemoryHeap* current = MemoryManager::GetCurrentHeap();
     ASSERT_NE(current, nullptr);
     EXPECT_STREQ(current->name, "Common");
@@ -290,6 +294,7 @@ TEST_F(MemoryManagerDeathTest, TheSeventeenthHeapIsRefused)
 // libraries) are served by the overflow heap instead of failing.
 TEST_F(MemoryManagerDeathTest, SafeHeapOverflowsIntoItsOwnHeap)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     EXPECT_IN_CHILD([]() -> std::string {
         static void* blocks[1000];
         MemoryHeap* previous = MemoryManager::ExchangeCurrentHeap(MemoryManager::GetSafeHeap());
@@ -344,6 +349,7 @@ TEST_F(MemoryManagerDeathTest, FreeingAForeignPointerIsFatal)
 // rather than hanging on its own lock or recursing.
 TEST(MemoryManagerStartUp, AnArenaThatCannotBeReservedIsFatal)
 {
+    VELL_SKIP_WHEN_ADDRESS_SPACE_IS_LIMITED();
     auto result = TestSupport::RunChild("/bin/sh", {"-c", "ulimit -v 250000; exec \"$0\" --gtest_list_tests", SelfPath()},
                                         {}, 60);
     EXPECT_EQ(result.exitCode, 1) << result.err;
@@ -386,6 +392,7 @@ TEST(MemoryExitChild, DISABLED_LeaksOneBlock)
 // (death tests included) adds nothing of the test framework's own to the report.
 TEST(MemoryManagerExit, TheFinalReportListsRealLeaksOnly)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     ExitReport none = RunAndReadExitReport({"--gtest_filter=-*"});
     ExitReport some = RunAndReadExitReport(
         {"--gtest_filter=MemoryHeap.*:MemoryHeapDeathTest.*:MemoryManager.ZeroSizesAndNullPointers"});

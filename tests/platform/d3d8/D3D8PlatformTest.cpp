@@ -1,5 +1,7 @@
 // This file replaces the global allocation functions of the d3d8_tests binary (forwarding to the
 // C library) so that it can see which allocations happen inside foreign-code scopes.
+#include "EglTestSupport.h"
+
 #include <D3D8.h>
 
 #include <gtest/gtest.h>
@@ -216,7 +218,7 @@ TEST(D3D8Platform, DriverCallsRunInsideForeignCodeScopes)
         t_watching = true;
         bool ok = UseEveryDriverPath();
         t_watching = false;
-        if (!ok && !Direct3DCreate8(D3D_SDK_VERSION) && std::getenv("VELL_SKIP_EGL_TESTS"))
+        if (!ok && !Direct3DCreate8(D3D_SDK_VERSION) && EglTest::MaySkip())
             ::_exit(0);
         std::fprintf(stderr, "ok %d, allocations outside %d, inside %d, callbacks %d, in scope %d\n", ok, g_unscoped,
                      g_scoped, g_callbacks, g_callbacksInScope);

@@ -2,6 +2,8 @@
 // layer sets it up, drawing helpers in the engine's vertex formats, and pixel read-back.
 #pragma once
 
+#include "EglTestSupport.h"
+
 #include <D3D8.h>
 
 #include <gtest/gtest.h>
@@ -52,11 +54,7 @@ protected:
         D3D8ResetSimulation();
         m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
         if (!m_d3d) {
-            // A machine without EGL fails loudly unless asked to skip.
-            if (std::getenv("VELL_SKIP_EGL_TESTS"))
-                GTEST_SKIP() << "no EGL: " << D3D8GetPlatformError();
-            FAIL() << "Direct3DCreate8 failed: " << D3D8GetPlatformError()
-                   << " (set VELL_SKIP_EGL_TESTS=1 to skip these tests)";
+            VELL_SKIP_OR_FAIL_WITHOUT_EGL("Direct3DCreate8 failed", D3D8GetPlatformError());
         }
     }
 

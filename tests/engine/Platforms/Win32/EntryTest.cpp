@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "SoundFiles.h"
+#include "SanitizerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ TEST(Entry, ExitCodeIsWhatHostMainReturned)
 
 TEST(Entry, HostMainAllocatesFromCommonWithTheApplicationAlreadyUp)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     auto result = RunChild(ENTRY_HOST_PATH, {"heap"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "[Common][application]");
@@ -25,6 +27,7 @@ TEST(Entry, HostMainAllocatesFromCommonWithTheApplicationAlreadyUp)
 
 TEST(Entry, FinalLeakReportListsOnlyWhatIsLeftAllocated)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     auto clean = RunChild(ENTRY_HOST_PATH, {"return5"});
     EXPECT_EQ(clean.exitCode, 5);
     // A program that frees what it allocated ends without a leak report.

@@ -3,7 +3,9 @@
 // as the renderer instance; and reading back a texture level.
 #pragma once
 
+#include "EglTestSupport.h"
 #include "PlatformRenderer.h"
+#include "TextureDevice.h"
 #include "Win32Texture.h"
 #include "ZoraCommon.h"
 
@@ -72,17 +74,7 @@ protected:
         s_direct3D = Direct3DCreate8(D3D_SDK_VERSION);
         if (!s_direct3D)
             return;
-        D3DPRESENT_PARAMETERS parameters = {};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(0x3000);
-        parameters.Windowed = TRUE;
-        if (s_direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, parameters.hDeviceWindow,
-                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &s_device) != D3D_OK)
-            s_device = nullptr;
+        s_device = CreateTextureDevice(s_direct3D);
     }
 
     static void TearDownTestSuite()
@@ -98,11 +90,7 @@ protected:
     void SetUp() override
     {
         if (!s_device) {
-            // A machine without EGL fails loudly unless asked to skip.
-            if (std::getenv("VELL_SKIP_EGL_TESTS"))
-                GTEST_SKIP() << "no EGL: " << D3D8GetPlatformError();
-            FAIL() << "no Direct3D device: " << D3D8GetPlatformError()
-                   << " (set VELL_SKIP_EGL_TESTS=1 to skip these tests)";
+            VELL_SKIP_OR_FAIL_WITHOUT_EGL("no Direct3D device", D3D8GetPlatformError());
         }
         D3D8ResetSimulation();
         Vell::Win32::SetTextureDevice(s_direct3D, s_device);

@@ -1,7 +1,9 @@
 #include "ChildProcess.h"
+#include "EglTestSupport.h"
 #include "MemoryArena.h"
 #include "MemoryHeap.h"
 #include "MemoryManager.h"
+#include "SanitizerTestSupport.h"
 
 #include <D3D8.h>
 #include <Win32Kernel.h>
@@ -49,6 +51,7 @@ std::size_t CLibraryMappedBytes()
 // gives them back to it.
 TEST(MemoryOperators, ForeignCodeAllocatesFromTheCLibrary)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     MemoryHeap* common = MemoryManager::GetCurrentHeap();
     ASSERT_STREQ(common->name, "Common");
     std::size_t usedBefore = MemoryManager::GetHeapAllocateSize(common);
@@ -105,6 +108,7 @@ TEST(MemoryOperators, ForeignCodeAllocatesFromTheCLibrary)
 // and grown and destroyed outside it (its buffers change hands on the way).
 TEST(MemoryOperators, BlocksAreFreedWhereverTheyAreDeleted)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     MemoryHeap* common = MemoryManager::GetCurrentHeap();
     std::size_t usedBefore = MemoryManager::GetHeapAllocateSize(common);
     std::size_t mappedBefore = CLibraryMappedBytes();
@@ -137,6 +141,7 @@ using MemoryOperatorsDeathTest = testing::Test;
 // manager's report, in foreign code as well, rather than in the C library's.
 TEST_F(MemoryOperatorsDeathTest, DeletingAPointerOfNeitherAllocatorIsFatal)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     for (bool inForeignCode : {false, true}) {
         auto body = [inForeignCode] {
             if (inForeignCode)
@@ -179,7 +184,7 @@ TEST(MemoryOperatorsExitChild, DISABLED_DrawsWithADevice)
 {
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (!d3d)
-        GTEST_SKIP() << "no EGL: " << D3D8GetPlatformError();
+        VELL_SKIP_OR_FAIL_WITHOUT_EGL("no Direct3D", D3D8GetPlatformError());
     D3DPRESENT_PARAMETERS parameters = {};
     parameters.BackBufferWidth = 32;
     parameters.BackBufferHeight = 32;
@@ -232,6 +237,7 @@ TEST(MemoryOperatorsExitChild, DISABLED_DrawsWithADevice)
 // with a device ends with the same final leak report as one that does nothing.
 TEST(MemoryOperatorsExit, TheDriverLeavesNothingInTheLeakReport)
 {
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
     std::string none, drawn;
     int baseline = ExitReportBlocks({"--gtest_filter=-*"}, &none);
     int blocks = ExitReportBlocks(

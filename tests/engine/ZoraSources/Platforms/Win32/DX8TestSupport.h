@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DX8RenderContext.h"
+#include "EglTestSupport.h"
 #include "DX8Renderer.h"
 #include "GameRenderWindow.h"
 #include "MemoryTexture.h"
@@ -84,11 +85,7 @@ protected:
     {
         IDirect3D8* probe = Direct3DCreate8(D3D_SDK_VERSION);
         if (!probe) {
-            // A machine without EGL fails loudly unless asked to skip.
-            if (std::getenv("VELL_SKIP_EGL_TESTS"))
-                GTEST_SKIP() << "no EGL: " << D3D8GetPlatformError();
-            FAIL() << "no Direct3D: " << D3D8GetPlatformError()
-                   << " (set VELL_SKIP_EGL_TESTS=1 to skip these tests)";
+            VELL_SKIP_OR_FAIL_WITHOUT_EGL("no Direct3D", D3D8GetPlatformError());
         }
         probe->Release();
         D3D8ResetSimulation();
