@@ -16,7 +16,6 @@
 //                  and blending), alternating within each iteration; the counter ratio is
 //                  scene / renderer (goal: within 1.25).
 #include "Actor.h"
-#include "BundleSystem.h"
 #include "Graphic.h"
 #include "SceneFile.h"
 #include "Strings.h"
@@ -24,13 +23,11 @@
 #include "ViewBenchSupport.h"
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -46,36 +43,20 @@ constexpr int kImageCount = 10000;
 constexpr int kSmallImageCount = 1000;
 constexpr int kLargeImageCount = 100000;
 constexpr float kImageSize = 16.0f;
+std::string SceneName(int images)
+{
+    return "images" + std::to_string(images) + ".scene";
+}
+// Its bundle path: the bench's directory is mounted at its root.
 std::string ScenePath(int images)
 {
-    return "scenebench/images" + std::to_string(images) + ".scene";
+    return "scenebench/" + SceneName(images);
 }
 
 // Where the images stand: spread over the view by a fixed sequence.
 std::vector<Vell::Vector2> Positions(int images)
 {
     return SpreadCorners(images, kImageSize);
-}
-
-// A soft disc, opaque in the middle and fading out to the edge.
-bool WriteDiscPng(const std::string& path)
-{
-    std::vector<std::uint8_t> rgba(kTextureSize * kTextureSize * 4);
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            std::uint8_t* texel = &rgba[static_cast<std::size_t>(y * kTextureSize + x) * 4];
-            texel[0] = 0xFF;
-            texel[1] = 0xC0;
-            texel[2] = 0x80;
-            texel[3] = static_cast<std::uint8_t>(DiscAlpha(x, y));
-        }
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kTextureSize;
-    image.height = kTextureSize;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 std::string ImageText(int index, const Vell::Vector2& position)
@@ -124,7 +105,7 @@ bool WriteSceneFile(const std::string& path, int images)
     return out.good();
 }
 
-// The render layer as the editor has it, one 1280x720 view, and the scene file in a mounted
+// The render layer as the editor has it, one 1280x720 view, and the scene files in a mounted
 // directory; made once per process.
 class Bench {
 public:
@@ -134,36 +115,18 @@ public:
         return *bench;
     }
 
-    // Everything the bench made, before the exit handlers of the engine's services that it used
-    // (the entry made them first) and before the final leak report.
+    // Everything the bench made, before the exit handlers of the engine's services that it used.
     static void Shutdown()
     {
         Bench& bench = Get();
         bench.m_scene.reset();
-        Vell::TextureManager::Instance()->UnloadUnreferencedTextures(100);
-        if (bench.m_renderer) {
-            bench.m_renderer->DestroyAllRenderContexts();
-            delete bench.m_renderer;
-            SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
-        }
-        if (GameRenderWindow* game = SubsystemBase<GameRenderWindow>::GetInstance()) {
-            game->Hide();
-            ::DestroyWindow(game->GetHandle());
-            delete game;
-            SubsystemBase<GameRenderWindow>::SetInstance(nullptr);
-        }
-        delete SubsystemBase<PlatformVideoSystem>::GetInstance();
-        SubsystemBase<PlatformVideoSystem>::SetInstance(nullptr);
-        if (!bench.m_root.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(bench.m_root, error);
-        }
+        bench.m_session.Close();
         delete &bench;
     }
 
-    const std::string& Error() const { return m_error; }
-    DX8Renderer* Renderer() const { return m_renderer; }
-    DX8RenderContext* View() const { return m_view; }
+    const std::string& Error() const { return m_session.Error(); }
+    DX8Renderer* Renderer() const { return m_session.Renderer(); }
+    DX8RenderContext* View() const { return m_session.View(); }
 
     // The scene of that many images read once, playing from frame 0, updated once (so that it
     // is visible).
@@ -181,38 +144,19 @@ public:
 private:
     Bench()
     {
-        if (!HasDirect3D()) {
-            m_error = "no Direct3D (EGL) on this machine";
+        m_session.Open("Scene Bench View", "scenebench");
+        if (!m_session.Error().empty())
             return;
-        }
         std::atexit(&Bench::Shutdown);
-        const ViewBench::View view = CreateView("Scene Bench View", &m_lastPixel);
-        m_renderer = view.renderer;
-        m_view = view.context;
-
-        std::string root = (std::filesystem::temp_directory_path() / "vell-scenebench-XXXXXX").string();
-        if (!::mkdtemp(root.data())) {
-            m_error = "no temporary directory";
-            return;
-        }
-        std::filesystem::create_directories(root + "/scenebench");
-        if (!WriteDiscPng(root + "/scenebench/disc.png") ||
-            !WriteSceneFile(root + "/" + ScenePath(kImageCount), kImageCount) ||
-            !WriteSceneFile(root + "/" + ScenePath(kSmallImageCount), kSmallImageCount) ||
-            !WriteSceneFile(root + "/" + ScenePath(kLargeImageCount), kLargeImageCount)) {
-            m_error = "cannot write the scene's files";
-            return;
-        }
-        Vell::BundleSystem::Instance()->Mount(root);
-        m_root = root;
+        auto sceneFile = [&](int images) {
+            return WriteSceneFile(m_session.Path(SceneName(images)), images);
+        };
+        m_session.Mount(WriteDiscPng(m_session.Path("disc.png")) && sceneFile(kImageCount) &&
+                        sceneFile(kSmallImageCount) && sceneFile(kLargeImageCount));
     }
 
-    std::string m_error;
-    std::string m_root;
-    DX8Renderer* m_renderer = nullptr;
-    DX8RenderContext* m_view = nullptr;
+    Session m_session;
     std::unique_ptr<Vell::Actor> m_scene;
-    std::uint32_t m_lastPixel = 0;
 };
 
 // The tree's frame as the editor draws a view: resources around the frame.
