@@ -1,6 +1,7 @@
 // The engine application run headless: initialisation, the frame steps with the frame limit of
 // play mode, what a frame draws (read back from the game window's back buffer), what the listener
-// hears, the statistics overlay and the translation of texts.
+// hears, what the particle emitters read of its frame timer, the statistics overlay and the
+// translation of texts.
 #include "Application.h"
 
 #include "../Platforms/Win32/ApplicationTestSupport.h"
@@ -8,6 +9,7 @@
 #include "FileTestSupport.h"
 #include "FontSystem.h"
 #include "Localization.h"
+#include "ParticleEmitter.h"
 #include "Scene.h"
 #include "SceneFile.h"
 #include "Text.h"
@@ -279,6 +281,32 @@ TEST_F(ApplicationFrameTest, MediaErrorScreen)
     EXPECT_FALSE(m_application->ShowMediaError());
     EXPECT_EQ(m_capture.frames, 0);
     EXPECT_TRUE(Application::OnMediaError(nullptr));
+}
+
+// Test that the particle emitters read the application's frame timer: births slow to 0.4 of
+// Number once the timer counted 44 frames or fewer in the last whole second.
+TEST_F(ApplicationFrameTest, EmittersSlowDownWithTheFrameTimer)
+{
+    KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
+    g_now = 1000000;
+    m_application->GetFrameTimer().Reset();
+    Vell::SetEditorMode(0);
+    auto* emitter = new Vell::ParticleEmitter;
+    emitter->SetNumber(10.0f);
+    m_application->GetRootScene()->GetChildren().Add(emitter);
+    // The first update simulates TimeShift (0) ahead; then 40 ms steps owe 0.4 particles each.
+    m_application->Update();
+    auto step = [&](std::int64_t microseconds) {
+        g_now += microseconds;
+        const float before = emitter->GetEmissionAccumulator();
+        m_application->Update();
+        return emitter->GetEmissionAccumulator() - before;
+    };
+    EXPECT_NEAR(step(40000), 0.4f, 1e-4f) << "no whole second counted yet";
+    step(1000000);
+    ASSERT_GE(m_application->GetFrameTimer().GetFramesPerSecond(), 0);
+    ASSERT_LE(m_application->GetFrameTimer().GetFramesPerSecond(), 44);
+    EXPECT_NEAR(step(40000), 0.16f, 1e-4f);
 }
 
 using ApplicationDeathTest = ::testing::Test;
