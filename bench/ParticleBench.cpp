@@ -81,26 +81,8 @@ std::unique_ptr<Vell::Scene> MakeScene()
 
 // The render layer as the editor has it, one 1280x720 view, and the disc texture in a mounted
 // directory; made once per process.
-class Bench {
+class Bench : public SessionBench<Bench> {
 public:
-    static Bench& Get()
-    {
-        static Bench* bench = new Bench();
-        return *bench;
-    }
-
-    static void Shutdown()
-    {
-        Bench& bench = Get();
-        bench.m_scene.reset();
-        bench.m_session.Close();
-        delete &bench;
-    }
-
-    const std::string& Error() const { return m_session.Error(); }
-    DX8Renderer* Renderer() const { return m_session.Renderer(); }
-    DX8RenderContext* View() const { return m_session.View(); }
-
     Vell::Scene& Scene()
     {
         if (!m_scene)
@@ -110,16 +92,13 @@ public:
     Vell::ParticleEmitter& Emitter() { return static_cast<Vell::ParticleEmitter&>(*Scene().GetChildren().GetAt(1)); }
 
 private:
+    friend class SessionBench<Bench>;
     Bench()
     {
-        m_session.Open("Particle Bench View", "particlebench");
-        if (!m_session.Error().empty())
-            return;
-        std::atexit(&Bench::Shutdown);
-        m_session.Mount(WriteDiscPng(m_session.Path("disc.png")));
+        if (Open("Particle Bench View", "particlebench"))
+            m_session.Mount(WriteDiscPng(m_session.Path("disc.png")));
     }
 
-    Session m_session;
     std::unique_ptr<Vell::Scene> m_scene;
 };
 

@@ -107,27 +107,8 @@ bool WriteSceneFile(const std::string& path, int images)
 
 // The render layer as the editor has it, one 1280x720 view, and the scene files in a mounted
 // directory; made once per process.
-class Bench {
+class Bench : public SessionBench<Bench> {
 public:
-    static Bench& Get()
-    {
-        static Bench* bench = new Bench();
-        return *bench;
-    }
-
-    // Everything the bench made, before the exit handlers of the engine's services that it used.
-    static void Shutdown()
-    {
-        Bench& bench = Get();
-        bench.m_scene.reset();
-        bench.m_session.Close();
-        delete &bench;
-    }
-
-    const std::string& Error() const { return m_session.Error(); }
-    DX8Renderer* Renderer() const { return m_session.Renderer(); }
-    DX8RenderContext* View() const { return m_session.View(); }
-
     // The scene of that many images read once, playing from frame 0, updated once (so that it
     // is visible).
     Vell::Actor* Scene(int images)
@@ -142,20 +123,16 @@ public:
     }
 
 private:
+    friend class SessionBench<Bench>;
     Bench()
     {
-        m_session.Open("Scene Bench View", "scenebench");
-        if (!m_session.Error().empty())
+        if (!Open("Scene Bench View", "scenebench"))
             return;
-        std::atexit(&Bench::Shutdown);
-        auto sceneFile = [&](int images) {
-            return WriteSceneFile(m_session.Path(SceneName(images)), images);
-        };
+        auto sceneFile = [&](int images) { return WriteSceneFile(m_session.Path(SceneName(images)), images); };
         m_session.Mount(WriteDiscPng(m_session.Path("disc.png")) && sceneFile(kImageCount) &&
                         sceneFile(kSmallImageCount) && sceneFile(kLargeImageCount));
     }
 
-    Session m_session;
     std::unique_ptr<Vell::Actor> m_scene;
 };
 

@@ -219,4 +219,40 @@ private:
     std::uint32_t m_lastPixel = 0;
 };
 
+// A bench's set-up of the whole process, made at its first use: Derived opens the session in its
+// constructor (through Open) and owns what it draws; at exit, Derived's members go first, then
+// the session is closed.
+template <class Derived>
+class SessionBench {
+public:
+    static Derived& Get()
+    {
+        static Derived* bench = new Derived();
+        return *bench;
+    }
+
+    const std::string& Error() const { return m_session.Error(); }
+    DX8Renderer* Renderer() const { return m_session.Renderer(); }
+    DX8RenderContext* View() const { return m_session.View(); }
+
+protected:
+    SessionBench() = default;
+    virtual ~SessionBench() { m_session.Close(); }
+    SessionBench(const SessionBench&) = delete;
+    SessionBench& operator=(const SessionBench&) = delete;
+
+    // Opens the session and has the set-up taken down at exit; false (and the session's error)
+    // when the machine cannot run the bench.
+    bool Open(const char* windowClassName, const std::string& directory)
+    {
+        m_session.Open(windowClassName, directory);
+        if (!m_session.Error().empty())
+            return false;
+        std::atexit([] { delete &Get(); });
+        return true;
+    }
+
+    Session m_session;
+};
+
 } // namespace ViewBench
