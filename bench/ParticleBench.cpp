@@ -124,18 +124,6 @@ std::vector<Quad> QuadsOf(const Vell::ParticleEmitter& emitter, const Vell::Text
     return quads;
 }
 
-// The scene's frame as the editor draws a view: resources around the frame.
-void SceneFrame(Bench& bench)
-{
-    DX8Renderer* renderer = bench.Renderer();
-    Vell::Scene& scene = bench.Scene();
-    scene.AcquireResources();
-    BeginViewFrame(*renderer, bench.View());
-    scene.RenderSubtree();
-    EndViewFrame(*renderer);
-    scene.ReleaseResources();
-}
-
 // The same quads straight through the renderer: what the renderer itself costs for them.
 void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Quad>& quads)
 {
@@ -151,18 +139,16 @@ void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Quad>
 
 void BM_ParticleAdvance(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    Bench* bench = Bench::Ready(state);
+    if (!bench)
         return;
-    }
-    Vell::ParticleEmitter& emitter = bench.Emitter();
+    Vell::ParticleEmitter& emitter = bench->Emitter();
     std::size_t advanced = 0;
     std::chrono::steady_clock::duration time{};
     for (auto _ : state) {
         advanced += emitter.GetParticles().size();
         const auto start = std::chrono::steady_clock::now();
-        bench.Scene().Update(16);
+        bench->Scene().Update(16);
         time += std::chrono::steady_clock::now() - start;
     }
     const double perParticle = Milliseconds(time) * 1e6 / static_cast<double>(advanced);
@@ -176,42 +162,28 @@ void BM_ParticleAdvance(benchmark::State& state)
 // machine's load affects both alike; the scene is advanced between iterations, untimed.
 void BM_ParticleDraw(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    Bench* bench = Bench::Ready(state);
+    if (!bench)
         return;
-    }
-    Vell::ParticleEmitter& emitter = bench.Emitter();
+    Vell::ParticleEmitter& emitter = bench->Emitter();
     Vell::ManagedTexture* texture = Vell::TextureManager::Instance()->GetTexture("particlebench/disc");
     std::vector<Quad> quads = QuadsOf(emitter, *texture);
-    SceneFrame(bench);
-    RendererFrame(bench, texture, quads);
+    auto sceneFrame = [&] { bench->SceneFrame(bench->Scene()); };
+    auto rendererFrame = [&] { RendererFrame(*bench, texture, quads); };
+    sceneFrame();
+    rendererFrame();
 
-    std::chrono::steady_clock::duration sceneTime{}, rendererTime{};
-    bool sceneFirst = true;
+    AlternatingFrames frames;
     for (auto _ : state) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((pass == 0) == sceneFirst) {
-                SceneFrame(bench);
-                sceneTime += std::chrono::steady_clock::now() - start;
-            } else {
-                RendererFrame(bench, texture, quads);
-                rendererTime += std::chrono::steady_clock::now() - start;
-            }
-        }
-        sceneFirst = !sceneFirst;
+        frames.Run(sceneFrame, rendererFrame);
         state.PauseTiming();
-        bench.Scene().Update(16);
+        bench->Scene().Update(16);
         quads = QuadsOf(emitter, *texture);
         state.ResumeTiming();
     }
     texture->Release();
-    const double frames = static_cast<double>(state.iterations());
     state.counters["particles"] = static_cast<double>(quads.size());
-    state.counters["scene_ms"] = Milliseconds(sceneTime) / frames;
-    state.counters["renderer_ms"] = Milliseconds(rendererTime) / frames;
-    state.counters["ratio"] = Milliseconds(sceneTime) / Milliseconds(rendererTime);
+    frames.Report(state);
     state.counters["goal_ratio"] = kDrawGoalRatio;
 }
 

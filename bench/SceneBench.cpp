@@ -136,17 +136,6 @@ private:
     std::unique_ptr<Vell::Actor> m_scene;
 };
 
-// The tree's frame as the editor draws a view: resources around the frame.
-void SceneFrame(Bench& bench, Vell::Actor& scene)
-{
-    DX8Renderer* renderer = bench.Renderer();
-    scene.AcquireResources();
-    BeginViewFrame(*renderer, bench.View());
-    scene.RenderSubtree();
-    EndViewFrame(*renderer);
-    scene.ReleaseResources();
-}
-
 // The same quads straight through the renderer: what the renderer itself costs for them.
 void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Vell::Vector2>& positions)
 {
@@ -163,11 +152,8 @@ void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Vell:
 
 void BM_SceneLoad(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    if (!Bench::Ready(state))
         return;
-    }
     for (auto _ : state) {
         std::unique_ptr<Vell::Actor> scene(Vell::LoadActor(ScenePath(kImageCount)));
         benchmark::DoNotOptimize(scene.get());
@@ -226,11 +212,8 @@ std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, i
 
 void BM_SceneAdvance(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    if (!Bench::Ready(state))
         return;
-    }
     const char* roundsText = std::getenv("SCENE_BENCH_ROUNDS");
     const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 5;
     for (auto _ : state) {
@@ -255,43 +238,29 @@ void BM_SceneAdvance(benchmark::State& state)
 // machine's load affects both alike; the scene is advanced between iterations, untimed.
 void BM_SceneDraw(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    Bench* bench = Bench::Ready(state);
+    if (!bench)
         return;
-    }
-    Vell::Actor* scene = bench.Scene(kImageCount);
+    Vell::Actor* scene = bench->Scene(kImageCount);
     Vell::ManagedTexture* texture = Vell::TextureManager::Instance()->GetTexture("scenebench/disc");
     std::vector<Vell::Vector2> positions = Positions(kImageCount);
     for (Vell::Vector2& position : positions)
         position -= Vell::Vector2(kImageSize, kImageSize) * 0.5f;
     // One untimed frame of each warms both paths up.
-    SceneFrame(bench, *scene);
-    RendererFrame(bench, texture, positions);
+    auto sceneFrame = [&] { bench->SceneFrame(*scene); };
+    auto rendererFrame = [&] { RendererFrame(*bench, texture, positions); };
+    sceneFrame();
+    rendererFrame();
 
-    std::chrono::steady_clock::duration sceneTime{}, rendererTime{};
-    bool sceneFirst = true;
+    AlternatingFrames frames;
     for (auto _ : state) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((pass == 0) == sceneFirst) {
-                SceneFrame(bench, *scene);
-                sceneTime += std::chrono::steady_clock::now() - start;
-            } else {
-                RendererFrame(bench, texture, positions);
-                rendererTime += std::chrono::steady_clock::now() - start;
-            }
-        }
-        sceneFirst = !sceneFirst;
+        frames.Run(sceneFrame, rendererFrame);
         state.PauseTiming();
         scene->Update(16);
         state.ResumeTiming();
     }
     texture->Release();
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["scene_ms"] = Milliseconds(sceneTime) / frames;
-    state.counters["renderer_ms"] = Milliseconds(rendererTime) / frames;
-    state.counters["ratio"] = Milliseconds(sceneTime) / Milliseconds(rendererTime);
+    frames.Report(state);
 }
 
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5);

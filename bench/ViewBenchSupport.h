@@ -3,6 +3,7 @@
 // around the draws, the quads' places and the soft disc they are drawn with.
 #pragma once
 
+#include "Actor.h"
 #include "DX8RenderContext.h"
 #include "DX8Renderer.h"
 #include "GameRenderWindow.h"
@@ -12,6 +13,7 @@
 #include "ZoraCommon.h"
 
 #include <D3D8.h>
+#include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <chrono>
@@ -219,6 +221,51 @@ private:
     std::uint32_t m_lastPixel = 0;
 };
 
+// A scene's frame as the editor draws a view: resources around the frame.
+inline void DrawSceneFrame(DX8Renderer& renderer, DX8RenderContext* view, Vell::Actor& scene)
+{
+    scene.AcquireResources();
+    BeginViewFrame(renderer, view);
+    scene.RenderSubtree();
+    EndViewFrame(renderer);
+    scene.ReleaseResources();
+}
+
+// A scene's frame and the renderer's own frame of the same quads, timed in turn within each
+// iteration, their order alternating, so that a change in the machine's load affects both alike.
+class AlternatingFrames {
+public:
+    template <class SceneFrame, class RendererFrame>
+    void Run(SceneFrame sceneFrame, RendererFrame rendererFrame)
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((pass == 0) == m_sceneFirst) {
+                sceneFrame();
+                m_sceneTime += std::chrono::steady_clock::now() - start;
+            } else {
+                rendererFrame();
+                m_rendererTime += std::chrono::steady_clock::now() - start;
+            }
+        }
+        m_sceneFirst = !m_sceneFirst;
+    }
+
+    // The milliseconds of each per iteration, and the ratio scene / renderer.
+    void Report(benchmark::State& state) const
+    {
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["scene_ms"] = Milliseconds(m_sceneTime) / frames;
+        state.counters["renderer_ms"] = Milliseconds(m_rendererTime) / frames;
+        state.counters["ratio"] = Milliseconds(m_sceneTime) / Milliseconds(m_rendererTime);
+    }
+
+private:
+    std::chrono::steady_clock::duration m_sceneTime{};
+    std::chrono::steady_clock::duration m_rendererTime{};
+    bool m_sceneFirst = true;
+};
+
 // A bench's set-up of the whole process, made at its first use: Derived opens the session in its
 // constructor (through Open) and owns what it draws; at exit, Derived's members go first, then
 // the session is closed.
@@ -230,10 +277,21 @@ public:
         static Derived* bench = new Derived();
         return *bench;
     }
+    // The set-up, or null when the machine cannot run the bench (the benchmark is then skipped
+    // with the error).
+    static Derived* Ready(benchmark::State& state)
+    {
+        Derived& bench = Get();
+        if (bench.Error().empty())
+            return &bench;
+        state.SkipWithError(bench.Error().c_str());
+        return nullptr;
+    }
 
     const std::string& Error() const { return m_session.Error(); }
     DX8Renderer* Renderer() const { return m_session.Renderer(); }
     DX8RenderContext* View() const { return m_session.View(); }
+    void SceneFrame(Vell::Actor& scene) { DrawSceneFrame(*Renderer(), View(), scene); }
 
 protected:
     SessionBench() = default;
