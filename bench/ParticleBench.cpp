@@ -168,22 +168,14 @@ void BM_ParticleDraw(benchmark::State& state)
     Vell::ParticleEmitter& emitter = bench->Emitter();
     Vell::ManagedTexture* texture = Vell::TextureManager::Instance()->GetTexture("particlebench/disc");
     std::vector<Quad> quads = QuadsOf(emitter, *texture);
-    auto sceneFrame = [&] { bench->SceneFrame(bench->Scene()); };
-    auto rendererFrame = [&] { RendererFrame(*bench, texture, quads); };
-    sceneFrame();
-    rendererFrame();
-
-    AlternatingFrames frames;
-    for (auto _ : state) {
-        frames.Run(sceneFrame, rendererFrame);
-        state.PauseTiming();
-        bench->Scene().Update(16);
-        quads = QuadsOf(emitter, *texture);
-        state.ResumeTiming();
-    }
+    TimeAlternatingFrames(
+        state, [&] { bench->SceneFrame(bench->Scene()); }, [&] { RendererFrame(*bench, texture, quads); },
+        [&] {
+            bench->Scene().Update(16);
+            quads = QuadsOf(emitter, *texture);
+        });
     texture->Release();
     state.counters["particles"] = static_cast<double>(quads.size());
-    frames.Report(state);
     state.counters["goal_ratio"] = kDrawGoalRatio;
 }
 

@@ -246,21 +246,10 @@ void BM_SceneDraw(benchmark::State& state)
     std::vector<Vell::Vector2> positions = Positions(kImageCount);
     for (Vell::Vector2& position : positions)
         position -= Vell::Vector2(kImageSize, kImageSize) * 0.5f;
-    // One untimed frame of each warms both paths up.
-    auto sceneFrame = [&] { bench->SceneFrame(*scene); };
-    auto rendererFrame = [&] { RendererFrame(*bench, texture, positions); };
-    sceneFrame();
-    rendererFrame();
-
-    AlternatingFrames frames;
-    for (auto _ : state) {
-        frames.Run(sceneFrame, rendererFrame);
-        state.PauseTiming();
-        scene->Update(16);
-        state.ResumeTiming();
-    }
+    TimeAlternatingFrames(
+        state, [&] { bench->SceneFrame(*scene); }, [&] { RendererFrame(*bench, texture, positions); },
+        [&] { scene->Update(16); });
     texture->Release();
-    frames.Report(state);
 }
 
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5);

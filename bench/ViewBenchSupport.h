@@ -231,40 +231,40 @@ inline void DrawSceneFrame(DX8Renderer& renderer, DX8RenderContext* view, Vell::
     scene.ReleaseResources();
 }
 
-// A scene's frame and the renderer's own frame of the same quads, timed in turn within each
-// iteration, their order alternating, so that a change in the machine's load affects both alike.
-class AlternatingFrames {
-public:
-    template <class SceneFrame, class RendererFrame>
-    void Run(SceneFrame sceneFrame, RendererFrame rendererFrame)
-    {
+// Times a scene's frame against the renderer's own frame of the same quads: one untimed frame of
+// each first, then both in turn within each iteration, their order alternating so that a change
+// in the machine's load affects both alike, with between() run untimed after each iteration.
+// Reports the milliseconds of each per iteration and the ratio scene / renderer.
+template <class SceneFrame, class RendererFrame, class Between>
+void TimeAlternatingFrames(benchmark::State& state, SceneFrame sceneFrame, RendererFrame rendererFrame,
+                           Between between)
+{
+    sceneFrame();
+    rendererFrame();
+    std::chrono::steady_clock::duration sceneTime{};
+    std::chrono::steady_clock::duration rendererTime{};
+    bool sceneFirst = true;
+    for (auto _ : state) {
         for (int pass = 0; pass < 2; ++pass) {
             const auto start = std::chrono::steady_clock::now();
-            if ((pass == 0) == m_sceneFirst) {
+            if ((pass == 0) == sceneFirst) {
                 sceneFrame();
-                m_sceneTime += std::chrono::steady_clock::now() - start;
+                sceneTime += std::chrono::steady_clock::now() - start;
             } else {
                 rendererFrame();
-                m_rendererTime += std::chrono::steady_clock::now() - start;
+                rendererTime += std::chrono::steady_clock::now() - start;
             }
         }
-        m_sceneFirst = !m_sceneFirst;
+        sceneFirst = !sceneFirst;
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
     }
-
-    // The milliseconds of each per iteration, and the ratio scene / renderer.
-    void Report(benchmark::State& state) const
-    {
-        const double frames = static_cast<double>(state.iterations());
-        state.counters["scene_ms"] = Milliseconds(m_sceneTime) / frames;
-        state.counters["renderer_ms"] = Milliseconds(m_rendererTime) / frames;
-        state.counters["ratio"] = Milliseconds(m_sceneTime) / Milliseconds(m_rendererTime);
-    }
-
-private:
-    std::chrono::steady_clock::duration m_sceneTime{};
-    std::chrono::steady_clock::duration m_rendererTime{};
-    bool m_sceneFirst = true;
-};
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["scene_ms"] = Milliseconds(sceneTime) / frames;
+    state.counters["renderer_ms"] = Milliseconds(rendererTime) / frames;
+    state.counters["ratio"] = Milliseconds(sceneTime) / Milliseconds(rendererTime);
+}
 
 // A bench's set-up of the whole process, made at its first use: Derived opens the session in its
 // constructor (through Open) and owns what it draws; at exit, Derived's members go first, then
