@@ -109,6 +109,14 @@ protected:
         Vell::SetEditorMode(m_editorMode);
     }
 
+    // The frame timer on the test's counter, which stands at 1 s until the test moves it.
+    void StartTestClock()
+    {
+        KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
+        g_now = 1000000;
+        m_application->GetFrameTimer().Reset();
+    }
+
     // A frame the way the run loop makes one.
     void RunFrame()
     {
@@ -159,9 +167,7 @@ TEST_F(ApplicationFrameTest, InitializeSizesTheViewToTheGameWindow)
 // mode 2 the whole 200 ms.
 TEST_F(ApplicationFrameTest, PlayModeLimitsAStalledFrame)
 {
-    KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
-    g_now = 1000000;
-    m_application->GetFrameTimer().Reset();
+    StartTestClock();
     struct Case {
         int editorMode;
         int expected;
@@ -290,9 +296,7 @@ TEST_F(ApplicationFrameTest, MediaErrorScreen)
 // Number once the timer counted 44 frames or fewer in the last whole second.
 TEST_F(ApplicationFrameTest, EmittersSlowDownWithTheFrameTimer)
 {
-    KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
-    g_now = 1000000;
-    m_application->GetFrameTimer().Reset();
+    StartTestClock();
     Vell::SetEditorMode(0);
     auto* emitter = new Vell::ParticleEmitter;
     emitter->SetNumber(10.0f);
@@ -317,9 +321,7 @@ TEST_F(ApplicationFrameTest, EmittersSlowDownWithTheFrameTimer)
 TEST_F(ApplicationFrameTest, AFrameUpdatesTheFocusAndDrawsTheCursors)
 {
     ASSERT_TRUE(Vell::GetPlayerInputDevice(0)->IsAvailable());
-    KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
-    g_now = 1000000;
-    m_application->GetFrameTimer().Reset();
+    StartTestClock();
     auto* backdrop = new ActorTest::Box("backdrop");
     backdrop->SetPivot(0.0f, 0.0f);
     backdrop->SetPosition(-10.0f, -10.0f);
@@ -379,9 +381,7 @@ TEST_F(ApplicationSoundTest, FramesUpdateTheSoundInSecondsAndShowItsMemory)
     const int handle = Sounds().PlaySound(Vell::SoundGroupType::SFX, hum);
     Sounds().SetChannelLoopCount(handle, -1);
     Sounds().ResumeChannel(handle, 0.0f);
-    KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
-    g_now = 1000000;
-    m_application->GetFrameTimer().Reset();
+    StartTestClock();
     Vell::SetEditorMode(0);
     Sounds().PauseGroup(Vell::SoundGroupType::SFX, 0.5f);
     g_now += 40000;
