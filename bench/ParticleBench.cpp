@@ -81,26 +81,8 @@ std::unique_ptr<Vell::Scene> MakeScene()
 
 // The render layer as the editor has it, one 1280x720 view, and the disc texture in a mounted
 // directory; made once per process.
-class Bench {
+class Bench : public SessionBench<Bench> {
 public:
-    static Bench& Get()
-    {
-        static Bench* bench = new Bench();
-        return *bench;
-    }
-
-    static void Shutdown()
-    {
-        Bench& bench = Get();
-        bench.m_scene.reset();
-        bench.m_session.Close();
-        delete &bench;
-    }
-
-    const std::string& Error() const { return m_session.Error(); }
-    DX8Renderer* Renderer() const { return m_session.Renderer(); }
-    DX8RenderContext* View() const { return m_session.View(); }
-
     Vell::Scene& Scene()
     {
         if (!m_scene)
@@ -110,16 +92,13 @@ public:
     Vell::ParticleEmitter& Emitter() { return static_cast<Vell::ParticleEmitter&>(*Scene().GetChildren().GetAt(1)); }
 
 private:
+    friend class SessionBench<Bench>;
     Bench()
     {
-        m_session.Open("Particle Bench View", "particlebench");
-        if (!m_session.Error().empty())
-            return;
-        std::atexit(&Bench::Shutdown);
-        m_session.Mount(WriteDiscPng(m_session.Path("disc.png")));
+        if (Open("Particle Bench View", "particlebench"))
+            m_session.Mount(WriteDiscPng(m_session.Path("disc.png")));
     }
 
-    Session m_session;
     std::unique_ptr<Vell::Scene> m_scene;
 };
 
@@ -145,18 +124,6 @@ std::vector<Quad> QuadsOf(const Vell::ParticleEmitter& emitter, const Vell::Text
     return quads;
 }
 
-// The scene's frame as the editor draws a view: resources around the frame.
-void SceneFrame(Bench& bench)
-{
-    DX8Renderer* renderer = bench.Renderer();
-    Vell::Scene& scene = bench.Scene();
-    scene.AcquireResources();
-    BeginViewFrame(*renderer, bench.View());
-    scene.RenderSubtree();
-    EndViewFrame(*renderer);
-    scene.ReleaseResources();
-}
-
 // The same quads straight through the renderer: what the renderer itself costs for them.
 void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Quad>& quads)
 {
@@ -172,18 +139,16 @@ void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Quad>
 
 void BM_ParticleAdvance(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    Bench* bench = Bench::Ready(state);
+    if (!bench)
         return;
-    }
-    Vell::ParticleEmitter& emitter = bench.Emitter();
+    Vell::ParticleEmitter& emitter = bench->Emitter();
     std::size_t advanced = 0;
     std::chrono::steady_clock::duration time{};
     for (auto _ : state) {
         advanced += emitter.GetParticles().size();
         const auto start = std::chrono::steady_clock::now();
-        bench.Scene().Update(16);
+        bench->Scene().Update(16);
         time += std::chrono::steady_clock::now() - start;
     }
     const double perParticle = Milliseconds(time) * 1e6 / static_cast<double>(advanced);
@@ -197,42 +162,20 @@ void BM_ParticleAdvance(benchmark::State& state)
 // machine's load affects both alike; the scene is advanced between iterations, untimed.
 void BM_ParticleDraw(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    Bench* bench = Bench::Ready(state);
+    if (!bench)
         return;
-    }
-    Vell::ParticleEmitter& emitter = bench.Emitter();
+    Vell::ParticleEmitter& emitter = bench->Emitter();
     Vell::ManagedTexture* texture = Vell::TextureManager::Instance()->GetTexture("particlebench/disc");
     std::vector<Quad> quads = QuadsOf(emitter, *texture);
-    SceneFrame(bench);
-    RendererFrame(bench, texture, quads);
-
-    std::chrono::steady_clock::duration sceneTime{}, rendererTime{};
-    bool sceneFirst = true;
-    for (auto _ : state) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((pass == 0) == sceneFirst) {
-                SceneFrame(bench);
-                sceneTime += std::chrono::steady_clock::now() - start;
-            } else {
-                RendererFrame(bench, texture, quads);
-                rendererTime += std::chrono::steady_clock::now() - start;
-            }
-        }
-        sceneFirst = !sceneFirst;
-        state.PauseTiming();
-        bench.Scene().Update(16);
-        quads = QuadsOf(emitter, *texture);
-        state.ResumeTiming();
-    }
+    TimeAlternatingFrames(
+        state, [&] { bench->SceneFrame(bench->Scene()); }, [&] { RendererFrame(*bench, texture, quads); },
+        [&] {
+            bench->Scene().Update(16);
+            quads = QuadsOf(emitter, *texture);
+        });
     texture->Release();
-    const double frames = static_cast<double>(state.iterations());
     state.counters["particles"] = static_cast<double>(quads.size());
-    state.counters["scene_ms"] = Milliseconds(sceneTime) / frames;
-    state.counters["renderer_ms"] = Milliseconds(rendererTime) / frames;
-    state.counters["ratio"] = Milliseconds(sceneTime) / Milliseconds(rendererTime);
     state.counters["goal_ratio"] = kDrawGoalRatio;
 }
 

@@ -16,7 +16,6 @@
 //                  and blending), alternating within each iteration; the counter ratio is
 //                  scene / renderer (goal: within 1.25).
 #include "Actor.h"
-#include "BundleSystem.h"
 #include "Graphic.h"
 #include "SceneFile.h"
 #include "Strings.h"
@@ -24,13 +23,11 @@
 #include "ViewBenchSupport.h"
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -46,36 +43,20 @@ constexpr int kImageCount = 10000;
 constexpr int kSmallImageCount = 1000;
 constexpr int kLargeImageCount = 100000;
 constexpr float kImageSize = 16.0f;
+std::string SceneName(int images)
+{
+    return "images" + std::to_string(images) + ".scene";
+}
+// Its bundle path: the bench's directory is mounted at its root.
 std::string ScenePath(int images)
 {
-    return "scenebench/images" + std::to_string(images) + ".scene";
+    return "scenebench/" + SceneName(images);
 }
 
 // Where the images stand: spread over the view by a fixed sequence.
 std::vector<Vell::Vector2> Positions(int images)
 {
     return SpreadCorners(images, kImageSize);
-}
-
-// A soft disc, opaque in the middle and fading out to the edge.
-bool WriteDiscPng(const std::string& path)
-{
-    std::vector<std::uint8_t> rgba(kTextureSize * kTextureSize * 4);
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            std::uint8_t* texel = &rgba[static_cast<std::size_t>(y * kTextureSize + x) * 4];
-            texel[0] = 0xFF;
-            texel[1] = 0xC0;
-            texel[2] = 0x80;
-            texel[3] = static_cast<std::uint8_t>(DiscAlpha(x, y));
-        }
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kTextureSize;
-    image.height = kTextureSize;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 std::string ImageText(int index, const Vell::Vector2& position)
@@ -124,47 +105,10 @@ bool WriteSceneFile(const std::string& path, int images)
     return out.good();
 }
 
-// The render layer as the editor has it, one 1280x720 view, and the scene file in a mounted
+// The render layer as the editor has it, one 1280x720 view, and the scene files in a mounted
 // directory; made once per process.
-class Bench {
+class Bench : public SessionBench<Bench> {
 public:
-    static Bench& Get()
-    {
-        static Bench* bench = new Bench();
-        return *bench;
-    }
-
-    // Everything the bench made, before the exit handlers of the engine's services that it used
-    // (the entry made them first) and before the final leak report.
-    static void Shutdown()
-    {
-        Bench& bench = Get();
-        bench.m_scene.reset();
-        Vell::TextureManager::Instance()->UnloadUnreferencedTextures(100);
-        if (bench.m_renderer) {
-            bench.m_renderer->DestroyAllRenderContexts();
-            delete bench.m_renderer;
-            SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
-        }
-        if (GameRenderWindow* game = SubsystemBase<GameRenderWindow>::GetInstance()) {
-            game->Hide();
-            ::DestroyWindow(game->GetHandle());
-            delete game;
-            SubsystemBase<GameRenderWindow>::SetInstance(nullptr);
-        }
-        delete SubsystemBase<PlatformVideoSystem>::GetInstance();
-        SubsystemBase<PlatformVideoSystem>::SetInstance(nullptr);
-        if (!bench.m_root.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(bench.m_root, error);
-        }
-        delete &bench;
-    }
-
-    const std::string& Error() const { return m_error; }
-    DX8Renderer* Renderer() const { return m_renderer; }
-    DX8RenderContext* View() const { return m_view; }
-
     // The scene of that many images read once, playing from frame 0, updated once (so that it
     // is visible).
     Vell::Actor* Scene(int images)
@@ -179,52 +123,18 @@ public:
     }
 
 private:
+    friend class SessionBench<Bench>;
     Bench()
     {
-        if (!HasDirect3D()) {
-            m_error = "no Direct3D (EGL) on this machine";
+        if (!Open("Scene Bench View", "scenebench"))
             return;
-        }
-        std::atexit(&Bench::Shutdown);
-        const ViewBench::View view = CreateView("Scene Bench View", &m_lastPixel);
-        m_renderer = view.renderer;
-        m_view = view.context;
-
-        std::string root = (std::filesystem::temp_directory_path() / "vell-scenebench-XXXXXX").string();
-        if (!::mkdtemp(root.data())) {
-            m_error = "no temporary directory";
-            return;
-        }
-        std::filesystem::create_directories(root + "/scenebench");
-        if (!WriteDiscPng(root + "/scenebench/disc.png") ||
-            !WriteSceneFile(root + "/" + ScenePath(kImageCount), kImageCount) ||
-            !WriteSceneFile(root + "/" + ScenePath(kSmallImageCount), kSmallImageCount) ||
-            !WriteSceneFile(root + "/" + ScenePath(kLargeImageCount), kLargeImageCount)) {
-            m_error = "cannot write the scene's files";
-            return;
-        }
-        Vell::BundleSystem::Instance()->Mount(root);
-        m_root = root;
+        auto sceneFile = [&](int images) { return WriteSceneFile(m_session.Path(SceneName(images)), images); };
+        m_session.Mount(WriteDiscPng(m_session.Path("disc.png")) && sceneFile(kImageCount) &&
+                        sceneFile(kSmallImageCount) && sceneFile(kLargeImageCount));
     }
 
-    std::string m_error;
-    std::string m_root;
-    DX8Renderer* m_renderer = nullptr;
-    DX8RenderContext* m_view = nullptr;
     std::unique_ptr<Vell::Actor> m_scene;
-    std::uint32_t m_lastPixel = 0;
 };
-
-// The tree's frame as the editor draws a view: resources around the frame.
-void SceneFrame(Bench& bench, Vell::Actor& scene)
-{
-    DX8Renderer* renderer = bench.Renderer();
-    scene.AcquireResources();
-    BeginViewFrame(*renderer, bench.View());
-    scene.RenderSubtree();
-    EndViewFrame(*renderer);
-    scene.ReleaseResources();
-}
 
 // The same quads straight through the renderer: what the renderer itself costs for them.
 void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Vell::Vector2>& positions)
@@ -242,11 +152,8 @@ void RendererFrame(Bench& bench, Vell::Texture* texture, const std::vector<Vell:
 
 void BM_SceneLoad(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    if (!Bench::Ready(state))
         return;
-    }
     for (auto _ : state) {
         std::unique_ptr<Vell::Actor> scene(Vell::LoadActor(ScenePath(kImageCount)));
         benchmark::DoNotOptimize(scene.get());
@@ -305,11 +212,8 @@ std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, i
 
 void BM_SceneAdvance(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    if (!Bench::Ready(state))
         return;
-    }
     const char* roundsText = std::getenv("SCENE_BENCH_ROUNDS");
     const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 5;
     for (auto _ : state) {
@@ -334,43 +238,18 @@ void BM_SceneAdvance(benchmark::State& state)
 // machine's load affects both alike; the scene is advanced between iterations, untimed.
 void BM_SceneDraw(benchmark::State& state)
 {
-    Bench& bench = Bench::Get();
-    if (!bench.Error().empty()) {
-        state.SkipWithError(bench.Error().c_str());
+    Bench* bench = Bench::Ready(state);
+    if (!bench)
         return;
-    }
-    Vell::Actor* scene = bench.Scene(kImageCount);
+    Vell::Actor* scene = bench->Scene(kImageCount);
     Vell::ManagedTexture* texture = Vell::TextureManager::Instance()->GetTexture("scenebench/disc");
     std::vector<Vell::Vector2> positions = Positions(kImageCount);
     for (Vell::Vector2& position : positions)
         position -= Vell::Vector2(kImageSize, kImageSize) * 0.5f;
-    // One untimed frame of each warms both paths up.
-    SceneFrame(bench, *scene);
-    RendererFrame(bench, texture, positions);
-
-    std::chrono::steady_clock::duration sceneTime{}, rendererTime{};
-    bool sceneFirst = true;
-    for (auto _ : state) {
-        for (int pass = 0; pass < 2; ++pass) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((pass == 0) == sceneFirst) {
-                SceneFrame(bench, *scene);
-                sceneTime += std::chrono::steady_clock::now() - start;
-            } else {
-                RendererFrame(bench, texture, positions);
-                rendererTime += std::chrono::steady_clock::now() - start;
-            }
-        }
-        sceneFirst = !sceneFirst;
-        state.PauseTiming();
-        scene->Update(16);
-        state.ResumeTiming();
-    }
+    TimeAlternatingFrames(
+        state, [&] { bench->SceneFrame(*scene); }, [&] { RendererFrame(*bench, texture, positions); },
+        [&] { scene->Update(16); });
     texture->Release();
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["scene_ms"] = Milliseconds(sceneTime) / frames;
-    state.counters["renderer_ms"] = Milliseconds(rendererTime) / frames;
-    state.counters["ratio"] = Milliseconds(sceneTime) / Milliseconds(rendererTime);
 }
 
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5);

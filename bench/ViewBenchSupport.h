@@ -3,6 +3,7 @@
 // around the draws, the quads' places and the soft disc they are drawn with.
 #pragma once
 
+#include "Actor.h"
 #include "DX8RenderContext.h"
 #include "DX8Renderer.h"
 #include "GameRenderWindow.h"
@@ -12,6 +13,7 @@
 #include "ZoraCommon.h"
 
 #include <D3D8.h>
+#include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <chrono>
@@ -217,6 +219,98 @@ private:
     DX8Renderer* m_renderer = nullptr;
     DX8RenderContext* m_view = nullptr;
     std::uint32_t m_lastPixel = 0;
+};
+
+// A scene's frame as the editor draws a view: resources around the frame.
+inline void DrawSceneFrame(DX8Renderer& renderer, DX8RenderContext* view, Vell::Actor& scene)
+{
+    scene.AcquireResources();
+    BeginViewFrame(renderer, view);
+    scene.RenderSubtree();
+    EndViewFrame(renderer);
+    scene.ReleaseResources();
+}
+
+// Times a scene's frame against the renderer's own frame of the same quads: one untimed frame of
+// each first, then both in turn within each iteration, their order alternating so that a change
+// in the machine's load affects both alike, with between() run untimed after each iteration.
+// Reports the milliseconds of each per iteration and the ratio scene / renderer.
+template <class SceneFrame, class RendererFrame, class Between>
+void TimeAlternatingFrames(benchmark::State& state, SceneFrame sceneFrame, RendererFrame rendererFrame,
+                           Between between)
+{
+    sceneFrame();
+    rendererFrame();
+    std::chrono::steady_clock::duration sceneTime{};
+    std::chrono::steady_clock::duration rendererTime{};
+    bool sceneFirst = true;
+    for (auto _ : state) {
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((pass == 0) == sceneFirst) {
+                sceneFrame();
+                sceneTime += std::chrono::steady_clock::now() - start;
+            } else {
+                rendererFrame();
+                rendererTime += std::chrono::steady_clock::now() - start;
+            }
+        }
+        sceneFirst = !sceneFirst;
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["scene_ms"] = Milliseconds(sceneTime) / frames;
+    state.counters["renderer_ms"] = Milliseconds(rendererTime) / frames;
+    state.counters["ratio"] = Milliseconds(sceneTime) / Milliseconds(rendererTime);
+}
+
+// A bench's set-up of the whole process, made at its first use: Derived opens the session in its
+// constructor (through Open) and owns what it draws; at exit, Derived's members go first, then
+// the session is closed.
+template <class Derived>
+class SessionBench {
+public:
+    static Derived& Get()
+    {
+        static Derived* bench = new Derived();
+        return *bench;
+    }
+    // The set-up, or null when the machine cannot run the bench (the benchmark is then skipped
+    // with the error).
+    static Derived* Ready(benchmark::State& state)
+    {
+        Derived& bench = Get();
+        if (bench.Error().empty())
+            return &bench;
+        state.SkipWithError(bench.Error().c_str());
+        return nullptr;
+    }
+
+    const std::string& Error() const { return m_session.Error(); }
+    DX8Renderer* Renderer() const { return m_session.Renderer(); }
+    DX8RenderContext* View() const { return m_session.View(); }
+    void SceneFrame(Vell::Actor& scene) { DrawSceneFrame(*Renderer(), View(), scene); }
+
+protected:
+    SessionBench() = default;
+    virtual ~SessionBench() { m_session.Close(); }
+    SessionBench(const SessionBench&) = delete;
+    SessionBench& operator=(const SessionBench&) = delete;
+
+    // Opens the session and has the set-up taken down at exit; false (and the session's error)
+    // when the machine cannot run the bench.
+    bool Open(const char* windowClassName, const std::string& directory)
+    {
+        m_session.Open(windowClassName, directory);
+        if (!m_session.Error().empty())
+            return false;
+        std::atexit([] { delete &Get(); });
+        return true;
+    }
+
+    Session m_session;
 };
 
 } // namespace ViewBench

@@ -12,6 +12,7 @@
 #include "Localization.h"
 #include "LuaDebug.h"
 #include "MemoryManager.h"
+#include "ParticleEmitter.h"
 #include "PlatformRenderer.h"
 #include "PlatformVideoSystem.h"
 #include "RenderState.h"
@@ -84,10 +85,15 @@ double Megabytes(double bytes)
 
 } // namespace
 
-Application::Application() : m_dictionary(new Localization) {}
+Application::Application() : m_dictionary(new Localization)
+{
+    // The emitters slow their births while this timer counts few frames a second.
+    ParticleEmitter::SetFrameTimer(&m_frameTimer);
+}
 
 Application::~Application()
 {
+    ParticleEmitter::SetFrameTimer(nullptr);
     if (FileSystem* files = FileSystem::Singleton::Peek())
         files->SetMediaErrorCallback(nullptr, nullptr);
     // What Initialize created is taken down here; scenes, managers and render-layer instances a

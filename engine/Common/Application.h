@@ -114,6 +114,7 @@ public:
     // Never null after construction.
     const Localization* GetDictionary() const { return m_dictionary; }
     Localization* GetDictionary() { return m_dictionary; }
+    // The particle emitters read its frame count (see ParticleEmitter::SetFrameTimer).
     FrameTimer& GetFrameTimer() { return m_frameTimer; }
     // The milliseconds of the current frame, set by Update.
     int GetFrameTime() const { return m_frameTime; }

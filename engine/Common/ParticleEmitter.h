@@ -71,7 +71,8 @@ public:
     bool IsWhiteAndScaled() const { return m_whiteAndScaled; }
 
     // Where the emitters read the frames counted in the last second, which slows emission
-    // under 45 frames per second; null (the start) counts as fast enough.
+    // under 45 frames per second: the engine application's frame timer while the application
+    // exists (it sets it); null counts as fast enough.
     static void SetFrameTimer(const FrameTimer* timer);
 
     // ---- Properties --------------------------------------------------------------------------

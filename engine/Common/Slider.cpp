@@ -2,6 +2,7 @@
 
 #include "InputSystem.h"
 #include "Scene.h"
+#include "Spline.h"
 #include "TimelineFrames.h"
 
 #include <cmath>
@@ -13,15 +14,15 @@ namespace Vell {
 
 namespace {
 // A rail is a Vell::Spline: its length, and the distance along it of its point nearest to the
-// point of its own space. False for a rail of any other class, which drags nothing. No spline
-// class is part of this layer yet, so no rail measures.
+// point of its own space. False for a rail of any other class, which drags nothing.
 bool MeasureRail(const Actor& rail, const Vector2& point, float& length, float& distance)
 {
-    (void)rail;
-    (void)point;
-    length = 0.0f;
-    distance = 0.0f;
-    return false;
+    const Spline* spline = DynamicCast<Spline>(&rail);
+    if (!spline)
+        return false;
+    length = spline->GetLength();
+    distance = spline->GetDistanceAt(point);
+    return true;
 }
 } // namespace
 

@@ -170,7 +170,9 @@ void SceneFixture::SetUp()
 {
     // The shared bundle root is mounted before any test counts its actors.
     FileTest::SharedBundleRoot();
+    m_previousRenderer = SubsystemBase<PlatformRenderer>::GetInstance();
     SubsystemBase<PlatformRenderer>::SetInstance(&m_renderer);
+    m_previousEditorMode = Vell::GetEditorMode();
     Vell::SetEditorMode(0);
     Log().clear();
     m_liveActors = Vell::Actor::GetLiveCount();
@@ -181,8 +183,8 @@ void SceneFixture::TearDown()
     Vell::Actor::FlushDeferredDeletes();
     EXPECT_EQ(Vell::Actor::GetLiveCount(), m_liveActors) << "actors left alive";
     EXPECT_EQ(m_renderer.GetTransformDepth(), 0u) << "unbalanced transform pushes";
-    SubsystemBase<PlatformRenderer>::SetInstance(nullptr);
-    Vell::SetEditorMode(0);
+    SubsystemBase<PlatformRenderer>::SetInstance(m_previousRenderer);
+    Vell::SetEditorMode(m_previousEditorMode);
 }
 
 } // namespace ActorTest

@@ -4,7 +4,8 @@
 //   when it draws, steps, takes or gives back resources; TestActor: a plain actor that logs its
 //   steps and draws nothing, and may be made a container.
 // - SceneFixture: a RecordingRenderer installed as the renderer, play mode, the logs cleared, and
-//   a check at the end that every actor the test made is gone again.
+//   a check at the end that every actor the test made is gone again; the renderer and the edit
+//   mode found at the start are put back (an initialised application keeps its own).
 // - Scene files are written into a directory below a bundle root that every test of the binary
 //   shares (the bundle system has no unmount), one directory per test.
 #pragma once
@@ -119,6 +120,8 @@ protected:
 
 private:
     RecordingRenderer m_renderer;
+    PlatformRenderer* m_previousRenderer = nullptr;
+    int m_previousEditorMode = 0;
     int m_liveActors = 0;
 };
 

@@ -1,6 +1,7 @@
 // The engine application run headless: initialisation, the frame steps with the frame limit of
 // play mode, what a frame draws (read back from the game window's back buffer), what the listener
-// hears, the statistics overlay and the translation of texts.
+// hears, what a frame asks of the sound system, the focus and cursor managers and the particle
+// emitters, the statistics overlay and the translation of texts.
 #include "Application.h"
 
 #include "../Platforms/Win32/ApplicationTestSupport.h"
@@ -8,9 +9,13 @@
 #include "FileTestSupport.h"
 #include "FontSystem.h"
 #include "Localization.h"
+#include "ParticleEmitter.h"
 #include "Scene.h"
 #include "SceneFile.h"
+#include "SoundTestSupport.h"
+#include "Strings.h"
 #include "Text.h"
+#include "UiTestSupport.h"
 #include "VarManager.h"
 
 #include <D3D8.h>
@@ -104,6 +109,14 @@ protected:
         Vell::SetEditorMode(m_editorMode);
     }
 
+    // The frame timer on the test's counter, which stands at 1 s until the test moves it.
+    void StartTestClock()
+    {
+        KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
+        g_now = 1000000;
+        m_application->GetFrameTimer().Reset();
+    }
+
     // A frame the way the run loop makes one.
     void RunFrame()
     {
@@ -154,9 +167,7 @@ TEST_F(ApplicationFrameTest, InitializeSizesTheViewToTheGameWindow)
 // mode 2 the whole 200 ms.
 TEST_F(ApplicationFrameTest, PlayModeLimitsAStalledFrame)
 {
-    KernelSetPerformanceCounterSource(&FakeCounter, &FakeFrequency);
-    g_now = 1000000;
-    m_application->GetFrameTimer().Reset();
+    StartTestClock();
     struct Case {
         int editorMode;
         int expected;
@@ -279,6 +290,109 @@ TEST_F(ApplicationFrameTest, MediaErrorScreen)
     EXPECT_FALSE(m_application->ShowMediaError());
     EXPECT_EQ(m_capture.frames, 0);
     EXPECT_TRUE(Application::OnMediaError(nullptr));
+}
+
+// Test that the particle emitters read the application's frame timer: births slow to 0.4 of
+// Number once the timer counted 44 frames or fewer in the last whole second.
+TEST_F(ApplicationFrameTest, EmittersSlowDownWithTheFrameTimer)
+{
+    StartTestClock();
+    Vell::SetEditorMode(0);
+    auto* emitter = new Vell::ParticleEmitter;
+    emitter->SetNumber(10.0f);
+    m_application->GetRootScene()->GetChildren().Add(emitter);
+    // The first update simulates TimeShift (0) ahead; then 40 ms steps owe 0.4 particles each.
+    m_application->Update();
+    auto step = [&](std::int64_t microseconds) {
+        g_now += microseconds;
+        const float before = emitter->GetEmissionAccumulator();
+        m_application->Update();
+        return emitter->GetEmissionAccumulator() - before;
+    };
+    EXPECT_NEAR(step(40000), 0.4f, 1e-4f) << "no whole second counted yet";
+    step(1000000);
+    ASSERT_GE(m_application->GetFrameTimer().GetFramesPerSecond(), 0);
+    ASSERT_LE(m_application->GetFrameTimer().GetFramesPerSecond(), 44);
+    EXPECT_NEAR(step(40000), 0.16f, 1e-4f);
+}
+
+// Test that a frame reaches the focus manager (its input delay counts down by the frame time)
+// and draws the cursor of the graphic under player 0's pointer over the scene.
+TEST_F(ApplicationFrameTest, AFrameUpdatesTheFocusAndDrawsTheCursors)
+{
+    ASSERT_TRUE(Vell::GetPlayerInputDevice(0)->IsAvailable());
+    StartTestClock();
+    auto* backdrop = new ActorTest::Box("backdrop");
+    backdrop->SetPivot(0.0f, 0.0f);
+    backdrop->SetPosition(-10.0f, -10.0f);
+    backdrop->SetSize(820.0f, 620.0f);
+    m_application->GetRootScene()->GetChildren().Add(backdrop);
+    backdrop->SetCursor(0, UiTest::CursorGraphic("pointer").get());
+    Vell::FocusManager* focus = m_application->GetFocusManager();
+    focus->SetInputDelay(100);
+
+    RunFrame();
+    g_now += 40000;
+    ActorTest::Log().clear();
+    RunFrame();
+    EXPECT_EQ(focus->GetInputDelay(), 60);
+    EXPECT_EQ(ActorTest::LogOf("draw "), (std::vector<std::string>{"backdrop", "pointer"})) << "the cursor on top";
+
+    focus->SetInputDelay(0);
+    m_application->GetRootScene()->GetChildren().Resize(0);
+    m_application->GetCursorManager()->Clear();
+}
+
+class ApplicationSoundTest : public ApplicationFrameTest, protected SoundTest::ManualMix {};
+
+// Test that deactivating the game window pauses the MASTER group at once, in the FMOD stand-in
+// as well, which silences everything, and that activating it resumes the group.
+TEST_F(ApplicationSoundTest, DeactivationPausesTheMasterGroup)
+{
+    const std::string hum = SoundTest::PutSound("hum.wav", SoundTest::Constant(4410, 1, 8192), 1);
+    const int handle = Sounds().PlaySound(Vell::SoundGroupType::SFX, hum);
+    Sounds().SetChannelLoopCount(handle, -1);
+    Sounds().ResumeChannel(handle, 0.0f);
+    FMOD_CHANNELGROUP* master = Sounds().GetGroup(Vell::SoundGroupType::MASTER)->GetFModGroup();
+    auto heard = [&] { return SoundFiles::Peak(Mix(100)) > 0.0f; };
+    auto fmodPaused = [&] {
+        FMOD_BOOL paused = 0;
+        EXPECT_EQ(FMOD_ChannelGroup_GetPaused(master, &paused), FMOD_OK);
+        return paused != 0;
+    };
+    ASSERT_TRUE(heard());
+
+    ::SendMessageA(GameWindow(), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_TRUE(Sounds().GetGroup(Vell::SoundGroupType::MASTER)->IsPaused());
+    EXPECT_TRUE(fmodPaused());
+    EXPECT_FALSE(heard());
+
+    ::SendMessageA(GameWindow(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_FALSE(Sounds().GetGroup(Vell::SoundGroupType::MASTER)->IsPaused());
+    EXPECT_FALSE(fmodPaused());
+    EXPECT_TRUE(heard());
+}
+
+// Test that a frame updates the sound system by its frame time in seconds (a group's fade moves
+// by 40 ms of its 500), and that the overlay shows the sound memory against its budget.
+TEST_F(ApplicationSoundTest, FramesUpdateTheSoundInSecondsAndShowItsMemory)
+{
+    const std::string hum = SoundTest::PutSound("hum.wav", SoundTest::Constant(4410, 1, 8192), 1);
+    const int handle = Sounds().PlaySound(Vell::SoundGroupType::SFX, hum);
+    Sounds().SetChannelLoopCount(handle, -1);
+    Sounds().ResumeChannel(handle, 0.0f);
+    StartTestClock();
+    Vell::SetEditorMode(0);
+    Sounds().PauseGroup(Vell::SoundGroupType::SFX, 0.5f);
+    g_now += 40000;
+    m_application->Update();
+    ASSERT_EQ(m_application->GetFrameTime(), 40);
+    EXPECT_NEAR(FModGroupVolume(Vell::SoundGroupType::SFX), 0.92f, 1e-4f);
+
+    Sounds().SetMemoryBudget(3u * 1048576u);
+    const std::string text = m_application->GetStatisticsText();
+    const std::string line = Vell::Sprintf("Sounds: %.1f of 3.0 Mb\n", Sounds().GetMemoryUsage() / 1048576.0);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
 }
 
 using ApplicationDeathTest = ::testing::Test;

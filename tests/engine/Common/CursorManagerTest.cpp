@@ -3,8 +3,11 @@
 #include "CursorManager.h"
 
 #include "Image.h"
+#include "TextureTestSupport.h"
 #include "TextureManager.h"
 #include "UiTestSupport.h"
+
+#include "../Platforms/Win32/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,61 @@ TEST_F(CursorManagerTest, ACursorThatStopsAtItsFadeOut)
         cursors.Clear();
         cursors.SetCursor(0, 0);
     }
+}
+
+// Test that player 0's cursor sets the game window's class cursor: the cursor made from the
+// texture of its "SystemCursor" image, active at the image's pivot, which the drawn cursor then
+// hides with "StandardCursor"; the invisible cursor for a cursor without that image, or while the
+// manager draws every cursor itself. Players 1 to 3 leave it alone.
+TEST_F(CursorManagerTest, PlayerZeroTakesTheSystemCursor)
+{
+    auto graphic = CursorGraphic("arrow");
+    graphic->SetBasePath(TestDirectory());
+    auto* image = AddChild(*graphic, new Vell::Image);
+    image->SetName("SystemCursor");
+    image->SetTexturePath("cursors/arrow.png");
+    image->SetSize(32.0f, 32.0f);
+    image->SetPivot(0.25f, 0.5f);
+    AddChild(*graphic, new Box("StandardCursor"));
+    const TextureTest::Bytes png = TextureTest::UniformRgbaPng(32, 32, 0xC0);
+    PutFile("cursors/arrow.png", std::string(png.begin(), png.end()));
+    const int arrow = cursors.RegisterCursor(graphic.get());
+    const int plain = Register("plain");
+
+    HWND window = ApplicationTest::GameWindow();
+    const HCURSOR untouched = ::LoadCursorA(nullptr, IDC_ARROW);
+    auto systemCursor = [&] { return reinterpret_cast<HCURSOR>(::GetClassLongPtrA(window, GCLP_HCURSOR)); };
+    const HCURSOR invisible = ApplicationTest::InitializedApplication().GetInvisibleCursor();
+    ::SetClassLongPtrA(window, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(untouched));
+    cursors.SetCursor(1, arrow);
+    EXPECT_EQ(systemCursor(), untouched) << "players 1 to 3 never set it";
+
+    cursors.SetCursor(0, arrow);
+    KernelCursorRecord record{};
+    ASSERT_NE(systemCursor(), untouched);
+    ASSERT_NE(systemCursor(), invisible);
+    ASSERT_TRUE(KernelGetCursorRecord(systemCursor(), &record));
+    EXPECT_FALSE(record.isIcon);
+    EXPECT_EQ(record.width, 32);
+    EXPECT_EQ(record.height, 32);
+    EXPECT_EQ(record.hotspotX, 8);
+    EXPECT_EQ(record.hotspotY, 16);
+    Graphic& shown = *cursors.GetCursors(0).back();
+    EXPECT_FALSE(static_cast<Graphic*>(shown.FindChild("SystemCursor", true))->GetVisible());
+    cursors.Update(0);
+    EXPECT_FALSE(static_cast<Graphic*>(shown.FindChild("StandardCursor", true))->GetVisible());
+
+    cursors.SetCursor(0, plain);
+    EXPECT_EQ(systemCursor(), invisible);
+
+    // Drawn cursors only: the system cursor is left invisible and the standard one is shown.
+    cursors.SetUseSystemCursor(false);
+    ::SetClassLongPtrA(window, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(untouched));
+    cursors.SetCursor(0, arrow);
+    EXPECT_EQ(systemCursor(), invisible);
+    cursors.Update(0);
+    const Graphic& drawn = *cursors.GetCursors(0).back();
+    EXPECT_TRUE(static_cast<Graphic*>(drawn.FindChild("StandardCursor", true))->GetVisible());
 }
 
 TEST_F(CursorManagerTest, RegisteringAndUnregistering)

@@ -2,14 +2,18 @@
 // EngineCatalogue(): what the class registers itself (its base's lists are checked in the base's
 // row), in registration order, and for each property the typed animator class that animates it.
 // A class added to the engine adds its row here; a registered "Vell::" class without a row fails.
+// Every concrete class is also written and read back through both archives.
 #include "EngineClasses.h"
 
+#include "ActorTestSupport.h"
 #include "AnimationTestClasses.h"
 #include "AnimatorRegistry.h"
 #include "ClassRegistry.h"
 #include "Object.h"
 #include "PropertyEnums.h"
 #include "RandomPair.h"
+#include "ReflectionTestClasses.h"
+#include "SceneFile.h"
 #include "TypedAnimator.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +403,117 @@ TEST(EngineClasses, EveryRegisteredEngineClassIsInTheCatalogue)
             EXPECT_EQ(listed.count(description->GetName()), 1u) << description->GetName() << " has no catalogue row";
         }
     });
+}
+
+// Ties the catalogue to the engine's class count: 39 object and actor classes with the abstract
+// animator base beside them, 16 typed animators, and the properties and collections they register
+// in all.
+TEST(EngineClasses, TheCatalogueHoldsEveryEngineClass)
+{
+    int objectClasses = 0;
+    int typedAnimators = 0;
+    std::size_t properties = 0;
+    std::size_t loadOnly = 0;
+    std::size_t animable = 0;
+    std::size_t collections = 0;
+    for (const ClassRow& row : EngineCatalogue()) {
+        if (row.base == "Vell::Animator")
+            ++typedAnimators;
+        else if (row.name != "Vell::Animator")
+            ++objectClasses;
+        properties += row.properties.size();
+        loadOnly += row.loadOnly.size();
+        for (const auto* list : {&row.properties, &row.loadOnly})
+            for (const PropertyRow& property : *list)
+                animable += property.animator.empty() ? 0 : 1;
+        collections += row.collections.size();
+    }
+    EXPECT_EQ(objectClasses, 39);
+    EXPECT_EQ(typedAnimators, 16);
+    EXPECT_EQ(properties, 164u);
+    EXPECT_EQ(loadOnly, 9u);
+    EXPECT_EQ(animable, 105u);
+    EXPECT_EQ(collections, 5u);
+}
+
+// Gives the cheap properties of the object values other than their defaults: numbers, flags,
+// points and colours (strings, enumerations and masks may name files or states, so they keep
+// theirs). Actors get a marker.
+void SetOtherValues(Vell::Object& object)
+{
+    for (Vell::PropertyInfo* property : object.GetClassInfo()->GetProperties(true)) {
+        const std::type_info& type = property->GetType();
+        if (type == typeid(float)) {
+            auto* typed = static_cast<Vell::TypedPropertyInfo<float>*>(property);
+            typed->Set(object, typed->Get(object) + 1.5f);
+        } else if (type == typeid(int)) {
+            auto* typed = static_cast<Vell::TypedPropertyInfo<int>*>(property);
+            typed->Set(object, typed->Get(object) + 2);
+        } else if (type == typeid(bool)) {
+            auto* typed = static_cast<Vell::TypedPropertyInfo<bool>*>(property);
+            typed->Set(object, !typed->Get(object));
+        } else if (type == typeid(Vell::Vector2)) {
+            auto* typed = static_cast<Vell::TypedPropertyInfo<Vell::Vector2>*>(property);
+            typed->Set(object, typed->Get(object) + Vell::Vector2(2.5f, -3.25f));
+        } else if (type == typeid(Vell::Color)) {
+            static_cast<Vell::TypedPropertyInfo<Vell::Color>*>(property)->Set(object, Vell::Color(0x80402010u));
+        }
+    }
+    if (auto* actor = Vell::DynamicCast<Vell::Actor>(&object)) {
+        auto* marker = new Vell::Marker;
+        marker->SetName("Loop");
+        marker->SetFrame(4);
+        actor->GetMarkers().Add(marker);
+    }
+}
+
+// "Name@Class" of the first read-write property of the catalogue that the animator class
+// animates: an animator is written bound to its property.
+std::string FirstAnimatedProperty(const std::string& animator)
+{
+    for (const ClassRow& row : EngineCatalogue())
+        for (const PropertyRow& property : row.properties)
+            if (property.animator == animator)
+                return property.name + "@" + row.name;
+    ADD_FAILURE() << animator << " animates no property";
+    return std::string();
+}
+
+class EngineClassFiles : public ActorTest::SceneFixture {};
+
+// Test that every concrete engine class comes back from the text archive, from a scene file (the
+// actors) and from the binary archive as it was written, values other than the defaults included.
+TEST_F(EngineClassFiles, EveryConcreteClassIsWrittenAndReadBack)
+{
+    for (const ClassRow& row : EngineCatalogue()) {
+        if (row.isAbstract)
+            continue;
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<Vell::Object> object(Vell::ClassRegistry::Get(row.name)->CreateInstance());
+        if (row.base == "Vell::Animator")
+            static_cast<Vell::Animator*>(object.get())->BindProperty(FirstAnimatedProperty(row.name));
+        const std::string defaults = ReflectionTest::WriteText(*object);
+        SetOtherValues(*object);
+        const std::string text = ReflectionTest::WriteText(*object);
+        if (!object->GetClassInfo()->GetProperties(true).empty()) {
+            EXPECT_NE(text, defaults) << "no value was changed";
+        }
+
+        std::unique_ptr<Vell::Object> fromText = ReflectionTest::ReadText(text);
+        ASSERT_NE(fromText, nullptr);
+        EXPECT_EQ(fromText->GetClassInfo(), object->GetClassInfo());
+        EXPECT_EQ(ReflectionTest::WriteText(*fromText), text);
+
+        std::unique_ptr<Vell::Object> fromBinary = ReflectionTest::ReadBinary(ReflectionTest::WriteBinary(*object));
+        ASSERT_NE(fromBinary, nullptr);
+        EXPECT_EQ(ReflectionTest::WriteText(*fromBinary), text);
+
+        if (Vell::DynamicCast<Vell::Actor>(object.get())) {
+            const std::string name = row.name.substr(row.name.rfind(':') + 1) + ".scene";
+            std::unique_ptr<Vell::Actor> loaded(Vell::LoadActor(ActorTest::PutFile(name, text)));
+            EXPECT_EQ(ReflectionTest::WriteText(*loaded), text);
+        }
+    }
 }
 
 TEST(EngineClasses, NoClassRegistersANameTwiceOrANameOfItsBases)

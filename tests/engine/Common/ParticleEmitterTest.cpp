@@ -2,6 +2,7 @@
 
 
 #include "AnimationTestClasses.h"
+#include "Application.h"
 #include "BlendMode.h"
 #include "FrameTimer.h"
 #include "ImageTestSupport.h"
@@ -52,7 +53,8 @@ protected:
 
     void TearDown() override
     {
-        ParticleEmitter::SetFrameTimer(nullptr);
+        // Back to the engine application's, which the entry created.
+        ParticleEmitter::SetFrameTimer(&Vell::Application::Instance()->GetFrameTimer());
         KernelSetPerformanceCounterSource(nullptr, nullptr);
         GraphicsTest::TearDown();
     }

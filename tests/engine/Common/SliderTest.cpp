@@ -1,7 +1,10 @@
 // Vell::Slider: stepping and the value's notification, the skin's timeline showing the value in
-// each state, the thumb's states, and dragging's start and end.
+// each state, the thumb's states, dragging's start and end, and the value a drag along the rail
+// sets.
 #include "Slider.h"
 
+#include "Spline.h"
+#include "SplinePoint.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +123,67 @@ TEST_F(SliderTest, TheThumbShowsTheFocusAndDraggingEnds)
     focus.SetFocus(nullptr);
     EXPECT_FALSE(slider->IsDragging()) << "the loss of focus ends it";
     EXPECT_EQ(thumb->GetCurrentFrame(), 0) << "Normal";
+}
+
+// Test that a drag sets the value from the fraction of the rail's length up to the rail's point
+// nearest to the pointer, in the rail's own space, and that a rail must be a spline.
+TEST_F(SliderTest, ADragSetsTheValueAlongTheRail)
+{
+    // Straight from (0, 0) to (100, 0) in its own space, which is twice as large as the view
+    // and starts at (210, 120): the slider stands at (200, 100), the rail at (10, 20) on the skin.
+    auto* rail = new Vell::Spline;
+    rail->SetName("Rail");
+    rail->SetPosition(10.0f, 20.0f);
+    rail->SetScale(2.0f, 2.0f);
+    for (const float x : {0.0f, 100.0f}) {
+        auto* point = AddChild(*rail, new Vell::SplinePoint);
+        point->SetPosition(Vell::Vector2(x, 0.0f));
+        point->SetStraight(true);
+    }
+    slider->SetPosition(200.0f, 100.0f);
+    slider->SetRangeMin(20.0f);
+    slider->SetRangeMax(70.0f);
+    AddChild(*slider->PeekSkin(), rail);
+    Step();
+    // The focus stays with the slider while the pointer leaves it.
+    focus.SetHoverFocus(false);
+    focus.SetFocus(slider);
+    auto dragTo = [&](float x, float y) {
+        PointAt(0, Vell::Vector2(x, y));
+        focus.HandleInputEvent(PointerMoved());
+        return slider->GetValue();
+    };
+
+    dragTo(210.0f, 120.0f);
+    focus.HandleInputEvent(VirtualPress("BUTTON_A"));
+    ASSERT_TRUE(slider->IsDragging());
+    const struct {
+        float x;
+        float y;
+        float value;
+    } rows[] = {
+        {270.0f, 120.0f, 35.0f},   // 30 of 100 along: 20 + 0.3 x 50
+        {310.0f, 180.0f, 45.0f},   // off the rail, nearest to its middle
+        {500.0f, 120.0f, 70.0f},   // past the end
+        {100.0f, 90.0f, 20.0f},    // before the start
+        {409.0f, 119.0f, 69.75f},  // 99.5 along
+    };
+    for (const auto& row : rows) {
+        Log().clear();
+        EXPECT_NEAR(dragTo(row.x, row.y), row.value, 1e-3f) << row.x << " " << row.y;
+        EXPECT_EQ(Notifications(), std::vector<std::string>{"slider ui"}) << row.x << " " << row.y;
+    }
+    focus.HandleInputEvent(VirtualEvent(InputEvent::Released, "BUTTON_A"));
+    EXPECT_FLOAT_EQ(dragTo(270.0f, 120.0f), 69.75f) << "a released slider stays";
+
+    // A first child named "Rail" that is no spline drags nothing, even with a spline after it.
+    auto* box = new Box("Rail");
+    slider->PeekSkin()->GetChildren().InsertAt(0, box);
+    Step();
+    dragTo(210.0f, 120.0f);
+    focus.HandleInputEvent(VirtualPress("BUTTON_A"));
+    ASSERT_TRUE(slider->IsDragging());
+    EXPECT_FLOAT_EQ(dragTo(270.0f, 120.0f), 69.75f);
 }
 
 TEST_F(SliderTest, ADestroyedSliderDropsTheFocus)

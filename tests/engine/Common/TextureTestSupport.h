@@ -155,6 +155,17 @@ inline Bytes EncodePng(const PngImage& picture)
     return out;
 }
 
+// An RGBA picture of the size whose every byte is value.
+inline Bytes UniformRgbaPng(int width, int height, png_byte value)
+{
+    PngImage png;
+    png.width = width;
+    png.height = height;
+    png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    png.fillRow = [width, value](png_bytep row, int) { std::fill(row, row + width * 4, value); };
+    return EncodePng(png);
+}
+
 // A fresh directory under the system's temporary directory, mounted as the newest bundle. Bundles
 // cannot be unmounted: names in it should not be used by other tests of the binary.
 inline std::string MountTemporaryDirectory()

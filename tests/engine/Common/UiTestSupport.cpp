@@ -2,6 +2,8 @@
 
 #include "SceneFile.h"
 
+#include "../Platforms/Win32/ApplicationTestSupport.h"
+
 VELL_REGISTER_CLASS(UiTest::InputLog)
 
 namespace UiTest {
@@ -49,10 +51,9 @@ Vell::InputEvent KeyboardCharacter(unsigned char character)
 
 Vell::InputSystem& Input()
 {
-    // The singleton's implementation class belongs to the platform layer: asking for a player's
-    // device creates it.
-    Vell::GetPlayerInputDevice(0);
-    return *Vell::InputSystem::Singleton::Peek();
+    // The game window's first message created it.
+    ApplicationTest::InitializedApplication();
+    return *Vell::InputSystem::Instance();
 }
 
 void PointAt(int player, const Vell::Vector2& point)
@@ -259,16 +260,20 @@ void UiFixture::LoadSkins()
 
 void UiFixture::SetUp()
 {
+    Vell::Application& application = ApplicationTest::InitializedApplication();
+    m_applicationRoot = application.GetRootScene();
+    m_applicationSkins = application.GetSkinScene();
+    m_applicationFocus = application.GetFocusManager();
+    m_applicationCursors = application.GetCursorManager();
     SceneFixture::SetUp();
     root = new Vell::Scene;
     root->SetName("root");
     root->SetSize(800.0f, 600.0f);
     skins = new Vell::Scene;
-    Vell::Application* application = Vell::Application::Instance();
-    application->SetFocusManager(&focus);
-    application->SetCursorManager(&cursors);
-    application->SetRootScene(root);
-    application->SetSkinScene(skins);
+    application.SetFocusManager(&focus);
+    application.SetCursorManager(&cursors);
+    application.SetRootScene(root);
+    application.SetSkinScene(skins);
     focus.SetRoot(root);
 }
 
@@ -283,6 +288,10 @@ void UiFixture::TearDown()
     application->SetFocusManager(nullptr);
     application->SetCursorManager(nullptr);
     SceneFixture::TearDown();
+    application->SetRootScene(m_applicationRoot);
+    application->SetSkinScene(m_applicationSkins);
+    application->SetFocusManager(m_applicationFocus);
+    application->SetCursorManager(m_applicationCursors);
 }
 
 void UiFixture::Step(int milliseconds)

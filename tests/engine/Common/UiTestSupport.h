@@ -6,7 +6,9 @@
 // - ScriptedDevice: a physical device that delivers given events in the next frame of the input
 //   system, so that tests can run whole frames of input.
 // - UiFixture: a SceneFixture with a focus manager, a cursor manager and a skin scene installed in
-//   the engine application, and a root scene that the focus manager routes to.
+//   the engine application (initialised once per process, as a host does it: the pointers are
+//   read through its input system, game window and view), and a root scene that the focus
+//   manager routes to. The application's own scenes and managers are put back afterwards.
 // - InputLog: a control that logs what the focus manager hands it.
 #pragma once
 
@@ -31,7 +33,7 @@ Vell::InputEvent PointerMoved(int player = 0);
 Vell::InputEvent KeyboardPress(const std::string& key, int kind = Vell::InputEvent::Pressed);
 Vell::InputEvent KeyboardCharacter(unsigned char character);
 
-// The input system, created with its devices when it does not exist yet.
+// The application's input system.
 Vell::InputSystem& Input();
 // Moves the player's pointer to the point of view coordinates.
 void PointAt(int player, const Vell::Vector2& point);
@@ -111,6 +113,12 @@ protected:
     Vell::Scene* skins = nullptr;
     // Made by MakeControl.
     ActorTest::NotifiedScene* ui = nullptr;
+
+private:
+    Vell::Scene* m_applicationRoot = nullptr;
+    Vell::Scene* m_applicationSkins = nullptr;
+    Vell::FocusManager* m_applicationFocus = nullptr;
+    Vell::CursorManager* m_applicationCursors = nullptr;
 };
 
 } // namespace UiTest

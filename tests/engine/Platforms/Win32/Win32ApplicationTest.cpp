@@ -113,12 +113,7 @@ TEST(Win32Application, CursorsFromTexturesAreMadeOncePerName)
     EXPECT_EQ(record.width, 16);
     EXPECT_EQ(record.hotspotX, 0);
 
-    TextureTest::PngImage png;
-    png.width = 8;
-    png.height = 4;
-    png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-    png.fillRow = [](png_bytep row, int) { std::fill(row, row + 32, 0xC0); };
-    const TextureTest::Bytes bytes = TextureTest::EncodePng(png);
+    const TextureTest::Bytes bytes = TextureTest::UniformRgbaPng(8, 4, 0xC0);
     const std::string name = FileTest::TestDirectory() + "/Pointer";
     FileTest::SharedBundleRoot().Put(name + ".png", std::string(bytes.begin(), bytes.end()));
 
