@@ -1,10 +1,12 @@
 // Vell::Detail::ThreadList: the engine's threads by thread id, for at most 64 threads at once.
 //
 // A process-wide list (Get) holds every thread object whose thread exists; threads that the
-// engine did not create are not in it. Changes and look-ups take the list's spin lock; ForEach
-// does not, so that the slot manager can walk the threads under its own lock (the lock order of
-// the engine forbids taking the list's lock there).
+// engine did not create are not in it. Every operation takes the list's spin lock. The slot
+// manager walks the list with its own spin lock held: the slot manager's lock comes before the
+// list's, never after it.
 #pragma once
+
+#include "SpinLock.h"
 
 #include <cstdint>
 
@@ -34,14 +36,17 @@ public:
     // Read under the list's lock.
     int GetCount();
 
-    // Visits every registered thread in entry order without taking the list's lock: the caller
-    // must keep the list from changing meanwhile.
+    // Visits every registered thread in entry order under the list's lock, so a visited object
+    // cannot leave the list, and therefore cannot be destroyed, during its visit. The visitor
+    // must be brief and must not use the list.
     template <typename Visitor>
-    void ForEach(Visitor&& visit) const
+    void ForEach(Visitor&& visit)
     {
+        AcquireSpinLock(m_lock);
         for (const Entry& entry : m_entries)
             if (entry.thread)
                 visit(entry.threadId, entry.thread);
+        ReleaseSpinLock(m_lock);
     }
 
     static int BucketOf(std::uint32_t threadId);

@@ -2,7 +2,8 @@
 //
 // Vell::Detail::ThreadSync is the base of every recursive lock: it records the owning thread's id
 // (0 when free) and how often the owner has taken it. Lock order across the engine: a thread
-// object's own lock before the thread list's and the slot manager's spin locks, never after them.
+// object's own lock before the slot manager's and the thread list's spin locks, never after them;
+// the slot manager's before the thread list's.
 #pragma once
 
 #include <atomic>

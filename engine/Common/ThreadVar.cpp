@@ -97,10 +97,11 @@ void DestroyTable(ThreadLocalTable& table)
     }
 }
 
-// Frees one index's instance in a table, if it has one; the caller holds the lock.
+// Frees one index's instance in a table, if it has one; the caller holds the lock. The table may
+// be another thread's, which publishes its arrays without the lock (GetData).
 void DestroyInTable(ThreadLocalTable& table, int index)
 {
-    void** array = table.arrays[index / kPerWord];
+    void** array = __atomic_load_n(&table.arrays[index / kPerWord], __ATOMIC_ACQUIRE);
     if (array && array[index % kPerWord])
         DestroyInstance(&array[index % kPerWord], index);
 }
@@ -182,6 +183,8 @@ void TLSManager::FreeVar(int index)
         ReleaseSpinLock(g_state.lock);
         return;
     }
+    // Under the list's lock a thread cannot leave the list, and its object cannot go, while it is
+    // visited; an ending thread destroys its own instances under this function's lock first.
     ThreadList::Get().ForEach([index](std::uint32_t, Thread* thread) { DestroyInTable(thread->GetLocals(), index); });
     for (ForeignTable* foreign = g_state.foreignTables; foreign; foreign = foreign->next)
         DestroyInTable(foreign->table, index);
@@ -206,9 +209,11 @@ void* TLSManager::GetData(int index)
     // the process: they are not leaks.
     const bool lifelong = current && current == Thread::GetMainThread();
     if (!array) {
-        array = static_cast<void**>(AllocateZeroed(kPerWord * sizeof(void*)));
+        void** fresh = static_cast<void**>(AllocateZeroed(kPerWord * sizeof(void*)));
         if (lifelong)
-            MemoryManager::ExcludeFromLeakReport(array);
+            MemoryManager::ExcludeFromLeakReport(fresh);
+        // Published cleared: FreeVar may read it from another thread at once.
+        __atomic_store_n(&array, fresh, __ATOMIC_RELEASE);
     }
     void*& slot = array[index % kPerWord];
     if (slot)

@@ -17,7 +17,7 @@ Vell::Thread* Fake(int n)
     return reinterpret_cast<Vell::Thread*>(static_cast<std::uintptr_t>(0x1000 + n * 16));
 }
 
-std::vector<std::uint32_t> Ids(const ThreadList& list)
+std::vector<std::uint32_t> Ids(ThreadList& list)
 {
     std::vector<std::uint32_t> ids;
     list.ForEach([&](std::uint32_t id, Vell::Thread*) { ids.push_back(id); });

@@ -134,6 +134,68 @@ TEST(ThreadVar, FreeVarDestroysEveryThreadsInstance)
     EXPECT_EQ(CountedSlot::destroyed, 5);
 }
 
+TEST(ThreadVar, ThreadsEndingWhileTheirSlotsAreFreedLoseEachInstanceOnce)
+{
+    // Each round, threads set every slot and end together while the main thread frees the slots
+    // and another thread destroys the ended threads' objects: freeing walks the thread list while
+    // threads leave it and their objects go. Every instance dies exactly once, whichever of its
+    // thread's end and the free reaches it first.
+    constexpr int kRounds = 60;
+    constexpr int kSlots = 12;
+    constexpr int kEngineThreads = 6;
+    constexpr int kForeignThreads = 2;
+    static std::atomic<int> built{0};
+    static std::atomic<int> destroyed{0};
+    built = 0;
+    destroyed = 0;
+
+    for (int round = 0; round < kRounds; ++round) {
+        int slots[kSlots];
+        for (int& slot : slots)
+            slot = TLSManager::RegisterVar(
+                sizeof(int), [](void*, std::size_t, void*) { ++built; }, nullptr,
+                [](void*, std::size_t) { ++destroyed; });
+
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        auto setAll = [&] {
+            for (int slot : slots)
+                *static_cast<int*>(TLSManager::GetData(slot)) = slot;
+            ++ready;
+            while (!go)
+                Vell::Sleep(0);
+        };
+        std::vector<std::unique_ptr<FunctionThread>> engineThreads;
+        for (int i = 0; i < kEngineThreads; ++i) {
+            engineThreads.push_back(std::make_unique<FunctionThread>([&] {
+                setAll();
+                return 0;
+            }));
+            engineThreads.back()->Create(0, false, 0);
+        }
+        std::vector<std::thread> foreignThreads;
+        for (int i = 0; i < kForeignThreads; ++i)
+            foreignThreads.emplace_back(setAll);
+        while (ready < kEngineThreads + kForeignThreads)
+            Vell::Sleep(0);
+
+        std::thread reaper([&] {
+            for (auto& thread : engineThreads) {
+                thread->Wait();
+                thread.reset();
+            }
+            for (auto& thread : foreignThreads)
+                thread.join();
+        });
+        go = true;
+        for (int slot : slots)
+            TLSManager::FreeVar(slot);
+        reaper.join();
+    }
+    EXPECT_EQ(built, kRounds * kSlots * (kEngineThreads + kForeignThreads));
+    EXPECT_EQ(destroyed, built);
+}
+
 TEST(ThreadVar, IndexesAreReusedLowestFirst)
 {
     int a = TLSManager::RegisterVar(4, nullptr, nullptr, nullptr);
