@@ -1,0 +1,98 @@
+#include "GameClassTable.h"
+
+#include "BinaryArchive.h"
+#include "ClassRegistry.h"
+#include "GameObject.h"
+#include "MemoryStream.h"
+#include "Object.h"
+#include "TextArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using ObjectPtr = std::unique_ptr<Vell::Object>;
+
+ObjectPtr ReadText(const std::string& text)
+{
+    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    Vell::ITextArchive archive(stream, "round trip");
+    return ObjectPtr(Vell::Object::CreateFromArchive(archive));
+}
+
+ObjectPtr ThroughBinary(Vell::Object& object)
+{
+    Vell::OBinaryArchive writer;
+    object.Write(writer);
+    Vell::MemoryStream stream;
+    writer.WriteTo(stream);
+    stream.Seek(0, 0);
+    Vell::IBinaryArchive reader(stream, "round trip");
+    return ObjectPtr(Vell::Object::CreateFromArchive(reader));
+}
+
+ObjectPtr CopyByProperties(const Vell::Object& object)
+{
+    ObjectPtr copy(object.GetClassInfo()->CreateInstance());
+    for (const Vell::PropertyInfo* property : object.GetClassInfo()->GetProperties(true))
+        property->Copy(object, *copy);
+    return copy;
+}
+
+void ExpectSameValues(const Vell::Object& expected, const Vell::Object& actual, const char* how)
+{
+    ASSERT_EQ(actual.GetClassInfo(), expected.GetClassInfo()) << how;
+    for (const Vell::PropertyInfo* property : expected.GetClassInfo()->GetProperties(true))
+        EXPECT_TRUE(property->Equals(expected, actual)) << how << ": " << property->GetName();
+}
+
+} // namespace
+
+// Test that every property of every game class, set to a value that differs from its default,
+// survives writing and reading through the text and the binary archive and a copy property by
+// property, and that the copies write the very same text.
+TEST(PropertyRoundTrip, EveryPropertyOfEveryClassSurvivesTextBinaryAndCopy)
+{
+    for (const GameClassRow& row : GameClassRows::All()) {
+        SCOPED_TRACE(row.name);
+        const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.name);
+        ASSERT_NE(description, nullptr);
+        ObjectPtr defaults(description->CreateInstance());
+        ObjectPtr object(description->CreateInstance());
+        for (const Vell::PropertyInfo* property : description->GetProperties(true))
+            ASSERT_TRUE(GeneratePropertyValue(*property, *object, *defaults)) << "no value for " << property->GetName();
+        if (row.adjust)
+            row.adjust(*object);
+        for (const Vell::PropertyInfo* property : description->GetProperties(true))
+            EXPECT_FALSE(property->Equals(*object, *defaults)) << property->GetName() << " kept its default";
+
+        const std::string text = WriteText(*object);
+        for (const Vell::PropertyInfo* property : description->GetProperties(true))
+            EXPECT_NE(text.find("\t" + property->GetName() + " "), std::string::npos) << property->GetName();
+
+        ObjectPtr fromText = ReadText(text);
+        ExpectSameValues(*object, *fromText, "text");
+        EXPECT_EQ(WriteText(*fromText), text);
+
+        ObjectPtr fromBinary = ThroughBinary(*object);
+        ExpectSameValues(*object, *fromBinary, "binary");
+        EXPECT_EQ(WriteText(*fromBinary), text);
+
+        ObjectPtr copy = CopyByProperties(*object);
+        ExpectSameValues(*object, *copy, "copy");
+        EXPECT_EQ(WriteText(*copy), text);
+    }
+}
+
+// Test that an object whose every property has its class's default is stored as its class name
+// and an empty block, for every game class.
+TEST(PropertyRoundTrip, DefaultObjectsWriteNoFields)
+{
+    for (const GameClassRow& row : GameClassRows::All()) {
+        ObjectPtr object(Vell::ClassRegistry::Find(row.name)->CreateInstance());
+        EXPECT_EQ(WriteText(*object), "\"" + row.name + "\" {\r\n}\r\n");
+    }
+}
