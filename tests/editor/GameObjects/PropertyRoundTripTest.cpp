@@ -1,4 +1,5 @@
 #include "GameClassTable.h"
+#include "ObjectsTestSupport.h"
 
 #include "BinaryArchive.h"
 #include "ClassRegistry.h"
@@ -49,6 +50,24 @@ void ExpectSameValues(const Vell::Object& expected, const Vell::Object& actual, 
         EXPECT_TRUE(property->Equals(expected, actual)) << how << ": " << property->GetName();
 }
 
+// A new object of the row's class whose every property differs from the class's default.
+ObjectPtr FilledObject(const GameClassRow& row)
+{
+    const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.name);
+    EXPECT_NE(description, nullptr);
+    if (!description)
+        return nullptr;
+    ObjectPtr defaults(description->CreateInstance());
+    ObjectPtr object(description->CreateInstance());
+    for (const Vell::PropertyInfo* property : description->GetProperties(true))
+        EXPECT_TRUE(GeneratePropertyValue(*property, *object, *defaults)) << "no value for " << property->GetName();
+    if (row.adjust)
+        row.adjust(*object);
+    for (const Vell::PropertyInfo* property : description->GetProperties(true))
+        EXPECT_FALSE(property->Equals(*object, *defaults)) << property->GetName() << " kept its default";
+    return object;
+}
+
 } // namespace
 
 // Test that every property of every game class, set to a value that differs from its default,
@@ -58,16 +77,9 @@ TEST(PropertyRoundTrip, EveryPropertyOfEveryClassSurvivesTextBinaryAndCopy)
 {
     for (const GameClassRow& row : GameClassRows::All()) {
         SCOPED_TRACE(row.name);
-        const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.name);
-        ASSERT_NE(description, nullptr);
-        ObjectPtr defaults(description->CreateInstance());
-        ObjectPtr object(description->CreateInstance());
-        for (const Vell::PropertyInfo* property : description->GetProperties(true))
-            ASSERT_TRUE(GeneratePropertyValue(*property, *object, *defaults)) << "no value for " << property->GetName();
-        if (row.adjust)
-            row.adjust(*object);
-        for (const Vell::PropertyInfo* property : description->GetProperties(true))
-            EXPECT_FALSE(property->Equals(*object, *defaults)) << property->GetName() << " kept its default";
+        ObjectPtr object = FilledObject(row);
+        ASSERT_NE(object, nullptr);
+        const Vell::ClassInfo* description = object->GetClassInfo();
 
         const std::string text = WriteText(*object);
         for (const Vell::PropertyInfo* property : description->GetProperties(true))
@@ -94,5 +106,22 @@ TEST(PropertyRoundTrip, DefaultObjectsWriteNoFields)
     for (const GameClassRow& row : GameClassRows::All()) {
         ObjectPtr object(Vell::ClassRegistry::Find(row.name)->CreateInstance());
         EXPECT_EQ(WriteText(*object), "\"" + row.name + "\" {\r\n}\r\n");
+    }
+}
+
+// Test that numbers are written and read the same under a locale whose decimal separator is a
+// comma, as the GUI toolkit may set: the texts equal those of the "C" locale.
+TEST(PropertyRoundTrip, NumbersIgnoreTheLocale)
+{
+    for (const GameClassRow& row : GameClassRows::All()) {
+        SCOPED_TRACE(row.name);
+        ObjectPtr object = FilledObject(row);
+        ASSERT_NE(object, nullptr);
+        const std::string text = WriteText(*object);
+        ObjectsTest::CommaLocale locale;
+        OBJECTS_SKIP_OR_FAIL_WITHOUT(locale);
+        EXPECT_EQ(WriteText(*object), text);
+        ObjectPtr fromText = ReadText(text);
+        ExpectSameValues(*object, *fromText, "text under a comma locale");
     }
 }
