@@ -3,7 +3,7 @@
 
 #include "BinaryArchive.h"
 #include "ClassRegistry.h"
-#include "GameObject.h"
+#include "GameObjects.h"
 #include "MemoryStream.h"
 #include "Object.h"
 #include "TextArchive.h"
@@ -124,4 +124,36 @@ TEST(PropertyRoundTrip, NumbersIgnoreTheLocale)
         ObjectPtr fromText = ReadText(text);
         ExpectSameValues(*object, *fromText, "text under a comma locale");
     }
+}
+
+// Test that a Position within 0.001 of the default on both axes counts as the default: it is not
+// written, and the object reads back at the default position.
+TEST(PropertyRoundTrip, APositionWithinAThousandthOfTheDefaultIsNotWritten)
+{
+    GameObject object;
+    object.SetPosition(Vell::Vector2(0.0009f, -0.0009f));
+    EXPECT_EQ(WriteText(object), "\"GameObject\" {\r\n}\r\n");
+    object.SetPosition(Vell::Vector2(0.0f, 0.001f));
+    EXPECT_EQ(WriteText(object), "\"GameObject\" {\r\n\tPosition [ 0.00000 0.00100 ]\r\n}\r\n");
+}
+
+// Test that fields are read in the order of the file, each through its setter, the last of a
+// name winning, and that absent fields keep their defaults.
+TEST(PropertyRoundTrip, FieldsAreReadInFileOrderThroughTheSetters)
+{
+    const std::string text = "\"Creature\" {\r\n\tName \"first\"\r\n\tSpeed 2.5\r\n\tName 'second'\r\n}\r\n";
+    ObjectPtr object = ReadText(text);
+    auto* creature = Vell::DynamicCast<Creature>(object.get());
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(creature->GetName(), "second");
+    EXPECT_EQ(creature->GetSpeed(), 2.5f);
+    EXPECT_EQ(creature->GetRadius(), 0.0f);
+    EXPECT_EQ(creature->GetPosition(), Vell::Vector2(0.0f, 0.0f));
+}
+
+TEST(PropertyRoundTripDeathTest, DamagedObjectsAreFatal)
+{
+    EXPECT_EXIT(ReadText("\"Creature\" {\r\n\tOrder 3\r\n}\r\n"), testing::ExitedWithCode(1),
+                "Unknown field or collection: Order in Creature");
+    EXPECT_EXIT(ReadText("\"creature\" {\r\n}\r\n"), testing::ExitedWithCode(1), "Unregistered class: creature");
 }
