@@ -694,18 +694,25 @@ void PaintSeaHogCannon(cairo_t* cr, double w, double h, bool top)
 
 void PaintInkFish(cairo_t* cr, double w, double h)
 {
-    // A squid swimming to +x: mantle in front, arms trailing.
-    for (int i = 0; i < 6; ++i)
-        Tentacle(cr, w * 0.42, h * (0.38 + i * 0.05), M_PI + (i - 2.5) * 0.12, w * (0.36 + (i % 2) * 0.06),
-                 h * 0.08, h * 0.05, i, Hex(0xD46A6A), 2);
+    // A squid swimming to +x: mantle in front, arms and two long feeding tentacles trailing, and
+    // a puff of ink behind.
+    for (int i = 0; i < 3; ++i)
+        Glow(cr, w * (0.08 + i * 0.05), h * (0.72 + (i % 2) * 0.1), h * 0.14, Hex(0x1A1A2E), 0.6);
+    for (int i = 0; i < 2; ++i)
+        Tentacle(cr, w * 0.42, h * (0.45 + i * 0.1), M_PI + (i - 0.5) * 0.3, w * 0.42, h * 0.12, h * 0.06, i * 2.0,
+                 Hex(0xC85E5E), 2);
+    for (int i = 0; i < 5; ++i)
+        Tentacle(cr, w * 0.42, h * (0.36 + i * 0.07), M_PI + (i - 2) * 0.14, w * 0.38, h * 0.2, h * 0.05, i,
+                 Hex(0xD46A6A), 2);
     const double mantle[] = {w * 0.35, h * 0.3, w * 0.75, h * 0.28, w * 0.98, h * 0.5, w * 0.75, h * 0.72, w * 0.35, h * 0.7};
     SmoothShape(cr, mantle, 5, Hex(0xE07B7B), 3);
     const double finTop[] = {w * 0.8, h * 0.34, w * 0.92, h * 0.12, w * 0.96, h * 0.44};
     Polygon(cr, finTop, 3, Hex(0xC25A5A), 2.5);
     const double finBottom[] = {w * 0.8, h * 0.66, w * 0.92, h * 0.88, w * 0.96, h * 0.56};
     Polygon(cr, finBottom, 3, Hex(0xC25A5A), 2.5);
+    for (int i = 0; i < 4; ++i)
+        Blob(cr, w * (0.58 + i * 0.08), h * (0.42 + (i % 2) * 0.14), w * 0.015, w * 0.015, Hex(0xA84848), 0);
     Eye(cr, w * 0.45, h * 0.45, h * 0.1, -0.3, 0);
-    Blob(cr, w * 0.1, h * 0.85, w * 0.05, h * 0.07, Hex(0x1A1A2E), 0);
 }
 
 void PaintAquaticBeholder(cairo_t* cr, double w, double h)

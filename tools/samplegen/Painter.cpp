@@ -78,6 +78,9 @@ void Outline(cairo_t* cr, double width)
 
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
 {
+    // A zero scale would put the context into its error state and end all drawing on it.
+    if (rx <= 0 || ry <= 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -314,8 +317,9 @@ void Fish(cairo_t* cr, double cx, double cy, const FishStyle& s)
         Outline(cr, line * 0.8);
     }
     // Eye.
-    Eye(cr, bodyCx + bodyRx * 0.55, -bodyRy * 0.25, H * s.eye, 0.5, 0.0);
-    if (s.frown) {
+    if (s.eye > 0)
+        Eye(cr, bodyCx + bodyRx * 0.55, -bodyRy * 0.25, H * s.eye, 0.5, 0.0);
+    if (s.frown && s.eye > 0) {
         cairo_new_path(cr);
         cairo_move_to(cr, bodyCx + bodyRx * 0.55 - H * s.eye * 1.2, -bodyRy * 0.25 - H * s.eye * 1.5);
         cairo_line_to(cr, bodyCx + bodyRx * 0.55 + H * s.eye * 1.1, -bodyRy * 0.25 - H * s.eye * 0.9);
