@@ -8,6 +8,7 @@
 // part of what is checked.
 #include "Actor.h"
 #include "BundleSystem.h"
+#include "FileAttributes.h"
 #include "FileSystem.h"
 #include "Graphic.h"
 #include "Image.h"
@@ -306,6 +307,17 @@ TEST_F(SampleProject, ALandscapeElementUsesASource)
         });
     }
     EXPECT_GE(sourced, 1);
+}
+
+// Test that the ".attributes" files read and give the looks and landscape elements pixel-exact
+// hit tests, and leave the tiles alone.
+TEST_F(SampleProject, AttributesGivePixelAccessToLooks)
+{
+    Vell::FileAttributes* attributes = Vell::FileAttributes::Instance();
+    attributes->Rebuild();
+    for (const char* path : {"Data/Characters/Crab.png", "Data/Items/Coin.png", "Data/LandscapeElements/Kelp01.png"})
+        EXPECT_TRUE(attributes->GetBool(path, "PixelAccess", false)) << path;
+    EXPECT_FALSE(attributes->GetBool("Data/Tilesets/Rock/Base.png", "PixelAccess", false));
 }
 
 struct TilesetLine {
