@@ -50,19 +50,9 @@ void PaintPuffer(cairo_t* cr, double w, double h)
 
 void PaintChaser(cairo_t* cr, double w, double h)
 {
-    FishStyle s;
-    s.body = Hex(0x7A8FA8);
-    s.belly = Hex(0xD7E3EE);
-    s.fin = Hex(0x4F6A86);
-    s.length = w * 0.98;
-    s.height = h * 0.8;
-    s.tailLength = 0.22;
-    s.dorsal = 0.3;
-    s.eye = 0.12;
-    s.stripes = 4;
-    s.stripe = Hex(0x3E5570);
-    s.teeth = true;
-    s.frown = true;
+    const FishStyle s{.body = Hex(0x7A8FA8), .belly = Hex(0xD7E3EE), .fin = Hex(0x4F6A86), .length = w * 0.98,
+                       .height = h * 0.8, .tailLength = 0.22, .dorsal = 0.3, .eye = 0.12, .stripes = 4,
+                       .stripe = Hex(0x3E5570), .teeth = true, .frown = true};
     Fish(cr, w / 2, h / 2, s);
 }
 
@@ -135,17 +125,9 @@ void PaintBubble(cairo_t* cr, double w, double h)
 
 void PaintCrystalShark(cairo_t* cr, double w, double h, Rgb body, Rgb crystal)
 {
-    FishStyle s;
-    s.body = body;
-    s.belly = Shade(body, 0.6);
-    s.fin = Shade(body, -0.2);
-    s.length = w * 0.96;
-    s.height = h * 0.62;
-    s.tailLength = 0.26;
-    s.dorsal = 0.0;
-    s.eye = 0.08;
-    s.teeth = true;
-    s.frown = true;
+    const FishStyle s{.body = body, .belly = Shade(body, 0.6), .fin = Shade(body, -0.2), .length = w * 0.96,
+                       .height = h * 0.62, .tailLength = 0.26, .dorsal = 0.0, .eye = 0.08, .teeth = true,
+                       .frown = true};
     // Crystal fins before the body is drawn: the body overlaps their roots.
     const double dorsal[] = {w * 0.38, h * 0.35, w * 0.46, h * 0.02, w * 0.52, h * 0.12, w * 0.56, h * 0.34};
     Polygon(cr, dorsal, 4, crystal, 2.5);
@@ -167,19 +149,9 @@ void PaintDragonFish(cairo_t* cr, double w, double h)
         const double spine[] = {x, h * 0.42, x + w * 0.03, h * 0.1 + i * 3, x + w * 0.09, h * 0.42};
         Polygon(cr, spine, 3, Hex(0x2E8B8B), 2.5);
     }
-    FishStyle s;
-    s.body = Hex(0x1F5F7A);
-    s.belly = Hex(0x8FD1C8);
-    s.fin = Hex(0x2E8B8B);
-    s.length = w * 0.96;
-    s.height = h * 0.6;
-    s.tailLength = 0.18;
-    s.dorsal = 0.0;
-    s.eye = 0.1;
-    s.teeth = true;
-    s.frown = true;
-    s.stripes = 6;
-    s.stripe = Hex(0x2D7C99);
+    const FishStyle s{.body = Hex(0x1F5F7A), .belly = Hex(0x8FD1C8), .fin = Hex(0x2E8B8B), .length = w * 0.96,
+                       .height = h * 0.6, .tailLength = 0.18, .dorsal = 0.0, .eye = 0.1, .stripes = 6,
+                       .stripe = Hex(0x2D7C99), .teeth = true, .frown = true};
     Fish(cr, w / 2, h * 0.55, s);
     cairo_new_path(cr);
     cairo_move_to(cr, w * 0.88, h * 0.66);
@@ -190,16 +162,8 @@ void PaintDragonFish(cairo_t* cr, double w, double h)
 
 void PaintThief(cairo_t* cr, double w, double h)
 {
-    FishStyle s;
-    s.body = Hex(0x4B4E6D);
-    s.belly = Hex(0x9FA3C7);
-    s.fin = Hex(0x2F3150);
-    s.length = w * 0.96;
-    s.height = h * 0.85;
-    s.tailLength = 0.26;
-    s.dorsal = 0.25;
-    s.eye = 0.1;
-    s.frown = false;
+    const FishStyle s{.body = Hex(0x4B4E6D), .belly = Hex(0x9FA3C7), .fin = Hex(0x2F3150), .length = w * 0.96,
+                       .height = h * 0.85, .tailLength = 0.26, .dorsal = 0.25, .eye = 0.1, .frown = false};
     Fish(cr, w / 2, h / 2, s);
     // The robber's mask over the eye.
     cairo_new_path(cr);
@@ -224,32 +188,16 @@ void PaintMorpher(cairo_t* cr, double w, double h)
 
 void PaintMrGeneric(cairo_t* cr, double w, double h)
 {
-    FishStyle s;
-    s.body = Hex(0xE0714F);
-    s.belly = Hex(0xFFD3B5);
-    s.fin = Hex(0xC0503A);
-    s.length = w * 0.96;
-    s.height = h * 0.9;
-    s.tailLength = 0.28;
-    s.dorsal = 0.28;
-    s.eye = 0.12;
-    s.stripes = 2;
-    s.stripe = Hex(0xFFFFFF);
-    s.frown = true;
+    const FishStyle s{.body = Hex(0xE0714F), .belly = Hex(0xFFD3B5), .fin = Hex(0xC0503A), .length = w * 0.96,
+                       .height = h * 0.9, .tailLength = 0.28, .dorsal = 0.28, .eye = 0.12, .stripes = 2,
+                       .stripe = Hex(0xFFFFFF), .frown = true};
     Fish(cr, w / 2, h / 2, s);
 }
 
 void PaintBubbleMaker(cairo_t* cr, double w, double h)
 {
-    FishStyle s;
-    s.body = Hex(0x3FA7D6);
-    s.belly = Hex(0xCDEFFB);
-    s.fin = Hex(0x2A7FA8);
-    s.length = w * 0.78;
-    s.height = h * 0.7;
-    s.tailLength = 0.25;
-    s.dorsal = 0.22;
-    s.eye = 0.11;
+    const FishStyle s{.body = Hex(0x3FA7D6), .belly = Hex(0xCDEFFB), .fin = Hex(0x2A7FA8), .length = w * 0.78,
+                       .height = h * 0.7, .tailLength = 0.25, .dorsal = 0.22, .eye = 0.11};
     Fish(cr, w * 0.4, h * 0.55, s);
     // An open round mouth blowing a stream of bubbles.
     Blob(cr, w * 0.77, h * 0.58, w * 0.04, h * 0.05, Hex(0x1B3E5A), 2);
@@ -269,24 +217,14 @@ void PaintCrab(cairo_t* cr, double w, double h)
             cairo_move_to(cr, x0, h * 0.6);
             cairo_line_to(cr, x0 + side * w * 0.1, h * 0.72);
             cairo_line_to(cr, x0 + side * w * 0.13, h * 0.95);
-            SetColour(cr, kInk);
-            cairo_set_line_width(cr, 9);
-            cairo_stroke_preserve(cr);
-            SetColour(cr, Shade(shell, -0.1));
-            cairo_set_line_width(cr, 5);
-            cairo_stroke(cr);
+            InkedStroke(cr, Shade(shell, -0.1), 5, 9);
         }
     for (int side = -1; side <= 1; side += 2) {
         const double ax = w * 0.5 + side * w * 0.27;
         cairo_new_path(cr);
         cairo_move_to(cr, w * 0.5 + side * w * 0.15, h * 0.5);
         cairo_line_to(cr, ax, h * 0.38);
-        SetColour(cr, kInk);
-        cairo_set_line_width(cr, 10);
-        cairo_stroke_preserve(cr);
-        SetColour(cr, shell);
-        cairo_set_line_width(cr, 6);
-        cairo_stroke(cr);
+        InkedStroke(cr, shell, 6, 10);
         // Claw: a pincer of two jaws.
         Blob(cr, ax, h * 0.28, w * 0.1, h * 0.13, shell, 3);
         cairo_new_path(cr);
@@ -325,17 +263,9 @@ void PaintQuestion(cairo_t* cr, double w, double h)
 void PaintTank(cairo_t* cr, double w, double h)
 {
     // An armoured fish of overlapping plates.
-    FishStyle s;
-    s.body = Hex(0x6C7A59);
-    s.belly = Hex(0xB8C49A);
-    s.fin = Hex(0x4C5A3C);
-    s.length = w * 0.96;
-    s.height = h * 0.95;
-    s.tailLength = 0.2;
-    s.forkedTail = false;
-    s.dorsal = 0.15;
-    s.eye = 0.08;
-    s.frown = true;
+    const FishStyle s{.body = Hex(0x6C7A59), .belly = Hex(0xB8C49A), .fin = Hex(0x4C5A3C), .length = w * 0.96,
+                       .height = h * 0.95, .tailLength = 0.2, .forkedTail = false, .dorsal = 0.15, .eye = 0.08,
+                       .frown = true};
     Fish(cr, w / 2, h / 2, s);
     for (int i = 0; i < 4; ++i) {
         cairo_new_path(cr);
@@ -393,34 +323,17 @@ void PaintFighterEnemy(cairo_t* cr, double w, double h)
     // A swordfish.
     const double sword[] = {w * 0.72, h * 0.48, w * 1.0, h * 0.53, w * 0.72, h * 0.58};
     Polygon(cr, sword, 3, Hex(0xB0BEC5), 2.5);
-    FishStyle s;
-    s.body = Hex(0x3B5BA5);
-    s.belly = Hex(0xC5D4F0);
-    s.fin = Hex(0x28407A);
-    s.length = w * 0.78;
-    s.height = h * 0.8;
-    s.tailLength = 0.25;
-    s.dorsal = 0.5;
-    s.eye = 0.1;
-    s.frown = true;
+    const FishStyle s{.body = Hex(0x3B5BA5), .belly = Hex(0xC5D4F0), .fin = Hex(0x28407A), .length = w * 0.78,
+                       .height = h * 0.8, .tailLength = 0.25, .dorsal = 0.5, .eye = 0.1, .frown = true};
     Fish(cr, w * 0.39, h * 0.55, s);
 }
 
 void PaintBadSwimer(cairo_t* cr, double w, double h)
 {
     // A racing tuna with a speed stripe.
-    FishStyle s;
-    s.body = Hex(0x263A5C);
-    s.belly = Hex(0xC0C8D8);
-    s.fin = Hex(0xF2C230);
-    s.length = w * 0.96;
-    s.height = h * 0.8;
-    s.tailLength = 0.22;
-    s.dorsal = 0.3;
-    s.eye = 0.1;
-    s.stripes = 1;
-    s.stripe = Hex(0xF2C230);
-    s.frown = true;
+    const FishStyle s{.body = Hex(0x263A5C), .belly = Hex(0xC0C8D8), .fin = Hex(0xF2C230), .length = w * 0.96,
+                       .height = h * 0.8, .tailLength = 0.22, .dorsal = 0.3, .eye = 0.1, .stripes = 1,
+                       .stripe = Hex(0xF2C230), .frown = true};
     Fish(cr, w / 2, h / 2, s);
 }
 
@@ -432,12 +345,7 @@ void PaintSeahorse(cairo_t* cr, double w, double h)
     cairo_move_to(cr, w * 0.45, h * 0.62);
     cairo_curve_to(cr, w * 0.5, h * 0.85, w * 0.35, h * 0.97, w * 0.25, h * 0.88);
     cairo_curve_to(cr, w * 0.18, h * 0.8, w * 0.3, h * 0.76, w * 0.33, h * 0.83);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, w * 0.13);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, body);
-    cairo_set_line_width(cr, w * 0.09);
-    cairo_stroke(cr);
+    InkedStroke(cr, body, w * 0.09, w * 0.13);
     // Belly, neck and head.
     const double torso[] = {w * 0.5, h * 0.22, w * 0.68, h * 0.35, w * 0.66, h * 0.55, w * 0.45, h * 0.68,
                             w * 0.34, h * 0.5, w * 0.38, h * 0.32};
@@ -462,16 +370,8 @@ void PaintSeahorse(cairo_t* cr, double w, double h)
 void PaintBadScout(cairo_t* cr, double w, double h)
 {
     // A lanternfish with a big spying eye and a lamp.
-    FishStyle s;
-    s.body = Hex(0x5B3F8C);
-    s.belly = Hex(0xB9A6E0);
-    s.fin = Hex(0x412B6B);
-    s.length = w * 0.9;
-    s.height = h * 0.8;
-    s.tailLength = 0.25;
-    s.dorsal = 0.25;
-    s.eye = 0.18;
-    s.frown = true;
+    const FishStyle s{.body = Hex(0x5B3F8C), .belly = Hex(0xB9A6E0), .fin = Hex(0x412B6B), .length = w * 0.9,
+                       .height = h * 0.8, .tailLength = 0.25, .dorsal = 0.25, .eye = 0.18, .frown = true};
     Fish(cr, w * 0.46, h * 0.56, s);
     cairo_new_path(cr);
     cairo_move_to(cr, w * 0.6, h * 0.3);
@@ -501,16 +401,8 @@ void PaintBadStealthHelper(cairo_t* cr, double w, double h)
 
 void PaintBadFreezer(cairo_t* cr, double w, double h)
 {
-    FishStyle s;
-    s.body = Hex(0xA8E2F5);
-    s.belly = Hex(0xF0FBFF);
-    s.fin = Hex(0x6FBAD8);
-    s.length = w * 0.94;
-    s.height = h * 0.8;
-    s.tailLength = 0.25;
-    s.dorsal = 0.0;
-    s.eye = 0.1;
-    s.frown = true;
+    const FishStyle s{.body = Hex(0xA8E2F5), .belly = Hex(0xF0FBFF), .fin = Hex(0x6FBAD8), .length = w * 0.94,
+                       .height = h * 0.8, .tailLength = 0.25, .dorsal = 0.0, .eye = 0.1, .frown = true};
     // Icicle spikes on the back.
     for (int i = 0; i < 5; ++i) {
         const double x = w * (0.28 + i * 0.09);
@@ -724,12 +616,7 @@ void PaintAquaticBeholder(cairo_t* cr, double w, double h)
         cairo_new_path(cr);
         cairo_move_to(cr, w / 2 + std::cos(a) * w * 0.25, h * 0.55 + std::sin(a) * h * 0.25);
         cairo_line_to(cr, x, y);
-        SetColour(cr, kInk);
-        cairo_set_line_width(cr, 8);
-        cairo_stroke_preserve(cr);
-        SetColour(cr, Hex(0x6A9E3A));
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
+        InkedStroke(cr, Hex(0x6A9E3A), 4, 8);
         Eye(cr, x, y, w * 0.045, 0, -0.3);
     }
     Blob(cr, w / 2, h * 0.58, w * 0.32, h * 0.32, Hex(0x7FB548), 3);
@@ -770,16 +657,8 @@ void PaintSchoolOfFish(cairo_t* cr, double w, double h)
     const double spots[][2] = {{0.2, 0.25}, {0.5, 0.18}, {0.78, 0.3}, {0.32, 0.52}, {0.62, 0.5},
                                {0.2, 0.78}, {0.48, 0.82}, {0.8, 0.72}};
     for (const auto& s : spots) {
-        FishStyle f;
-        f.body = Hex(0xC9D8E6);
-        f.belly = Hex(0xFFFFFF);
-        f.fin = Hex(0x8FA9C2);
-        f.length = w * 0.22;
-        f.height = h * 0.17;
-        f.dorsal = 0.2;
-        f.eye = 0.14;
-        f.stripes = 1;
-        f.stripe = Hex(0x5B7FA3);
+        const FishStyle f{.body = Hex(0xC9D8E6), .belly = Hex(0xFFFFFF), .fin = Hex(0x8FA9C2), .length = w * 0.22,
+                           .height = h * 0.17, .dorsal = 0.2, .eye = 0.14, .stripes = 1, .stripe = Hex(0x5B7FA3)};
         Fish(cr, w * s[0], h * s[1], f);
     }
 }
@@ -818,18 +697,9 @@ void PaintAnglerFish(cairo_t* cr, double w, double h)
     cairo_curve_to(cr, w * 0.55, h * 0.0, w * 0.9, h * 0.0, w * 0.92, h * 0.22);
     Outline(cr, 3);
     Glow(cr, w * 0.92, h * 0.25, w * 0.1, Hex(0xC8FF8A));
-    FishStyle s;
-    s.body = Hex(0x4A3B5C);
-    s.belly = Hex(0x7E6A94);
-    s.fin = Hex(0x342844);
-    s.length = w * 0.92;
-    s.height = h * 0.72;
-    s.tailLength = 0.2;
-    s.forkedTail = false;
-    s.dorsal = 0.15;
-    s.eye = 0.08;
-    s.teeth = true;
-    s.frown = true;
+    const FishStyle s{.body = Hex(0x4A3B5C), .belly = Hex(0x7E6A94), .fin = Hex(0x342844), .length = w * 0.92,
+                       .height = h * 0.72, .tailLength = 0.2, .forkedTail = false, .dorsal = 0.15, .eye = 0.08,
+                       .teeth = true, .frown = true};
     Fish(cr, w * 0.48, h * 0.6, s);
 }
 
@@ -878,66 +748,61 @@ void PaintDrUrchin(cairo_t* cr, double w, double h)
     Outline(cr, 4);
 }
 
-Picture Make(const char* path, int width, int height, void (*paint)(cairo_t*, double, double))
-{
-    return {path, width, height, paint};
-}
-
 } // namespace
 
 const std::vector<Picture>& CreaturePictures()
 {
     static const std::vector<Picture> pictures = {
-        Make("Data/Characters/Stem.png", 84, 84, PaintStem),
-        Make("Data/Characters/Puffer.png", 200, 200, PaintPuffer),
-        Make("Data/Characters/Chaser.png", 220, 110, PaintChaser),
-        Make("Data/Characters/Chomper.png", 190, 150, PaintChomper),
-        Make("Data/Characters/ChomperJaw.png", 110, 60, PaintChomperJaw),
-        Make("Data/Characters/Catcher.png", 140, 140, PaintCatcher),
-        Make("Data/Characters/Bubble.png", 384, 384, PaintBubble),
+        MakePicture("Data/Characters/Stem.png", 84, 84, PaintStem),
+        MakePicture("Data/Characters/Puffer.png", 200, 200, PaintPuffer),
+        MakePicture("Data/Characters/Chaser.png", 220, 110, PaintChaser),
+        MakePicture("Data/Characters/Chomper.png", 190, 150, PaintChomper),
+        MakePicture("Data/Characters/ChomperJaw.png", 110, 60, PaintChomperJaw),
+        MakePicture("Data/Characters/Catcher.png", 140, 140, PaintCatcher),
+        MakePicture("Data/Characters/Bubble.png", 384, 384, PaintBubble),
         {"Data/Characters/CrystalShark.png", 400, 220,
          [](cairo_t* cr, double w, double h) { PaintCrystalShark(cr, w, h, Hex(0x5C7FA0), Hex(0x9FF3FF)); }},
         {"Data/Characters/CrystalShark2.png", 400, 220,
          [](cairo_t* cr, double w, double h) { PaintCrystalShark(cr, w, h, Hex(0x6A5A9C), Hex(0xE2A8FF)); }},
         {"Data/Characters/CrystalShark3.png", 400, 220,
          [](cairo_t* cr, double w, double h) { PaintCrystalShark(cr, w, h, Hex(0x8C6A4A), Hex(0xFFD36B)); }},
-        Make("Data/Characters/DragonFish.png", 460, 260, PaintDragonFish),
-        Make("Data/Characters/Thief.png", 140, 100, PaintThief),
-        Make("Data/Characters/Morpher.png", 90, 90, PaintMorpher),
-        Make("Data/Characters/MrGeneric.png", 190, 150, PaintMrGeneric),
-        Make("Data/Characters/BubbleMaker.png", 220, 200, PaintBubbleMaker),
-        Make("Data/Characters/Crab.png", 200, 150, PaintCrab),
-        Make("Data/Characters/Question.png", 60, 80, PaintQuestion),
-        Make("Data/Characters/Tank.png", 300, 220, PaintTank),
-        Make("Data/Characters/Avatar.png", 260, 200, PaintAvatar),
-        Make("Data/Characters/AvatarEyes.png", 100, 40, PaintAvatarEyes),
-        Make("Data/Characters/TentaclePlant.png", 120, 300, PaintTentaclePlant),
-        Make("Data/Characters/FighterEnemy.png", 320, 140, PaintFighterEnemy),
-        Make("Data/Characters/BadSwimer.png", 260, 140, PaintBadSwimer),
-        Make("Data/Characters/Seahorse.png", 150, 260, PaintSeahorse),
-        Make("Data/Characters/BadScout.png", 200, 150, PaintBadScout),
-        Make("Data/Characters/BadStealthHelper.png", 220, 150, PaintBadStealthHelper),
-        Make("Data/Characters/BadFreezer.png", 240, 170, PaintBadFreezer),
-        Make("Data/Characters/BadSonar.png", 280, 170, PaintBadSonar),
-        Make("Data/Characters/Eel.png", 500, 140, PaintEel),
-        Make("Data/Characters/SeaSerpent.png", 200, 170, PaintSeaSerpentHead),
-        Make("Data/Characters/SeaSerpentPart.png", 120, 120, PaintSeaSerpentPart),
-        Make("Data/Characters/SeaSerpentTail.png", 170, 120, PaintSeaSerpentTail),
-        Make("Data/Characters/Jellyfish.png", 180, 260, PaintJellyfish),
-        Make("Data/Characters/SeaHog.png", 240, 200, PaintSeaHog),
+        MakePicture("Data/Characters/DragonFish.png", 460, 260, PaintDragonFish),
+        MakePicture("Data/Characters/Thief.png", 140, 100, PaintThief),
+        MakePicture("Data/Characters/Morpher.png", 90, 90, PaintMorpher),
+        MakePicture("Data/Characters/MrGeneric.png", 190, 150, PaintMrGeneric),
+        MakePicture("Data/Characters/BubbleMaker.png", 220, 200, PaintBubbleMaker),
+        MakePicture("Data/Characters/Crab.png", 200, 150, PaintCrab),
+        MakePicture("Data/Characters/Question.png", 60, 80, PaintQuestion),
+        MakePicture("Data/Characters/Tank.png", 300, 220, PaintTank),
+        MakePicture("Data/Characters/Avatar.png", 260, 200, PaintAvatar),
+        MakePicture("Data/Characters/AvatarEyes.png", 100, 40, PaintAvatarEyes),
+        MakePicture("Data/Characters/TentaclePlant.png", 120, 300, PaintTentaclePlant),
+        MakePicture("Data/Characters/FighterEnemy.png", 320, 140, PaintFighterEnemy),
+        MakePicture("Data/Characters/BadSwimer.png", 260, 140, PaintBadSwimer),
+        MakePicture("Data/Characters/Seahorse.png", 150, 260, PaintSeahorse),
+        MakePicture("Data/Characters/BadScout.png", 200, 150, PaintBadScout),
+        MakePicture("Data/Characters/BadStealthHelper.png", 220, 150, PaintBadStealthHelper),
+        MakePicture("Data/Characters/BadFreezer.png", 240, 170, PaintBadFreezer),
+        MakePicture("Data/Characters/BadSonar.png", 280, 170, PaintBadSonar),
+        MakePicture("Data/Characters/Eel.png", 500, 140, PaintEel),
+        MakePicture("Data/Characters/SeaSerpent.png", 200, 170, PaintSeaSerpentHead),
+        MakePicture("Data/Characters/SeaSerpentPart.png", 120, 120, PaintSeaSerpentPart),
+        MakePicture("Data/Characters/SeaSerpentTail.png", 170, 120, PaintSeaSerpentTail),
+        MakePicture("Data/Characters/Jellyfish.png", 180, 260, PaintJellyfish),
+        MakePicture("Data/Characters/SeaHog.png", 240, 200, PaintSeaHog),
         {"Data/Characters/SeaHogCannonTop.png", 70, 100,
          [](cairo_t* cr, double w, double h) { PaintSeaHogCannon(cr, w, h, true); }},
         {"Data/Characters/SeaHogCannonBottom.png", 70, 100,
          [](cairo_t* cr, double w, double h) { PaintSeaHogCannon(cr, w, h, false); }},
-        Make("Data/Characters/InkFish.png", 240, 150, PaintInkFish),
-        Make("Data/Characters/AquaticBeholder.png", 200, 200, PaintAquaticBeholder),
-        Make("Data/Characters/LostLurePuffer.png", 170, 170, PaintLostLurePuffer),
-        Make("Data/Characters/FireFly.png", 260, 200, PaintFireFly),
-        Make("Data/Characters/SchoolOfFish.png", 300, 200, PaintSchoolOfFish),
-        Make("Data/Characters/Shell.png", 180, 150, PaintShell),
-        Make("Data/Characters/AnglerFish.png", 260, 200, PaintAnglerFish),
-        Make("Data/Characters/Turtle.png", 170, 130, PaintTurtle),
-        Make("Data/Characters/DrUrchin.png", 320, 320, PaintDrUrchin),
+        MakePicture("Data/Characters/InkFish.png", 240, 150, PaintInkFish),
+        MakePicture("Data/Characters/AquaticBeholder.png", 200, 200, PaintAquaticBeholder),
+        MakePicture("Data/Characters/LostLurePuffer.png", 170, 170, PaintLostLurePuffer),
+        MakePicture("Data/Characters/FireFly.png", 260, 200, PaintFireFly),
+        MakePicture("Data/Characters/SchoolOfFish.png", 300, 200, PaintSchoolOfFish),
+        MakePicture("Data/Characters/Shell.png", 180, 150, PaintShell),
+        MakePicture("Data/Characters/AnglerFish.png", 260, 200, PaintAnglerFish),
+        MakePicture("Data/Characters/Turtle.png", 170, 130, PaintTurtle),
+        MakePicture("Data/Characters/DrUrchin.png", 320, 320, PaintDrUrchin),
     };
     return pictures;
 }

@@ -80,16 +80,8 @@ void PaintHammerFish(cairo_t* cr, double w, double h)
     cairo_save(cr);
     cairo_translate(cr, w / 2, h * 0.45);
     cairo_rotate(cr, M_PI / 2);
-    FishStyle s;
-    s.body = Hex(0x6D8699);
-    s.belly = Hex(0xD6E0E8);
-    s.fin = Hex(0x4E6577);
-    s.length = h * 0.8;
-    s.height = w * 0.5;
-    s.tailLength = 0.28;
-    s.dorsal = 0.35;
-    s.eye = 0.0;
-    s.frown = true;
+    const FishStyle s{.body = Hex(0x6D8699), .belly = Hex(0xD6E0E8), .fin = Hex(0x4E6577), .length = h * 0.8,
+                       .height = w * 0.5, .tailLength = 0.28, .dorsal = 0.35, .eye = 0.0, .frown = true};
     Fish(cr, 0, 0, s);
     cairo_restore(cr);
     // The hammer head across the front.
@@ -169,12 +161,7 @@ void PaintExitRing(cairo_t* cr, double w, double h)
     Glow(cr, w / 2, h / 2, w * 0.5, Hex(0x7CF5FF), 0.6);
     cairo_new_path(cr);
     cairo_arc(cr, w / 2, h / 2, w * 0.36, 0, 2 * M_PI);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, w * 0.11);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, Hex(0x3FC1C9));
-    cairo_set_line_width(cr, w * 0.08);
-    cairo_stroke(cr);
+    InkedStroke(cr, Hex(0x3FC1C9), w * 0.08, w * 0.11);
     for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4;
         Blob(cr, w / 2 + std::cos(a) * w * 0.36, h / 2 + std::sin(a) * h * 0.36, w * 0.03, w * 0.03, Hex(0xFFF1A8), 2);
@@ -262,11 +249,7 @@ void PaintMark(cairo_t* cr, double x, double y, double r, int mark)
         break;
     case 2: {
         double star[20];
-        for (int i = 0; i < 10; ++i) {
-            const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
-            star[2 * i] = x + std::cos(a) * rr;
-            star[2 * i + 1] = y + std::sin(a) * rr;
-        }
+        StarPoints(star, x, y, r, r, 0.45);
         Polygon(cr, star, 10, Hex(0xF6D0FF), 2);
         break;
     }
@@ -292,12 +275,7 @@ void PaintPlant(cairo_t* cr, double w, double h, const PlantLook& look)
     cairo_new_path(cr);
     cairo_move_to(cr, w * 0.5, h * 0.98);
     cairo_curve_to(cr, w * 0.42, h * 0.7, w * 0.58, h * 0.5, w * 0.5, h * 0.35);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, 12);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, look.leaf);
-    cairo_set_line_width(cr, 7);
-    cairo_stroke(cr);
+    InkedStroke(cr, look.leaf, 7, 12);
     const double left[] = {w * 0.48, h * 0.75, w * 0.1, h * 0.62, w * 0.3, h * 0.78};
     SmoothShape(cr, left, 3, look.leaf, 2.5);
     const double right[] = {w * 0.52, h * 0.6, w * 0.9, h * 0.5, w * 0.72, h * 0.66};
@@ -354,12 +332,7 @@ void PaintTyre(cairo_t* cr, double w, double h)
 {
     cairo_new_path(cr);
     cairo_arc(cr, w / 2, h / 2, w * 0.36, 0, 2 * M_PI);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, w * 0.22);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, Hex(0x3A3A40));
-    cairo_set_line_width(cr, w * 0.18);
-    cairo_stroke(cr);
+    InkedStroke(cr, Hex(0x3A3A40), w * 0.18, w * 0.22);
     for (int i = 0; i < 16; ++i) {
         const double a = i * M_PI / 8;
         cairo_new_path(cr);
@@ -379,21 +352,11 @@ void PaintShipWheel(cairo_t* cr, double w, double h)
         cairo_new_path(cr);
         cairo_move_to(cr, w / 2, h / 2);
         cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.47, h / 2 + std::sin(a) * h * 0.47);
-        SetColour(cr, kInk);
-        cairo_set_line_width(cr, 11);
-        cairo_stroke_preserve(cr);
-        SetColour(cr, Hex(0x8B5A2B));
-        cairo_set_line_width(cr, 7);
-        cairo_stroke(cr);
+        InkedStroke(cr, Hex(0x8B5A2B), 7, 11);
     }
     cairo_new_path(cr);
     cairo_arc(cr, w / 2, h / 2, w * 0.32, 0, 2 * M_PI);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, 16);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, Hex(0xA06A35));
-    cairo_set_line_width(cr, 11);
-    cairo_stroke(cr);
+    InkedStroke(cr, Hex(0xA06A35), 11, 16);
     Blob(cr, w / 2, h / 2, w * 0.09, w * 0.09, Hex(0xC9A25A), 2.5);
 }
 
@@ -431,37 +394,32 @@ const PlantLook kPlants[] = {
     {Hex(0xC9874A), Hex(0x6E8F3C), 4}, // sticky
 };
 
-Picture Make(const char* path, int width, int height, void (*paint)(cairo_t*, double, double))
-{
-    return {path, width, height, paint};
-}
-
 } // namespace
 
 const std::vector<Picture>& ItemPictures()
 {
     static const std::vector<Picture> pictures = [] {
         std::vector<Picture> list = {
-            Make("Data/Items/FriendsHouse.png", 300, 300, PaintFriendsHouse),
-            Make("Data/Items/BubbleWall.png", 160, 512, PaintBubbleWall),
-            Make("Data/Items/Crusher.png", 256, 256, PaintCrusher),
-            Make("Data/Items/HammerFish.png", 200, 300, PaintHammerFish),
-            Make("Data/Items/CoralBarbBase.png", 200, 120, PaintCoralBarbBase),
+            MakePicture("Data/Items/FriendsHouse.png", 300, 300, PaintFriendsHouse),
+            MakePicture("Data/Items/BubbleWall.png", 160, 512, PaintBubbleWall),
+            MakePicture("Data/Items/Crusher.png", 256, 256, PaintCrusher),
+            MakePicture("Data/Items/HammerFish.png", 200, 300, PaintHammerFish),
+            MakePicture("Data/Items/CoralBarbBase.png", 200, 120, PaintCoralBarbBase),
             {"Data/Items/CoralBarb.png", 120, 260, [](cairo_t* cr, double w, double h) { PaintBarb(cr, w, h, Hex(0xF07F6A)); }},
             {"Data/Items/CoralBarb03.png", 220, 330, [](cairo_t* cr, double w, double h) { PaintBarb(cr, w, h, Hex(0xE8A23C)); }},
             {"Data/Items/CoralBarb04.png", 220, 330, [](cairo_t* cr, double w, double h) { PaintBarb(cr, w, h, Hex(0xB85BD6)); }},
-            Make("Data/Items/GeyserVent.png", 200, 120, PaintGeyserVent),
-            Make("Data/Items/GeyserPlume.png", 160, 400, PaintGeyserPlume),
-            Make("Data/Items/ExitRing.png", 300, 300, PaintExitRing),
-            Make("Data/Items/ExitSwirl.png", 220, 220, PaintExitSwirl),
-            Make("Data/Items/AreaTrigger.png", 128, 128, PaintAreaTrigger),
-            Make("Data/Items/Coin.png", 100, 100, PaintCoin),
+            MakePicture("Data/Items/GeyserVent.png", 200, 120, PaintGeyserVent),
+            MakePicture("Data/Items/GeyserPlume.png", 160, 400, PaintGeyserPlume),
+            MakePicture("Data/Items/ExitRing.png", 300, 300, PaintExitRing),
+            MakePicture("Data/Items/ExitSwirl.png", 220, 220, PaintExitSwirl),
+            MakePicture("Data/Items/AreaTrigger.png", 128, 128, PaintAreaTrigger),
+            MakePicture("Data/Items/Coin.png", 100, 100, PaintCoin),
             {"Data/Items/Barrel1.png", 140, 180, [](cairo_t* cr, double w, double h) { PaintBarrel(cr, w, h, Hex(0xE8C21E), false); }},
             {"Data/Items/Barrel2.png", 140, 180, [](cairo_t* cr, double w, double h) { PaintBarrel(cr, w, h, Hex(0x5E8F3A), true); }},
-            Make("Data/Items/Wheel1.png", 180, 180, PaintTyre),
-            Make("Data/Items/Wheel2.png", 180, 180, PaintShipWheel),
-            Make("Data/Items/Hive.png", 260, 260, PaintHive),
-            Make("Data/Items/PathVertex.png", 64, 64, PaintPathVertex),
+            MakePicture("Data/Items/Wheel1.png", 180, 180, PaintTyre),
+            MakePicture("Data/Items/Wheel2.png", 180, 180, PaintShipWheel),
+            MakePicture("Data/Items/Hive.png", 260, 260, PaintHive),
+            MakePicture("Data/Items/PathVertex.png", 64, 64, PaintPathVertex),
         };
         const Rgb crystals[] = {Hex(0x7FE7FF), Hex(0xFF7FB0), Hex(0x9DFF7F), Hex(0xFFD27F),
                                 Hex(0xB77FFF), Hex(0xFF8F6B), Hex(0x7FA8FF), Hex(0xE8F2FF)};

@@ -76,6 +76,16 @@ void Outline(cairo_t* cr, double width)
     cairo_stroke(cr);
 }
 
+void InkedStroke(cairo_t* cr, Rgb colour, double width, double inkWidth)
+{
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, inkWidth);
+    cairo_stroke_preserve(cr);
+    SetColour(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
 {
     // A zero scale would put the context into its error state and end all drawing on it.
@@ -154,6 +164,15 @@ void SmoothShape(cairo_t* cr, const double* xy, int n, Rgb colour, double line)
     SmoothPath(cr, xy, n);
     FillShaded(cr, colour, (minX + maxX) / 2, (minY + maxY) / 2, std::max(maxX - minX, maxY - minY) / 2);
     Outline(cr, line);
+}
+
+void StarPoints(double (&xy)[20], double cx, double cy, double rx, double ry, double inner)
+{
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, k = i % 2 ? inner : 1.0;
+        xy[2 * i] = cx + std::cos(a) * rx * k;
+        xy[2 * i + 1] = cy + std::sin(a) * ry * k;
+    }
 }
 
 void Tentacle(cairo_t* cr, double x, double y, double angle, double length, double width, double wave, double phase,

@@ -53,6 +53,10 @@ void FillShaded(cairo_t* cr, Rgb colour, double cx, double cy, double radius, do
 // Strokes the current path in ink and clears it.
 void Outline(cairo_t* cr, double width);
 
+// Strokes the current path twice, inkWidth wide in ink and then width wide in the colour, so that
+// the line gets an outline; clears the path.
+void InkedStroke(cairo_t* cr, Rgb colour, double width, double inkWidth);
+
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 // A filled, shaded, outlined ellipse.
 void Blob(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb colour, double line = 3.0);
@@ -63,6 +67,9 @@ void Polygon(cairo_t* cr, const double* xy, int n, Rgb colour, double line = 3.0
 // A smooth closed shape through the n points (Catmull-Rom turned into Bezier curves).
 void SmoothPath(cairo_t* cr, const double* xy, int n);
 void SmoothShape(cairo_t* cr, const double* xy, int n, Rgb colour, double line = 3.0);
+// The ten corners of a five-pointed star around (cx, cy), its points rx by ry from the centre
+// and its notches at inner times that, the first point straight up.
+void StarPoints(double (&xy)[20], double cx, double cy, double rx, double ry, double inner);
 // A tapering wavy tentacle from (x, y) along angle (radians), filled with the colour.
 void Tentacle(cairo_t* cr, double x, double y, double angle, double length, double width, double wave,
               double phase, Rgb colour, double line = 2.0);
@@ -77,9 +84,9 @@ void Glow(cairo_t* cr, double x, double y, double radius, Rgb colour, double alp
 // The fish that most creatures are made from, drawn facing +x inside a length x height box
 // centred at (cx, cy); facing -1 mirrors it.
 struct FishStyle {
-    Rgb body;
-    Rgb belly;
-    Rgb fin;
+    Rgb body{};
+    Rgb belly{};
+    Rgb fin{};
     double length = 200;
     double height = 110;
     double tailLength = 0.28;  // of the length
@@ -87,7 +94,7 @@ struct FishStyle {
     double dorsal = 0.35;      // fin height, of the height; 0 for none
     double eye = 0.11;         // radius, of the height
     int stripes = 0;
-    Rgb stripe;
+    Rgb stripe{};
     bool teeth = false;
     bool frown = false;
     double facing = 1;

@@ -18,6 +18,11 @@ struct Picture {
     std::function<void(cairo_t* cr, double width, double height)> paint;
 };
 
+inline Picture MakePicture(const char* path, int width, int height, void (*paint)(cairo_t*, double, double))
+{
+    return {path, width, height, paint};
+}
+
 // Data/Characters: creatures, bosses and the avatar.
 const std::vector<Picture>& CreaturePictures();
 // Data/Items: mechanisms, plants, fruits, coins and junk.

@@ -65,12 +65,7 @@ void PaintKelp(cairo_t* cr, double w, double h)
         const double t = i / 20.0;
         cairo_line_to(cr, w * (0.5 + 0.12 * std::sin(t * 3 * M_PI)), h * (1 - t * 0.97));
     }
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, 10);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, Hex(0x5A8F3C));
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
+    InkedStroke(cr, Hex(0x5A8F3C), 6, 10);
     for (int i = 0; i < 8; ++i) {
         const double t = 0.1 + i * 0.11;
         const double x = w * (0.5 + 0.12 * std::sin(t * 3 * M_PI)), y = h * (1 - t * 0.97);
@@ -114,11 +109,7 @@ void PaintAnemone(cairo_t* cr, double w, double h)
 void PaintStarfish(cairo_t* cr, double w, double h)
 {
     double star[20];
-    for (int i = 0; i < 10; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 0.2 : 0.47;
-        star[2 * i] = w / 2 + std::cos(a) * w * r;
-        star[2 * i + 1] = h / 2 + std::sin(a) * h * r;
-    }
+    StarPoints(star, w / 2, h / 2, w * 0.47, h * 0.47, 0.2 / 0.47);
     SmoothShape(cr, star, 10, Hex(0xF08A3C), 3);
     for (int i = 0; i < 10; ++i) {
         const double a = -M_PI / 2 + (i / 2) * 2 * M_PI / 5, r = 0.12 + (i % 2) * 0.12;
@@ -160,31 +151,16 @@ void PaintAnchor(cairo_t* cr, double w, double h)
         cairo_new_path(cr);
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y1);
-        SetColour(cr, kInk);
-        cairo_set_line_width(cr, width + 5);
-        cairo_stroke_preserve(cr);
-        SetColour(cr, iron);
-        cairo_set_line_width(cr, width);
-        cairo_stroke(cr);
+        InkedStroke(cr, iron, width, width + 5);
     };
     bar(w * 0.5, h * 0.15, w * 0.5, h * 0.85, 16);
     bar(w * 0.3, h * 0.28, w * 0.7, h * 0.28, 12);
     cairo_new_path(cr);
     cairo_arc_negative(cr, w * 0.5, h * 0.55, w * 0.38, M_PI * 0.95, M_PI * 0.05);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, 19);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, iron);
-    cairo_set_line_width(cr, 14);
-    cairo_stroke(cr);
+    InkedStroke(cr, iron, 14, 19);
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.5, h * 0.1, w * 0.08, 0, 2 * M_PI);
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, 13);
-    cairo_stroke_preserve(cr);
-    SetColour(cr, iron);
-    cairo_set_line_width(cr, 8);
-    cairo_stroke(cr);
+    InkedStroke(cr, iron, 8, 13);
     Blob(cr, w * 0.62, h * 0.7, w * 0.06, h * 0.03, Hex(0x6FAF6A), 1.5);
 }
 
@@ -250,11 +226,7 @@ void PaintGoal(cairo_t* cr, double w, double h, Goal goal)
     switch (goal) {
     case Goal::Star: {
         double star[20];
-        for (int i = 0; i < 10; ++i) {
-            const double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 0.15 : 0.34;
-            star[2 * i] = w / 2 + std::cos(a) * w * r;
-            star[2 * i + 1] = h / 2 + std::sin(a) * h * r;
-        }
+        StarPoints(star, w / 2, h / 2, w * 0.34, h * 0.34, 0.15 / 0.34);
         Polygon(cr, star, 10, Hex(0xFFD84A), 2);
         break;
     }
@@ -308,11 +280,6 @@ void PaintGoalPanel(cairo_t* cr, double w, double h)
     cairo_stroke(cr);
 }
 
-Picture Make(const char* path, int width, int height, void (*paint)(cairo_t*, double, double))
-{
-    return {path, width, height, paint};
-}
-
 Picture GoalPicture(const char* path, Goal goal)
 {
     return {path, 64, 64, [goal](cairo_t* cr, double w, double h) { PaintGoal(cr, w, h, goal); }};
@@ -323,31 +290,31 @@ Picture GoalPicture(const char* path, Goal goal)
 const std::vector<Picture>& SceneryPictures()
 {
     static const std::vector<Picture> pictures = {
-        Make("Data/Effects/DefaultLight.png", 256, 256, PaintDefaultLight),
-        Make("Data/Effects/OcclusionCircle.png", 256, 256, PaintOcclusionCircle),
-        Make("Data/Effects/Sparkle.png", 64, 64, PaintSparkle),
-        Make("Data/Effects/ExitGlow.png", 128, 128, PaintExitGlow),
-        Make("Data/Effects/EyesGlow.png", 100, 40, PaintEyesGlow),
-        Make("Data/Particles/Plankton_01.png", 32, 32, PaintPlankton),
-        Make("Data/LandscapeElements/Kelp01.png", 160, 480, PaintKelp),
+        MakePicture("Data/Effects/DefaultLight.png", 256, 256, PaintDefaultLight),
+        MakePicture("Data/Effects/OcclusionCircle.png", 256, 256, PaintOcclusionCircle),
+        MakePicture("Data/Effects/Sparkle.png", 64, 64, PaintSparkle),
+        MakePicture("Data/Effects/ExitGlow.png", 128, 128, PaintExitGlow),
+        MakePicture("Data/Effects/EyesGlow.png", 100, 40, PaintEyesGlow),
+        MakePicture("Data/Particles/Plankton_01.png", 32, 32, PaintPlankton),
+        MakePicture("Data/LandscapeElements/Kelp01.png", 160, 480, PaintKelp),
         {"Data/LandscapeElements/Rock01.png", 300, 220,
          [](cairo_t* cr, double w, double h) { PaintBoulder(cr, w, h, Hex(0x6E7C8A), 1); }},
         {"Data/LandscapeElements/Rock02.png", 220, 160,
          [](cairo_t* cr, double w, double h) { PaintBoulder(cr, w, h, Hex(0x8A7A6A), 2); }},
-        Make("Data/LandscapeElements/Anemone01.png", 180, 160, PaintAnemone),
-        Make("Data/LandscapeElements/Starfish01.png", 120, 120, PaintStarfish),
-        Make("Data/LandscapeElements/Coral01.png", 240, 260, PaintBranchCoral),
-        Make("Data/LandscapeElements/Anchor01.png", 200, 260, PaintAnchor),
-        Make("Data/LandscapeElements/Parts/LightRays.png", 512, 512, PaintLightRays),
-        Make("Editor/bulb.png", 96, 96, PaintBulb),
-        Make("Editor/target.png", 128, 128, PaintTarget),
+        MakePicture("Data/LandscapeElements/Anemone01.png", 180, 160, PaintAnemone),
+        MakePicture("Data/LandscapeElements/Starfish01.png", 120, 120, PaintStarfish),
+        MakePicture("Data/LandscapeElements/Coral01.png", 240, 260, PaintBranchCoral),
+        MakePicture("Data/LandscapeElements/Anchor01.png", 200, 260, PaintAnchor),
+        MakePicture("Data/LandscapeElements/Parts/LightRays.png", 512, 512, PaintLightRays),
+        MakePicture("Editor/bulb.png", 96, 96, PaintBulb),
+        MakePicture("Editor/target.png", 128, 128, PaintTarget),
         GoalPicture("Shell/Goals/Star.png", Goal::Star),
         GoalPicture("Shell/Goals/Friend.png", Goal::Friend),
         GoalPicture("Shell/Goals/Key.png", Goal::Key),
         GoalPicture("Shell/Goals/Boss.png", Goal::Boss),
         GoalPicture("Shell/Goals/Coin.png", Goal::Coin),
         GoalPicture("Shell/Goals/Exit.png", Goal::Exit),
-        Make("Shell/GoalPanel.png", 320, 80, PaintGoalPanel),
+        MakePicture("Shell/GoalPanel.png", 320, 80, PaintGoalPanel),
     };
     return pictures;
 }
