@@ -76,7 +76,7 @@ Vell::Graphic* LoadActorFromScene(const std::string& sceneFile, const std::strin
         Vell::Panic(kSourceFile, kActorNotFoundLine,
                     Vell::Sprintf("Actor %s not found in scene %s", actorName.c_str(), sceneFile.c_str()));
     if (!Vell::DynamicCast<Vell::Graphic>(found)) {
-        Vell::LogWarning(Vell::Sprintf("Actor %s in scene %s is not a graphic and cannot be a look",
+        Vell::LogWarning(Vell::Sprintf("Actor %s in scene %s is not a graphic and cannot be a look\n",
                                        actorName.c_str(), sceneFile.c_str()));
         return nullptr;
     }
