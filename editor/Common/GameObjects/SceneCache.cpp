@@ -80,10 +80,9 @@ Vell::Graphic* LoadActorFromScene(const std::string& sceneFile, const std::strin
                                        actorName.c_str(), sceneFile.c_str()));
         return nullptr;
     }
-    Vell::Actor* copy = found->Clone();
-    // A descendant inherits the file's directory from the root; the copy has no root above it.
-    copy->SetBasePath(found->GetBasePath());
-    return static_cast<Vell::Graphic*>(copy);
+    // The copy takes the base path the actor has in the scene, the file's directory, so that its
+    // textures and sources resolve without the scene above it.
+    return static_cast<Vell::Graphic*>(found->Clone());
 }
 
 Vell::Image* CreateIconGraphic(const std::string& imagePath)

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,6 +64,42 @@ public:
 
     std::string log;
 };
+
+// Switches the process to a locale whose decimal separator is a comma for the scope, as the GUI
+// toolkit may do. Active() is false when the system has none (scripts/install-deps makes one).
+class CommaLocale {
+public:
+    CommaLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
+                m_active = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, m_previous.c_str());
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    bool Active() const { return m_active; }
+
+private:
+    std::string m_previous;
+    bool m_active = false;
+};
+
+// Skips the test without a comma locale, except under CI (CI=true), where it fails.
+#define OBJECTS_SKIP_OR_FAIL_WITHOUT(locale)                                                                   \
+    do {                                                                                                       \
+        if (!(locale).Active()) {                                                                              \
+            const char* ci = std::getenv("CI");                                                                \
+            if (ci && std::strcmp(ci, "true") == 0)                                                            \
+                FAIL() << "no locale with a decimal comma (scripts/install-deps makes de_DE.UTF-8)";           \
+            GTEST_SKIP() << "no locale with a decimal comma";                                                  \
+        }                                                                                                      \
+    } while (false)
 
 // A game object (reporting GameObject's description) that counts its placement hook.
 class CountingObject : public GameObject {
