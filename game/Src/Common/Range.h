@@ -13,6 +13,8 @@ struct Range {
     constexpr Range(float min, float max) : Min(min), Max(max) {}
 };
 
+static_assert(sizeof(Range) == 8);
+
 constexpr bool operator==(const Range& a, const Range& b) { return a.Min == b.Min && a.Max == b.Max; }
 constexpr bool operator!=(const Range& a, const Range& b) { return !(a == b); }
 
