@@ -77,7 +77,8 @@ public:
 
     // One thread's cache. Only its thread changes the lists; `heap`, `counts` and `pending` are
     // also read by reports on other threads under the memory lock, so they are written with
-    // atomic stores. The registry links change under the memory lock only.
+    // atomic stores (a pending slot with a release store, after its block was marked cached).
+    // The registry links change under the memory lock only.
     struct State {
         MemoryHeap* heap;
         void* heads[kClassCount + 1];
@@ -112,11 +113,14 @@ private:
         __atomic_store_n(&state.counts[k], count, __ATOMIC_RELAXED);
     }
 
-    static void Settle(State& state, void* pointer);
+    // Sorts the block of a pending slot into its class list, or gives it back to its heap. The
+    // block keeps its slot meanwhile, so that reports on other threads always find it pending or
+    // cached; the caller then empties or refills the slot.
+    static void Settle(State& state, void* pointer, void*& slot);
 
     [[gnu::noinline]] static void* AllocateSlow(State& state, std::size_t size, MemoryHeap* current);
     [[gnu::noinline]] static bool FreeSlow(State& state, void* pointer);
-    [[gnu::noinline]] static void SettleSlow(State& state, void* pointer);
+    [[gnu::noinline]] static void SettleSlow(State& state, void* pointer, void*& slot);
     [[gnu::noinline]] static void Retag(void* pointer, const MemoryHeap* heap);
     static void* Refill(State& state, int k);
     static void ReleaseBlocks(State& state, int k, std::uint32_t n);
@@ -161,16 +165,17 @@ inline bool MemoryThreadCache::Free(void* pointer)
         return FreeSlow(state, pointer);
     __builtin_prefetch(BlockOf(pointer), 1);
     const std::uint32_t at = state.pendingNext;
-    void* settled = state.pending[at];
-    __atomic_store_n(&state.pending[at], pointer, __ATOMIC_RELAXED);
+    void*& slot = state.pending[at];
+    if (void* settled = slot)
+        Settle(state, settled, slot);
+    // Release: a report that finds the slot taken over finds the block it held marked cached.
+    __atomic_store_n(&slot, pointer, __ATOMIC_RELEASE);
     state.pendingNext = (at + 1) & (kPending - 1);
-    if (settled)
-        Settle(state, settled);
     return true;
 }
 
 // A block freed a few frees ago, now likely in the processor's cache: into its class list.
-inline void MemoryThreadCache::Settle(State& state, void* pointer)
+inline void MemoryThreadCache::Settle(State& state, void* pointer, void*& slot)
 {
     char* block = BlockOf(pointer);
     // Bit 31 may change under the lock meanwhile (the block before this one freed).
@@ -182,7 +187,7 @@ inline void MemoryThreadCache::Settle(State& state, void* pointer)
                            (first & (MemoryHeap::kUsedBit | (kGranule - 1))) == MemoryHeap::kUsedBit &&
                            size - kGranule < kGranule * kClassCount;
     if (!cacheable || MarkOf(pointer) == MarkFor(pointer) || state.counts[k] >= kMostPerClass) {
-        SettleSlow(state, pointer);
+        SettleSlow(state, pointer, slot);
         return;
     }
     void* head = state.heads[k];
