@@ -48,10 +48,11 @@ void MemoryThreadCache::ReleaseBlocks(State& state, int k, u32 n)
 
 void MemoryThreadCache::SettlePending(State& state)
 {
-    for (void*& slot : state.pending) {
-        if (void* settled = slot) {
-            Settle(state, settled, slot);
-            __atomic_store_n(&slot, nullptr, __ATOMIC_RELEASE);
+    for (void*& pointer : state.pending) {
+        if (void* settled = pointer) {
+            SetSettling(state, settled);
+            __atomic_store_n(&pointer, nullptr, __ATOMIC_RELEASE);
+            Settle(state, settled);
         }
     }
 }
@@ -187,7 +188,7 @@ bool MemoryThreadCache::FreeSlow(State& state, void* pointer)
 
 // The unusual settlings: a full class gives half its blocks back first; a block no list takes
 // goes back to its heap; a block cached already is a second free.
-void MemoryThreadCache::SettleSlow(State& state, void* pointer, void*& slot)
+void MemoryThreadCache::SettleSlow(State& state, void* pointer)
 {
     char* block = BlockOf(pointer);
     const u32 first = __atomic_load_n(&Word(block), __ATOMIC_RELAXED);
@@ -196,9 +197,8 @@ void MemoryThreadCache::SettleSlow(State& state, void* pointer, void*& slot)
                            (first & (MemoryHeap::kUsedBit | (kGranule - 1))) == MemoryHeap::kUsedBit &&
                            size - kGranule < kGranule * kClassCount;
     LockScope lock;
-    // No report looks while the lock is held, so the block may leave its slot now: a fatal error
-    // below then finds it gone and does not sort it a second time.
-    __atomic_store_n(&slot, nullptr, __ATOMIC_RELAXED);
+    // No report looks while the lock is held, and the block is sorted before it is released.
+    SetSettling(state, nullptr);
     if (!cacheable) {
         MemoryHeap::Free(pointer);
         return;
@@ -252,12 +252,15 @@ MemoryThreadCache::Totals MemoryThreadCache::GetCached(const MemoryHeap* heap)
 
 bool MemoryThreadCache::IsCached(const void* pointer)
 {
-    // The slots before the mark: a thread marks a block cached before its slot lets go of it, so
-    // a slot found let go (acquire) shows the mark.
-    for (State* state = s_states; state; state = state->next)
+    // The slots, then `settling`, then the mark: the order in which a block waiting to be sorted
+    // shows, each store a release, each load here an acquire, so that a block is found in one.
+    for (State* state = s_states; state; state = state->next) {
         for (void*& entry : state->pending)
             if (__atomic_load_n(&entry, __ATOMIC_ACQUIRE) == pointer)
                 return true;
+        if (__atomic_load_n(&state->settling, __ATOMIC_ACQUIRE) == pointer)
+            return true;
+    }
     const u32* words = static_cast<const u32*>(pointer);
     return __atomic_load_n(&words[1], __ATOMIC_RELAXED) == MarkFor(pointer);
 }

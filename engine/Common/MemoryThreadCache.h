@@ -75,15 +75,18 @@ public:
 
     enum class Status : std::uint8_t { Unregistered, Open, Closed };
 
-    // One thread's cache. Only its thread changes the lists; `heap`, `counts` and `pending` are
-    // also read by reports on other threads under the memory lock, so they are written with
-    // atomic stores (a pending slot with a release store, after its block was marked cached).
-    // The registry links change under the memory lock only.
+    // One thread's cache. Only its thread changes the lists; `heap`, `counts`, `pending` and
+    // `settling` are also read by reports on other threads under the memory lock, so they are
+    // written with atomic stores. The registry links change under the memory lock only.
     struct State {
         MemoryHeap* heap;
         void* heads[kClassCount + 1];
         std::uint32_t counts[kClassCount + 1];
         void* pending[kPending]; // a ring, null where empty
+        // The block being sorted, from leaving its slot until it is marked cached or back in its
+        // heap; null otherwise. With release stores, so that a report that finds a block neither
+        // in its slot nor here finds its mark.
+        void* settling;
         std::uint32_t pendingNext;
         Status status;
         State* next;
@@ -113,14 +116,16 @@ private:
         __atomic_store_n(&state.counts[k], count, __ATOMIC_RELAXED);
     }
 
-    // Sorts the block of a pending slot into its class list, or gives it back to its heap. The
-    // block keeps its slot meanwhile, so that reports on other threads always find it pending or
-    // cached; the caller then empties or refills the slot.
-    static void Settle(State& state, void* pointer, void*& slot);
+    // Sorts the block in `settling` and empties `settling`.
+    static void Settle(State& state, void* pointer);
+    static void SetSettling(State& state, void* pointer)
+    {
+        __atomic_store_n(&state.settling, pointer, __ATOMIC_RELEASE);
+    }
 
     [[gnu::noinline]] static void* AllocateSlow(State& state, std::size_t size, MemoryHeap* current);
     [[gnu::noinline]] static bool FreeSlow(State& state, void* pointer);
-    [[gnu::noinline]] static void SettleSlow(State& state, void* pointer, void*& slot);
+    [[gnu::noinline]] static void SettleSlow(State& state, void* pointer);
     [[gnu::noinline]] static void Retag(void* pointer, const MemoryHeap* heap);
     static void* Refill(State& state, int k);
     static void ReleaseBlocks(State& state, int k, std::uint32_t n);
@@ -165,17 +170,20 @@ inline bool MemoryThreadCache::Free(void* pointer)
         return FreeSlow(state, pointer);
     __builtin_prefetch(BlockOf(pointer), 1);
     const std::uint32_t at = state.pendingNext;
-    void*& slot = state.pending[at];
-    if (void* settled = slot)
-        Settle(state, settled, slot);
-    // Release: a report that finds the slot taken over finds the block it held marked cached.
-    __atomic_store_n(&slot, pointer, __ATOMIC_RELEASE);
+    void* settled = state.pending[at];
+    // The slot is refilled before its block is sorted, so that a fatal error while sorting it
+    // does not sort it again; meanwhile reports find the block in `settling`.
+    if (settled)
+        SetSettling(state, settled);
+    __atomic_store_n(&state.pending[at], pointer, __ATOMIC_RELEASE);
     state.pendingNext = (at + 1) & (kPending - 1);
+    if (settled)
+        Settle(state, settled);
     return true;
 }
 
 // A block freed a few frees ago, now likely in the processor's cache: into its class list.
-inline void MemoryThreadCache::Settle(State& state, void* pointer, void*& slot)
+inline void MemoryThreadCache::Settle(State& state, void* pointer)
 {
     char* block = BlockOf(pointer);
     // Bit 31 may change under the lock meanwhile (the block before this one freed).
@@ -187,7 +195,7 @@ inline void MemoryThreadCache::Settle(State& state, void* pointer, void*& slot)
                            (first & (MemoryHeap::kUsedBit | (kGranule - 1))) == MemoryHeap::kUsedBit &&
                            size - kGranule < kGranule * kClassCount;
     if (!cacheable || MarkOf(pointer) == MarkFor(pointer) || state.counts[k] >= kMostPerClass) {
-        SettleSlow(state, pointer, slot);
+        SettleSlow(state, pointer);
         return;
     }
     void* head = state.heads[k];
@@ -195,6 +203,7 @@ inline void MemoryThreadCache::Settle(State& state, void* pointer, void*& slot)
     __atomic_store_n(&MarkOf(pointer), MarkFor(pointer), __ATOMIC_RELAXED);
     state.heads[k] = pointer;
     SetCount(state, k, state.counts[k] + 1);
+    SetSettling(state, nullptr);
 }
 
 } // namespace Vell
