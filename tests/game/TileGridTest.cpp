@@ -26,18 +26,6 @@ std::string WriteGrid(const TileGrid& grid)
     return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
 }
 
-// The text of a width x height grid whose every cell has the code line and every terrain value
-// the terrain line.
-std::string GridText(const std::string& header, int cells, const std::string& codeLine, const std::string& terrainLine)
-{
-    std::string text = header + "\n";
-    for (int i = 0; i < cells; ++i)
-        text += codeLine + "\n";
-    for (int i = 0; i < cells; ++i)
-        text += terrainLine + "\n";
-    return text;
-}
-
 std::vector<TileCode> CodesOf(const TileGrid& grid, int x, int y)
 {
     const TileCode* codes = grid.GetCodes(x, y);
@@ -158,12 +146,15 @@ TEST(TileGrid, RefusesMalformedTextNamingTheLine)
     }
 }
 
-TEST(TileGrid, ReadErrorsCountLinesFromTheGivenLineAndNameTheFile)
+TEST(TileGrid, ReadErrorsNameTheLineOfTheWholeFileAndTheFile)
 {
-    const std::string text = "2 x 2\n\n\n\n\n0\n0\n100\n0\n";
+    // Nine lines of a level file before the grid, in all three line ends.
+    const std::string before = "\"Layer\" {\r\n\tName \"a\"\r\n}\r\n\r\r\n\n\n\r\n\r";
+    const std::string text = before + "2 x 2\n\n\n\n\n0\n0\n100\n0\n";
     Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    stream.Seek(static_cast<int>(before.size()), Vell::Stream::Begin);
     TileGrid grid(2, 2, 0);
-    EXPECT_EQ(FailureOf([&] { grid.Read(stream, "Levels/Reef.lml", 10); }),
+    EXPECT_EQ(FailureOf([&] { grid.Read(stream, "Levels/Reef.lml"); }),
               "Read error at line 17 of Levels/Reef.lml (\"100\")");
 }
 

@@ -12,8 +12,7 @@ constexpr std::size_t kPieceSize = 64 * 1024;
 
 } // namespace
 
-StreamLineReader::StreamLineReader(Vell::Stream& stream, int firstLine)
-    : m_stream(&stream), m_bufferStart(stream.GetPosition()), m_lineNumber(firstLine - 1)
+StreamLineReader::StreamLineReader(Vell::Stream& stream) : m_stream(&stream), m_bufferStart(stream.GetPosition())
 {
 }
 
@@ -67,10 +66,14 @@ std::string_view StreamLineReader::ReadLine()
 {
     ++m_lineNumber;
     for (;;) {
-        const char* start = m_buffer.data() + m_next;
         const std::size_t available = m_filled - m_next;
+        if (available == 0 && Refill())
+            continue;
+        if (available == 0)
+            return std::string_view();
+        const char* start = m_buffer.data() + m_next;
         const void* lf = std::memchr(start, '\n', available);
-        const void* cr = std::memchr(start, '\r', lf ? static_cast<const char*>(lf) - start : available);
+        const void* cr = std::memchr(start, '\r', lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available);
         if (cr) {
             const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
             // Whether an LF follows the CR needs the byte after it.

@@ -17,8 +17,7 @@ class Stream;
 
 class StreamLineReader {
 public:
-    // firstLine: the number the next line has in the messages of the caller.
-    explicit StreamLineReader(Vell::Stream& stream, int firstLine = 1);
+    explicit StreamLineReader(Vell::Stream& stream);
     ~StreamLineReader();
     StreamLineReader(const StreamLineReader&) = delete;
     StreamLineReader& operator=(const StreamLineReader&) = delete;
@@ -27,7 +26,7 @@ public:
     bool AtEnd();
     // The next line, valid until the next call; empty at the end.
     std::string_view ReadLine();
-    // The number of the line ReadLine returned last (firstLine - 1 before the first).
+    // The number of the line ReadLine returned last, counted from 1 (0 before the first).
     int GetLineNumber() const { return m_lineNumber; }
     // The bytes not yet given out, from the stream's position on, without reading more: a lower
     // bound of what is left once the stream's size is known (the stream's own count).
@@ -49,5 +48,5 @@ private:
     long long m_bufferStart;
     bool m_streamEnded = false;
     bool m_finished = false;
-    int m_lineNumber;
+    int m_lineNumber = 0;
 };

@@ -52,20 +52,55 @@ std::string Quoted(std::string_view line)
     return "\"" + std::string(line.substr(0, kLongest)) + "...\"";
 }
 
-// "line 5", or "line 5 of <source>".
-std::string Where(int line, const std::string& sourceName)
+// The line ends in the stream before the position, as the line reader counts them (CR LF
+// once). Only messages need it: it reads the stream from its start.
+int CountLinesBefore(Vell::Stream& stream, int position)
 {
-    if (sourceName.empty())
-        return Vell::Sprintf("line %d", line);
-    return Vell::Sprintf("line %d of %s", line, sourceName.c_str());
+    stream.Seek(0, Vell::Stream::Begin);
+    int lines = 0;
+    bool afterCr = false;
+    char buffer[4096];
+    for (int left = position; left > 0;) {
+        const int got = stream.Read(buffer, std::min(left, static_cast<int>(sizeof buffer)), true);
+        if (got <= 0)
+            break;
+        for (int i = 0; i < got; ++i) {
+            if ((buffer[i] == '\n' && !afterCr) || buffer[i] == '\r')
+                ++lines;
+            afterCr = buffer[i] == '\r';
+        }
+        left -= got;
+    }
+    return lines;
 }
 
-[[noreturn]] void LineError(int sourceLine, const char* what, int line, std::string_view text,
-                            const std::string& sourceName)
-{
-    Vell::Panic(kSourceFile, sourceLine,
-                Vell::Sprintf("%s at %s (%s)", what, Where(line, sourceName).c_str(), Quoted(text).c_str()));
-}
+// Names the lines of a grid text in messages by their number in the whole stream (the level
+// file), and the file.
+class LineNamer {
+public:
+    LineNamer(Vell::Stream& stream, const std::string& sourceName)
+        : m_stream(stream), m_start(stream.GetPosition()), m_sourceName(sourceName)
+    {
+    }
+    // "line 5", or "line 5 of <source>", for the line of the grid text counted from 1.
+    std::string Where(int line)
+    {
+        const int number = CountLinesBefore(m_stream, m_start) + line;
+        if (m_sourceName.empty())
+            return Vell::Sprintf("line %d", number);
+        return Vell::Sprintf("line %d of %s", number, m_sourceName.c_str());
+    }
+    [[noreturn]] void Error(int sourceLine, const char* what, int line, std::string_view text)
+    {
+        Vell::Panic(kSourceFile, sourceLine,
+                    Vell::Sprintf("%s at %s (%s)", what, Where(line).c_str(), Quoted(text).c_str()));
+    }
+
+private:
+    Vell::Stream& m_stream;
+    int m_start;
+    const std::string& m_sourceName;
+};
 
 // Appends hexadecimal digits, upper case, without leading zeros.
 char* PutHex(char* out, unsigned value)
@@ -318,9 +353,10 @@ void TileGrid::Write(Vell::Stream& stream) const
     }
 }
 
-void TileGrid::Read(Vell::Stream& stream, const std::string& sourceName, int firstLine)
+void TileGrid::Read(Vell::Stream& stream, const std::string& sourceName)
 {
-    StreamLineReader lines(stream, firstLine);
+    LineNamer namer(stream, sourceName);
+    StreamLineReader lines(stream);
 
     // The header: "%d x %d x %f (ofs %d x %d)"; two to four values leave the rest at defaults.
     const std::string header(lines.ReadLine());
@@ -335,7 +371,7 @@ void TileGrid::Read(Vell::Stream& stream, const std::string& sourceName, int fir
     const bool hasSize = scanner.ReadInt(width) != Result::Missing && scanner.Match(" x ") &&
                          scanner.ReadInt(height) != Result::Missing;
     if (!hasSize)
-        LineError(kHeaderLine, "Read error", headerLine, header, sourceName);
+        namer.Error(kHeaderLine, "Read error", headerLine, header);
     if (scanner.Match(" x ") && scanner.ReadFloat(scale) != Result::Missing && scanner.Match(" (ofs ")) {
         Result column = scanner.ReadInt(offset.X);
         if (column != Result::Missing && scanner.Match(" x ") && scanner.ReadInt(offset.Y) == Result::OutOfRange)
@@ -344,13 +380,13 @@ void TileGrid::Read(Vell::Stream& stream, const std::string& sourceName, int fir
             offsetInRange = false;
     }
     if (width < 2 || height < 2 || static_cast<long long>(width) * height > MaxCells)
-        LineError(kHeaderSizeLine, "Invalid tile grid size", headerLine, header, sourceName);
+        namer.Error(kHeaderSizeLine, "Invalid tile grid size", headerLine, header);
     if (!IsUsableScale(scale))
-        LineError(kHeaderScaleLine, "Invalid tile scale", headerLine, header, sourceName);
+        namer.Error(kHeaderScaleLine, "Invalid tile scale", headerLine, header);
     // The layer spans its cells from the offset on: the last one must be a cell coordinate too.
     if (!offsetInRange || static_cast<long long>(offset.X) + width - 1 > INT_MAX ||
         static_cast<long long>(offset.Y) + height - 1 > INT_MAX)
-        LineError(kHeaderOffsetLine, "Invalid tile grid offset", headerLine, header, sourceName);
+        namer.Error(kHeaderOffsetLine, "Invalid tile grid offset", headerLine, header);
 
     const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Every cell takes at least one byte of codes and two of terrain (one for the last value):
@@ -359,14 +395,14 @@ void TileGrid::Read(Vell::Stream& stream, const std::string& sourceName, int fir
         Vell::Panic(kSourceFile, kCodesEndLine,
                     Vell::Sprintf("Unexpected end of file: the %d x %d cells of the grid at %s need more lines "
                                   "than follow",
-                                  width, height, Where(headerLine, sourceName).c_str()));
+                                  width, height, namer.Where(headerLine).c_str()));
 
     auto codes = std::make_unique<TileCode[]>(cells * 4);
     auto terrain = std::make_unique<std::uint8_t[]>(cells);
     const auto nextLine = [&](int endSourceLine) {
         if (lines.AtEnd())
             Vell::Panic(kSourceFile, endSourceLine,
-                        "Unexpected end of file at " + Where(lines.GetLineNumber() + 1, sourceName));
+                        "Unexpected end of file at " + namer.Where(lines.GetLineNumber() + 1));
         return lines.ReadLine();
     };
     for (std::size_t cell = 0; cell < cells; ++cell) {
@@ -379,7 +415,7 @@ void TileGrid::Read(Vell::Stream& stream, const std::string& sourceName, int fir
             if (result == Result::Missing)
                 break;
             if (result == Result::OutOfRange)
-                LineError(kCodeLine, "Read error", lines.GetLineNumber(), line, sourceName);
+                namer.Error(kCodeLine, "Read error", lines.GetLineNumber(), line);
             slots[slot] = static_cast<TileCode>(value & 0xFFFFu);
         }
     }
@@ -388,7 +424,7 @@ void TileGrid::Read(Vell::Stream& stream, const std::string& sourceName, int fir
         LineScanner values(line);
         std::uint32_t value = 0;
         if (values.ReadHex(value) != Result::Read || value > 255)
-            LineError(kTerrainLine, "Read error", lines.GetLineNumber(), line, sourceName);
+            namer.Error(kTerrainLine, "Read error", lines.GetLineNumber(), line);
         terrain[i] = static_cast<std::uint8_t>(value);
     }
     lines.Finish();

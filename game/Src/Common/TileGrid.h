@@ -99,9 +99,9 @@ public:
     void Write(Vell::Stream& stream) const;
     // Replaces the grid by the text at the stream's position and leaves the stream after its
     // last line. Malformed text is fatal (under a Vell::ReadGuard: thrown, the grid unchanged),
-    // the message naming the line: lines are counted from firstLine, and sourceName, when not
-    // empty, names the file.
-    void Read(Vell::Stream& stream, const std::string& sourceName = std::string(), int firstLine = 1);
+    // the message naming the line by its number in the whole stream (a level file) and the
+    // file by sourceName when that is not empty.
+    void Read(Vell::Stream& stream, const std::string& sourceName = std::string());
 
 private:
     std::size_t CellCount() const { return static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height); }

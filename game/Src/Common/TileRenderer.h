@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace Vell {
-class Aabb2;
+struct Aabb2;
 }
 
 class TileGrid;
