@@ -10,29 +10,12 @@
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool IsDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 } // namespace
-
-void LineScanner::SkipBlanks()
-{
-    while (m_cursor != m_end && IsTextSpace(*m_cursor))
-        ++m_cursor;
-}
 
 bool LineScanner::Match(std::string_view pattern)
 {
@@ -76,7 +59,7 @@ LineScanner::Result LineScanner::ReadInt(int& out)
     return Result::Read;
 }
 
-LineScanner::Result LineScanner::ReadHex(std::uint32_t& out)
+LineScanner::Result LineScanner::ReadHexInGeneral(std::uint32_t& out)
 {
     SkipBlanks();
     const char* p = m_cursor;

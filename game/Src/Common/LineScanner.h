@@ -6,6 +6,8 @@
 // Blanks are the ASCII ones of IsTextSpace; a byte above 0x7F is never a blank.
 #pragma once
 
+#include "GameUtils.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +31,25 @@ public:
     Result ReadInt(int& out);
     // "%X": blanks, an optional sign, an optional "0x" or "0X", hexadecimal digits; a minus
     // sign negates modulo 2^32 as strtoul does. Out of range: more than 32 bits (out unchanged).
-    Result ReadHex(std::uint32_t& out);
+    // Inline: tile grids hold millions of these.
+    Result ReadHex(std::uint32_t& out)
+    {
+        SkipBlanks();
+        // The common form, a few plain digits, without the general path's checks.
+        std::uint32_t value = 0;
+        const char* p = m_cursor;
+        int digit;
+        while (p != m_end && p - m_cursor < 8 && (digit = HexDigit(*p)) >= 0) {
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+            ++p;
+        }
+        if (p != m_cursor && (p == m_end || (HexDigit(*p) < 0 && *p != 'x' && *p != 'X'))) {
+            m_cursor = p;
+            out = value;
+            return Result::Read;
+        }
+        return ReadHexInGeneral(out);
+    }
     // "%f": what strtod takes in the "C" locale (sign, digits, point, exponent, inf, nan, hex
     // floats), stored as float. Out of range: finite text beyond the float range (out is then
     // the infinity of its sign).
@@ -40,11 +60,27 @@ public:
     // when there are none. The cursor stands on the stop byte.
     bool ReadUntil(char stop, std::string& out);
 
-    void SkipBlanks();
+    void SkipBlanks()
+    {
+        while (m_cursor != m_end && IsTextSpace(*m_cursor))
+            ++m_cursor;
+    }
+    // The value of a hexadecimal digit, or -1.
+    static int HexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        const char upper = static_cast<char>(c & ~0x20);
+        if (upper >= 'A' && upper <= 'F')
+            return upper - 'A' + 10;
+        return -1;
+    }
     bool AtEnd() const { return m_cursor == m_end; }
     std::string_view Rest() const { return std::string_view(m_cursor, static_cast<std::size_t>(m_end - m_cursor)); }
 
 private:
+    Result ReadHexInGeneral(std::uint32_t& out);
+
     const char* m_cursor;
     const char* m_end;
 };

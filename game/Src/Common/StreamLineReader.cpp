@@ -57,11 +57,6 @@ bool StreamLineReader::Refill()
     return got > 0;
 }
 
-bool StreamLineReader::AtEnd()
-{
-    return m_next == m_filled && !Refill();
-}
-
 std::string_view StreamLineReader::ReadLine()
 {
     ++m_lineNumber;
@@ -72,10 +67,12 @@ std::string_view StreamLineReader::ReadLine()
         if (available == 0)
             return std::string_view();
         const char* start = m_buffer.data() + m_next;
-        const void* lf = std::memchr(start, '\n', available);
-        const void* cr = std::memchr(start, '\r', lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available);
-        if (cr) {
-            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        // Lines of a grid are a few bytes long: a plain scan beats two calls of memchr.
+        std::size_t length = 0;
+        while (length < available &&
+               (static_cast<unsigned char>(start[length]) > '\r' || (start[length] != '\n' && start[length] != '\r')))
+            ++length;
+        if (length < available && start[length] == '\r') {
             // Whether an LF follows the CR needs the byte after it.
             if (length + 1 == available && Refill())
                 continue;
@@ -83,8 +80,7 @@ std::string_view StreamLineReader::ReadLine()
             m_next += length + skip;
             return std::string_view(start, length);
         }
-        if (lf) {
-            const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+        if (length < available) {
             m_next += length + 1;
             return std::string_view(start, length);
         }

@@ -23,7 +23,7 @@ public:
     StreamLineReader& operator=(const StreamLineReader&) = delete;
 
     // True when no byte is left.
-    bool AtEnd();
+    bool AtEnd() { return m_next == m_filled && !Refill(); }
     // The next line, valid until the next call; empty at the end.
     std::string_view ReadLine();
     // The number of the line ReadLine returned last, counted from 1 (0 before the first).

@@ -102,18 +102,16 @@ private:
     const std::string& m_sourceName;
 };
 
-// Appends hexadecimal digits, upper case, without leading zeros.
+// Appends the hexadecimal digits of a 16-bit value, upper case, without leading zeros.
 char* PutHex(char* out, unsigned value)
 {
-    char digits[8];
-    int count = 0;
-    do {
-        digits[count++] = "0123456789ABCDEF"[value & 15];
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const int count = value >= 0x1000 ? 4 : value >= 0x100 ? 3 : value >= 0x10 ? 2 : 1;
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = kDigits[value & 15];
         value >>= 4;
-    } while (value);
-    while (count)
-        *out++ = digits[--count];
-    return out;
+    }
+    return out + count;
 }
 
 // The text goes out in large pieces.
