@@ -43,4 +43,17 @@ void ReadFloatList(IArchive& archive, float* values, int count)
     archive.EndCollection();
 }
 
+void WriteVector2(OArchive& archive, float x, float y)
+{
+    const float values[2] = {x, y};
+    WriteFloatList(archive, values, 2);
+}
+
+Vector2 ReadVector2(IArchive& archive)
+{
+    float values[2];
+    ReadFloatList(archive, values, 2);
+    return Vector2(values[0], values[1]);
+}
+
 } // namespace Vell

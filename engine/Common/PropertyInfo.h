@@ -40,6 +40,10 @@ struct PropertyValue;
 // A single-line list of count floats.
 void WriteFloatList(OArchive& archive, const float* values, int count);
 void ReadFloatList(IArchive& archive, float* values, int count);
+// Two floats as a single-line list ("[ x y ]" in text): the form of vectors and of the level
+// model's ranges, for writers that hold the two values apart.
+void WriteVector2(OArchive& archive, float x, float y);
+Vector2 ReadVector2(IArchive& archive);
 
 template <>
 struct PropertyValue<float> {
@@ -99,17 +103,8 @@ struct PropertyValue<Color> {
 
 template <>
 struct PropertyValue<Vector2> {
-    static Vector2 Read(IArchive& archive)
-    {
-        float values[2];
-        ReadFloatList(archive, values, 2);
-        return Vector2(values[0], values[1]);
-    }
-    static void Write(OArchive& archive, const Vector2& value)
-    {
-        const float values[2] = {value.X, value.Y};
-        WriteFloatList(archive, values, 2);
-    }
+    static Vector2 Read(IArchive& archive) { return ReadVector2(archive); }
+    static void Write(OArchive& archive, const Vector2& value) { WriteVector2(archive, value.X, value.Y); }
     // A position or size that drifted by rounding still counts as unchanged.
     static bool Equals(const Vector2& a, const Vector2& b)
     {

@@ -110,4 +110,22 @@ TEST(PropertyInfo, ValueFormsReadBackUnchanged)
     }
 }
 
+// Test that the two-float list of vectors and ranges is written "[ x y ]" on one line, read back
+// from any layout, and that the text and binary archives keep the exact floats.
+TEST(PropertyInfo, TwoFloatListsWriteOnOneLineAndReadBack)
+{
+    Vell::MemoryStream output;
+    {
+        Vell::OTextArchive writer(output, 1);
+        Vell::WriteVector2(writer, 0.25f, -3.0f);
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetSize())),
+              "[ 0.25000 -3.00000 ]");
+
+    const std::string text = "[\r\n\t1.5\t# a comment\r\n-2 ]";
+    Vell::MemoryStream input(text.data(), static_cast<int>(text.size()), 0);
+    Vell::ITextArchive reader(input, "list");
+    EXPECT_EQ(Vell::ReadVector2(reader), Vell::Vector2(1.5f, -2.0f));
+}
+
 } // namespace

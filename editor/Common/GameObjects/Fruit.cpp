@@ -1,0 +1,5 @@
+#include "Fruit.h"
+
+VELL_REGISTER_CLASS(Fruit)
+
+Fruit::Fruit() = default;

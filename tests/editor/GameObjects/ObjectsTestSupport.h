@@ -1,0 +1,111 @@
+// Helpers of the game object tests: a data tree mounted once per process for scene fixtures, log
+// capture, and a game object that counts its placement hook.
+#pragma once
+
+#include "Application.h"
+#include "BundleSystem.h"
+#include "GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace ObjectsTest {
+
+// The bundle system cannot unmount, so every test that needs files writes them below this one
+// directory, mounted on first use and removed at exit; file names are unique per test.
+class DataRoot {
+public:
+    static DataRoot& Get()
+    {
+        static DataRoot root;
+        return root;
+    }
+
+    // Writes the file at a path relative to the mounted root ('/' separators).
+    void Put(const std::string& relative, const std::string& contents) const
+    {
+        const std::filesystem::path path = std::filesystem::path(m_path) / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << contents;
+    }
+
+private:
+    DataRoot()
+    {
+        char pattern[] = "/tmp/lumaray-objects-XXXXXX";
+        if (::mkdtemp(pattern))
+            m_path = pattern;
+        EXPECT_FALSE(m_path.empty());
+        Vell::BundleSystem::Instance()->Mount(m_path);
+    }
+    ~DataRoot()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+    std::string m_path;
+};
+
+// Collects every log line of the test while it exists.
+class LogCapture : public Vell::ApplicationListener {
+public:
+    LogCapture() { Vell::Application::Instance()->SetListener(this); }
+    ~LogCapture() { Vell::Application::Instance()->SetListener(nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    void OnLog(const char* text) override { log += text; }
+
+    std::string log;
+};
+
+// Switches the process to a locale whose decimal separator is a comma for the scope, as the GUI
+// toolkit may do. Active() is false when the system has none (scripts/install-deps makes one).
+class CommaLocale {
+public:
+    CommaLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
+                m_active = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, m_previous.c_str());
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    bool Active() const { return m_active; }
+
+private:
+    std::string m_previous;
+    bool m_active = false;
+};
+
+// Skips the test without a comma locale, except under CI (CI=true), where it fails.
+#define OBJECTS_SKIP_OR_FAIL_WITHOUT(locale)                                                                   \
+    do {                                                                                                       \
+        if (!(locale).Active()) {                                                                              \
+            const char* ci = std::getenv("CI");                                                                \
+            if (ci && std::strcmp(ci, "true") == 0)                                                            \
+                FAIL() << "no locale with a decimal comma (scripts/install-deps makes de_DE.UTF-8)";           \
+            GTEST_SKIP() << "no locale with a decimal comma";                                                  \
+        }                                                                                                      \
+    } while (false)
+
+// A game object (reporting GameObject's description) that counts its placement hook.
+class CountingObject : public GameObject {
+public:
+    void OnPlacementChanged() override { ++placementChanges; }
+    int placementChanges = 0;
+};
+
+} // namespace ObjectsTest
