@@ -64,8 +64,10 @@ void SeaSerpent::SetPartsCount(std::int32_t count)
     AppendLookPart(*look, LoadLook(CharactersScene, "SeaSerpent"));
     for (std::int32_t i = 0; i < shown; ++i) {
         Vell::Graphic* part = LoadLook(CharactersScene, "SeaSerpentPart");
-        if (part)
-            part->PlayFromFrame(0);
+        // Every further copy would be no graphic either (and warn again).
+        if (!part)
+            break;
+        part->PlayFromFrame(0);
         AppendLookPart(*look, part);
     }
     AppendLookPart(*look, LoadLook(CharactersScene, "SeaSerpentTail"));
