@@ -1,12 +1,12 @@
 #include "Beholder.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Beholder)
 
 Beholder::Beholder()
 {
-    SetVisual(LoadLook(CharactersScene, "AquaticBeholder"));
+    TakeLook(*this, kCharactersScene, "AquaticBeholder");
     SetReferenceRadius(0.29f);
     SetRadius(0.35f);
 }

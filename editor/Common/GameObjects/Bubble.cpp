@@ -1,12 +1,12 @@
 #include "Bubble.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Bubble)
 
 Bubble::Bubble()
 {
-    SetVisual(LoadLook(CharactersScene, "Bubble"));
+    TakeLook(*this, kCharactersScene, "Bubble");
     SetReferenceRadius(0.75f);
     SetRadius(0.37f);
 }

@@ -1,12 +1,12 @@
 #include "Catcher.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Catcher)
 
 Catcher::Catcher()
 {
-    SetVisual(LoadLook(CharactersScene, "Catcher"));
+    TakeLook(*this, kCharactersScene, "Catcher");
     SetReferenceRadius(0.24f);
     SetRadius(0.33f);
 }

@@ -1,12 +1,12 @@
 #include "Chaser.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Chaser)
 
 Chaser::Chaser()
 {
-    SetVisual(LoadLook(CharactersScene, "Chaser"));
+    TakeLook(*this, kCharactersScene, "Chaser");
     SetReferenceRadius(0.29f);
     SetRadius(0.37f);
 }

@@ -1,12 +1,12 @@
 #include "Chomper.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Chomper)
 
 Chomper::Chomper()
 {
-    SetVisual(LoadLook(CharactersScene, "Chomper", "Editor"));
+    TakeLook(*this, kCharactersScene, "Chomper", "Editor");
     SetReferenceRadius(0.34f);
     SetRadius(0.34f);
 }

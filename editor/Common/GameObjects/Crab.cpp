@@ -1,8 +1,8 @@
 #include "Crab.h"
 
-#include "CreatureLook.h"
 #include "Diagnostics.h"
 #include "Graphic.h"
+#include "LookScenes.h"
 #include "Strings.h"
 #include "TileCode.h"
 #include "TileGrid.h"
@@ -36,12 +36,12 @@ long long GridIndex(float scaled, int offset, int size)
 
 Crab::Crab()
 {
-    SetVisual(LoadLook(CharactersScene, "Crab"));
+    TakeLook(*this, kCharactersScene, "Crab");
     SetReferenceRadius(0.36f);
     SetRadius(0.36f);
     if (GetVisual() && !FindQuestion(GetVisual()))
         Vell::LogWarning(Vell::Sprintf("The look of Crab in scene %s has no graphic \"%s\" among its children\n",
-                                       CharactersScene, kQuestion));
+                                       kCharactersScene, kQuestion));
 }
 
 int Crab::CornerMaskAt(const TileGrid& grid, const Vell::Vector2& point)

@@ -1,12 +1,12 @@
 #include "DragonFish.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(DragonFish)
 
 DragonFish::DragonFish()
 {
-    SetVisual(LoadLook(CharactersScene, "DragonFish", "Normal"));
+    TakeLook(*this, kCharactersScene, "DragonFish", "Normal");
     SetReferenceRadius(0.82f);
     SetRadius(0.6f);
 }

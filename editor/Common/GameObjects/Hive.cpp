@@ -1,12 +1,12 @@
 #include "Hive.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Hive)
 
 Hive::Hive()
 {
-    SetVisual(LoadLook(ItemsScene, "Hive"));
+    TakeLook(*this, kItemsScene, "Hive");
     SetReferenceRadius(0.47f);
     SetRadius(0.47f);
 }

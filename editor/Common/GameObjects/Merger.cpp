@@ -1,12 +1,12 @@
 #include "Merger.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Merger)
 
 Merger::Merger()
 {
-    SetVisual(LoadLook(CharactersScene, "Morpher"));
+    TakeLook(*this, kCharactersScene, "Morpher");
     SetReferenceRadius(0.16f);
     SetRadius(0.3f);
 }

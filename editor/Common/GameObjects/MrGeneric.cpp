@@ -1,12 +1,12 @@
 #include "MrGeneric.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(MrGeneric)
 
 MrGeneric::MrGeneric()
 {
-    SetVisual(LoadLook(CharactersScene, "MrGeneric"));
+    TakeLook(*this, kCharactersScene, "MrGeneric");
     SetReferenceRadius(0.35f);
     SetRadius(0.37f);
 }

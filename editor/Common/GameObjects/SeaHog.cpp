@@ -1,8 +1,10 @@
 #include "SeaHog.h"
 
-#include "CreatureLook.h"
+#include "CompositeLook.h"
 #include "Graphic.h"
+#include "LookScenes.h"
 #include "Scene.h"
+#include "SceneCache.h"
 
 VELL_REGISTER_CLASS(SeaHog)
 
@@ -18,7 +20,7 @@ SeaHog::SeaHog()
 {
     Vell::Scene* look = NewCompositeLook();
     for (const char* part : {"SeaHogCannonTop", "SeaHog", "SeaHogCannonBottom"}) {
-        Vell::Graphic* graphic = LoadLook(CharactersScene, part);
+        Vell::Graphic* graphic = LoadActorFromScene(kCharactersScene, part);
         if (graphic)
             graphic->SetPosition(0.0f, 0.0f);
         AppendLookPart(*look, graphic);

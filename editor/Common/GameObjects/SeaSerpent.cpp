@@ -1,10 +1,12 @@
 #include "SeaSerpent.h"
 
-#include "CreatureLook.h"
+#include "CompositeLook.h"
 #include "Diagnostics.h"
 #include "GameUtils.h"
 #include "Graphic.h"
+#include "LookScenes.h"
 #include "Scene.h"
+#include "SceneCache.h"
 #include "Strings.h"
 
 #include <algorithm>
@@ -61,16 +63,16 @@ void SeaSerpent::SetPartsCount(std::int32_t count)
     if (shown < count)
         Vell::LogWarning(Vell::Sprintf("SeaSerpent \"%s\": PartsCount %d, only %d body parts are shown\n",
                                        GetName().c_str(), count, shown));
-    AppendLookPart(*look, LoadLook(CharactersScene, "SeaSerpent"));
+    AppendLookPart(*look, LoadActorFromScene(kCharactersScene, "SeaSerpent"));
     for (std::int32_t i = 0; i < shown; ++i) {
-        Vell::Graphic* part = LoadLook(CharactersScene, "SeaSerpentPart");
+        Vell::Graphic* part = LoadActorFromScene(kCharactersScene, "SeaSerpentPart");
         // Every further copy would be no graphic either (and warn again).
         if (!part)
             break;
         part->PlayFromFrame(0);
         AppendLookPart(*look, part);
     }
-    AppendLookPart(*look, LoadLook(CharactersScene, "SeaSerpentTail"));
+    AppendLookPart(*look, LoadActorFromScene(kCharactersScene, "SeaSerpentTail"));
     LayoutParts();
 }
 

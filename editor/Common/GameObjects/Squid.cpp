@@ -1,12 +1,12 @@
 #include "Squid.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Squid)
 
 Squid::Squid()
 {
-    SetVisual(LoadLook(CharactersScene, "InkFish"));
+    TakeLook(*this, kCharactersScene, "InkFish");
     SetReferenceRadius(0.53f);
     SetRadius(0.4f);
 }

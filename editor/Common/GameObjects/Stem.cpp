@@ -1,12 +1,12 @@
 #include "Stem.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Stem)
 
 Stem::Stem()
 {
-    SetVisual(LoadLook(CharactersScene, "Stem"));
+    TakeLook(*this, kCharactersScene, "Stem");
     SetReferenceRadius(0.15f);
     SetRadius(0.15f);
 }

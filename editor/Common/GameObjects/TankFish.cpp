@@ -1,12 +1,12 @@
 #include "TankFish.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(TankFish)
 
 TankFish::TankFish()
 {
-    SetVisual(LoadLook(CharactersScene, "Tank"));
+    TakeLook(*this, kCharactersScene, "Tank");
     SetReferenceRadius(0.5f);
     SetRadius(0.5f);
 }

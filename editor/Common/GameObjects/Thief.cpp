@@ -1,12 +1,12 @@
 #include "Thief.h"
 
-#include "CreatureLook.h"
+#include "LookScenes.h"
 
 VELL_REGISTER_CLASS(Thief)
 
 Thief::Thief()
 {
-    SetVisual(LoadLook(CharactersScene, "Thief"));
+    TakeLook(*this, kCharactersScene, "Thief");
     SetReferenceRadius(0.23f);
     SetRadius(0.3f);
 }

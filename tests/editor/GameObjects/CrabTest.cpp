@@ -1,6 +1,6 @@
 #include "Crab.h"
 
-#include "GameScenes.h"
+#include "CreatureScenes.h"
 
 #include "Graphic.h"
 #include "TileCode.h"
@@ -28,9 +28,12 @@ void SetCell(TileGrid& grid, int x, int y, CellCodes codes)
 
 } // namespace
 
+class CrabTurn : public CreatureSceneTest {
+};
+
 // Test that the four walls turn the crab feet first onto them and every other corner mask,
 // none included, leaves it upright with its question mark.
-TEST(Crab, CornerMasksTurnTheCrabOntoItsWall)
+TEST_F(CrabTurn, CornerMasksTurnTheCrabOntoItsWall)
 {
     struct Row {
         int mask;
@@ -57,7 +60,7 @@ TEST(Crab, CornerMasksTurnTheCrabOntoItsWall)
 // Test that the crab's cell is found by flooring, moved by the grid's offset, that its mask
 // joins the corners of the codes of real tilesets only, and that a point beyond the grid (however
 // far, or no number at all) lies in no cell.
-TEST(Crab, TheCellMaskJoinsTheCornersOfTilesetCodes)
+TEST_F(CrabTurn, TheCellMaskJoinsTheCornersOfTilesetCodes)
 {
     TileGrid grid(4, 3, 0);
     SetCell(grid, 1, 1, {MakeTileCodeOf(1, 0, 1), MakeTileCodeOf(1, 2, 4), 0, 0});
@@ -100,7 +103,7 @@ TEST(Crab, TheCellMaskJoinsTheCornersOfTilesetCodes)
 }
 
 // Test that a crab outside any level stands upright with its question mark whenever it moves.
-TEST(Crab, ACrabOutsideALevelStandsUprightAsking)
+TEST_F(CrabTurn, ACrabOutsideALevelStandsUprightAsking)
 {
     Crab crab;
     ASSERT_NE(Question(crab), nullptr);

@@ -7,7 +7,7 @@
 #include "SeaSerpent.h"
 #include "Stem.h"
 
-#include "GameScenes.h"
+#include "CreatureScenes.h"
 #include "GameClassTable.h"
 #include "ObjectsTestSupport.h"
 
@@ -41,9 +41,12 @@ std::unique_ptr<Vell::Object> ReadText(const std::string& text)
 
 } // namespace
 
+class Creatures : public CreatureSceneTest {
+};
+
 // Test that each creature class shows its own actor, started at its marker, scaled to its
 // initial Radius over its reference radius, with Creature's other defaults.
-TEST(Creatures, EachClassShowsItsActorScaledByItsRadius)
+TEST_F(Creatures, EachClassShowsItsActorScaledByItsRadius)
 {
     struct Row {
         const char* className;
@@ -100,7 +103,7 @@ TEST(Creatures, EachClassShowsItsActorScaledByItsRadius)
     }
 }
 
-TEST(Creatures, ClassesWithPropertiesStartAtTheirDefaults)
+TEST_F(Creatures, ClassesWithPropertiesStartAtTheirDefaults)
 {
     EXPECT_EQ(Catcher().GetMaxFriends(), 0);
     EXPECT_EQ(Bubble().GetMaxFriends(), 0);
@@ -123,7 +126,7 @@ TEST(Creatures, ClassesWithPropertiesStartAtTheirDefaults)
 
 // Test that Radius scales the look whether it is set or read from a level, since the reader
 // calls the setter.
-TEST(Creatures, RadiusScalesTheLookWhenSetAndWhenRead)
+TEST_F(Creatures, RadiusScalesTheLookWhenSetAndWhenRead)
 {
     Chaser chaser;
     EXPECT_FLOAT_EQ(chaser.GetVisual()->GetScale().X, 1.2758621f);
@@ -138,7 +141,7 @@ TEST(Creatures, RadiusScalesTheLookWhenSetAndWhenRead)
 
 // Test that the sea hog stacks its three actors on its position, front to back, is hit where
 // they are, and turns them by Rotation + 90.
-TEST(Creatures, SeaHogStacksThreeActorsTurnedByRotationPlus90)
+TEST_F(Creatures, SeaHogStacksThreeActorsTurnedByRotationPlus90)
 {
     SeaHog seaHog;
     auto* look = Vell::DynamicCast<Vell::Scene>(seaHog.GetVisual());

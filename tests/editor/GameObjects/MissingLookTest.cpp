@@ -1,7 +1,7 @@
 #include "Creature.h"
 
 #include "GameClassTable.h"
-#include "GameScenes.h"
+#include "CreatureScenes.h"
 #include "ObjectsTestSupport.h"
 
 #include "ClassRegistry.h"
@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-using GameScenes::Container;
-using GameScenes::Image;
-using GameScenes::PlainActor;
+using CreatureScenes::Container;
+using CreatureScenes::Image;
+using CreatureScenes::PlainActor;
 
 // Test that a creature whose scene supplies no graphic for its look, for a part of a composite
 // look or for the crab's question mark is made without it, with a warning naming what is
@@ -52,7 +52,7 @@ TEST(MissingLooks, ACreatureIsMadeWithoutTheGraphicsItsSceneLacks)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.className) + " without " + row.replaced.begin()->first);
-        GameScenes::ReplacedCharacters scenes(row.replaced);
+        CreatureScenes::Scoped scenes(row.replaced);
         ObjectsTest::LogCapture capture;
         const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.className);
         ASSERT_NE(description, nullptr);

@@ -1,7 +1,7 @@
 #include "SeaSerpent.h"
 
 #include "GameClassTable.h"
-#include "GameScenes.h"
+#include "CreatureScenes.h"
 #include "ObjectsTestSupport.h"
 
 #include "Graphic.h"
@@ -43,9 +43,12 @@ std::unique_ptr<SeaSerpent> ReadSerpent(const std::string& text)
 
 } // namespace
 
+class SeaSerpentChain : public CreatureSceneTest {
+};
+
 // Test that the chain holds the head, one body part per count and the tail, rebuilt only when
 // the count changes.
-TEST(SeaSerpent, TheChainHoldsHeadPartsAndTailRebuiltOnlyForANewCount)
+TEST_F(SeaSerpentChain, TheChainHoldsHeadPartsAndTailRebuiltOnlyForANewCount)
 {
     SeaSerpent serpent;
     EXPECT_EQ(Chain(serpent).GetCount(), 12u);
@@ -77,7 +80,7 @@ TEST(SeaSerpent, TheChainHoldsHeadPartsAndTailRebuiltOnlyForANewCount)
 // Test that the chain runs away from Rotation, head on the position, the first part 64 x s
 // behind, every further piece 97.28 x s further, each piece scaled by s and turned by
 // Rotation + 180, while the container keeps scale 1.
-TEST(SeaSerpent, ThePiecesAreLaidOutAwayFromRotation)
+TEST_F(SeaSerpentChain, ThePiecesAreLaidOutAwayFromRotation)
 {
     SeaSerpent serpent;
     serpent.SetPartsCount(2);
@@ -112,7 +115,7 @@ TEST(SeaSerpent, ThePiecesAreLaidOutAwayFromRotation)
 
 // Test that a count beyond what the look shows is kept exactly, written back unchanged (also
 // above 2^24, where a float would change it), and shows a bounded chain with a warning.
-TEST(SeaSerpent, AnyCountIsKeptExactlyWhileTheLookStaysBounded)
+TEST_F(SeaSerpentChain, AnyCountIsKeptExactlyWhileTheLookStaysBounded)
 {
     const std::int32_t counts[] = {16777217, std::numeric_limits<std::int32_t>::max(), SeaSerpent::MaxShownParts + 1};
     for (const std::int32_t count : counts) {
