@@ -41,12 +41,24 @@ TheoraReader::TheoraReader(Stream& stream) : m_stream(stream)
     ogg_sync_init(&m_sync);
     th_info_init(&m_info);
     th_comment_init(&m_comment);
-    ReadHeaders();
-    if (m_headersDone)
-        AllocateDecoder();
+    // Under a read guard a damaged stream's fatal report is thrown from here, and the destructor
+    // does not run for an object that was never constructed: free libogg's and libtheora's state.
+    try {
+        ReadHeaders();
+        if (m_headersDone)
+            AllocateDecoder();
+    } catch (...) {
+        FreeCodecState();
+        throw;
+    }
 }
 
 TheoraReader::~TheoraReader()
+{
+    FreeCodecState();
+}
+
+void TheoraReader::FreeCodecState()
 {
     if (m_decoder)
         th_decode_free(m_decoder);

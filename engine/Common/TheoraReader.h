@@ -66,6 +66,8 @@ private:
     // of the file.
     bool NextPacket(LogicalStream& stream, ogg_packet& packet);
     LogicalStream* FindStream(int serial);
+    // Frees what libogg and libtheora hold for the reader (also when the constructor throws).
+    void FreeCodecState();
 
     Stream& m_stream;
     ogg_sync_state m_sync;

@@ -36,6 +36,10 @@ constexpr int kInvisibleCursorSize = 16;
 constexpr int kInvisibleMaskBytes = 32;
 constexpr DWORD kInactiveSleepMs = 20;
 
+// The Windows part of the live application. The base destructor hides the game window, which
+// sends messages after this part is gone: those go to the default procedure.
+Application* s_windowsApplication = nullptr;
+
 } // namespace
 
 Application::Application()
@@ -46,10 +50,15 @@ Application::Application()
     std::memset(xorMask, 0, sizeof(xorMask));
     m_invisibleCursor =
         ::CreateCursor(nullptr, 0, 0, kInvisibleCursorSize, kInvisibleCursorSize, andMask, xorMask);
+    s_windowsApplication = this;
 }
 
 // The cursors themselves are left to the system.
-Application::~Application() = default;
+Application::~Application()
+{
+    if (s_windowsApplication == this)
+        s_windowsApplication = nullptr;
+}
 
 void Application::OnBeforeInitialize()
 {
@@ -205,8 +214,8 @@ bool Application::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
 
 LRESULT Application::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* application = static_cast<Application*>(Vell::Application::Instance());
-    if (!application->HandleMessage(window, message, wParam, lParam))
+    Application* application = s_windowsApplication;
+    if (!application || !application->HandleMessage(window, message, wParam, lParam))
         return ::DefWindowProcA(window, message, wParam, lParam);
     return 0;
 }
