@@ -2,10 +2,13 @@
 
 #include "Diagnostics.h"
 #include "Graphic.h"
+#include "Layer.h"
 #include "LookScenes.h"
+#include "OwnerMainLayer.h"
 #include "Strings.h"
 #include "TileCode.h"
 #include "TileGrid.h"
+#include "TileRenderer.h"
 
 #include <cmath>
 
@@ -71,7 +74,17 @@ Crab::Turn Crab::TurnForMask(int mask)
 
 void Crab::OnPlacementChanged()
 {
-    const Turn turn = TurnForMask(0);
+    int mask = 0;
+    if (const Layer* layer = GetOwnerMainLayer(GetOwner())) {
+        if (const TileGrid* grid = layer->GetTileGrid()) {
+            // Position in level units, not world units, as the game passes it: the 256 of k
+            // makes up for it on a main layer, whose plane is the level's own.
+            const Vell::Vector2 p = layer->WorldToLayer(GetPosition().X, GetPosition().Y);
+            const float k = 256.0f / layer->GetTileRenderer()->GetCellSize();
+            mask = CornerMaskAt(*grid, p * k);
+        }
+    }
+    const Turn turn = TurnForMask(mask);
     Vell::Graphic* look = GetVisual();
     if (!look)
         return;

@@ -26,10 +26,10 @@ public:
     // level, on a main layer without a tile grid and outside the grid.
     void OnPlacementChanged() override;
 
-    // The union of the corner masks (bits 0 to 3) of those of the four codes of the cell under
-    // the point whose tileset is not 0; 0 outside the grid. point: layer coordinates times the
-    // cells per layer unit, so that its integer part is the column and row in the layer's cell
-    // coordinates. Any value is safe: beyond the grid, infinite or not a number gives 0.
+    // The union of the corner masks (bits 0 to 3) of those of the four codes of a cell whose
+    // tileset is not 0. point: the cell in the layer's cell coordinates before flooring (the
+    // grid's CellOffset is taken off after). Any value is safe: a point beyond the grid, however
+    // far, infinite or not a number, lies in no cell and gives 0.
     static int CornerMaskAt(const TileGrid& grid, const Vell::Vector2& point);
 
     // Two corners along one side of the cell are a wall: left 90, top 180, right 270, bottom 0,

@@ -2,6 +2,11 @@
 
 #include "CreatureScenes.h"
 
+#include "GameObjectCollection.h"
+#include "IntAabb2.h"
+#include "Layer.h"
+#include "OwnerMainLayer.h"
+
 #include "Graphic.h"
 #include "TileCode.h"
 #include "TileGrid.h"
@@ -10,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -113,4 +119,94 @@ TEST_F(CrabTurn, ACrabOutsideALevelStandsUprightAsking)
     EXPECT_EQ(crab.GetVisual()->GetRotation(), 0.0f);
     EXPECT_TRUE(Question(crab)->GetVisible());
     EXPECT_EQ(crab.GetVisual()->GetPosition(), Vell::Vector2(768.0f, 512.0f));
+}
+
+namespace {
+
+EditorWindow* const kWindow = reinterpret_cast<EditorWindow*>(0x1000);
+Layer* s_mainLayer = nullptr;
+
+// A level of one main layer whose grid covers the layer cells (-2, 0) to (3, 3), all of
+// tileset 0 but cell (-1, 1), a wall on its left (corners left-top and left-bottom).
+class CrabInLevel : public CreatureSceneTest {
+protected:
+    void SetUp() override
+    {
+        m_layer.Main = true;
+        m_layer.SetTileRect(Vell::IntAabb2(-2, 0, 3, 3));
+        SetCell(*m_layer.GetTileGrid(), 1, 1, {MakeTileCodeOf(1, 0, 1), MakeTileCodeOf(1, 0, 4), 0, 0});
+        s_mainLayer = &m_layer;
+        SetMainLayerLookup([](const EditorWindow& owner) { return &owner == kWindow ? s_mainLayer : nullptr; });
+    }
+    void TearDown() override
+    {
+        SetMainLayerLookup(nullptr);
+        s_mainLayer = nullptr;
+    }
+
+    // Places a new crab in the level at the position (level units).
+    Crab* Place(const Vell::Vector2& position)
+    {
+        auto* crab = new Crab();
+        crab->SetPosition(position);
+        m_objects.Add(crab);
+        return crab;
+    }
+
+    static bool Clings(Crab& crab, float rotation)
+    {
+        return crab.GetVisual()->GetRotation() == rotation && !Question(crab)->GetVisible();
+    }
+    static bool Asks(Crab& crab) { return crab.GetVisual()->GetRotation() == 0.0f && Question(crab)->GetVisible(); }
+
+    Layer m_layer;
+    GameObjectCollection m_objects{kWindow};
+};
+
+} // namespace
+
+// Test that a crab turns to the wall of its cell when it enters the level and as it moves, cells
+// found by flooring Position over the tile size, and stands asking again once it leaves.
+TEST_F(CrabInLevel, TheCrabTurnsToTheWallOfItsCellAndBackWhenItLeaves)
+{
+    Crab* crab = Place(Vell::Vector2(-0.5f, 1.5f));
+    EXPECT_TRUE(Clings(*crab, 90.0f));
+    crab->SetPosition(Vell::Vector2(0.5f, 1.5f));
+    EXPECT_TRUE(Asks(*crab));
+    crab->SetPosition(Vell::Vector2(-1.0f, 1.0f)); // on the corner: the cell right and below
+    EXPECT_TRUE(Clings(*crab, 90.0f));
+    crab->SetPosition(Vell::Vector2(-1.0f, 0.99f));
+    EXPECT_TRUE(Asks(*crab));
+    crab->SetPosition(Vell::Vector2(-65536.5f, 1.5f)); // 16 bits would wrap it onto cell -1
+    EXPECT_TRUE(Asks(*crab));
+
+    // Half the tile size: twice the cells per level unit.
+    m_layer.SetTileSize(128.0f);
+    crab->SetPosition(Vell::Vector2(-0.25f, 0.75f));
+    EXPECT_TRUE(Clings(*crab, 90.0f));
+    m_layer.SetTileSize(256.0f);
+
+    crab->SetPosition(Vell::Vector2(-0.5f, 1.5f));
+    ASSERT_TRUE(Clings(*crab, 90.0f));
+    std::unique_ptr<GameObject> out(m_objects.RemoveAt(0));
+    EXPECT_EQ(out->GetOwner(), nullptr);
+    EXPECT_TRUE(Asks(*crab));
+}
+
+// Test that Position (level units) goes into the main layer's WorldToLayer as it is, so the
+// layer's Offset counts in cells, and that a main layer without a grid gives no wall.
+TEST_F(CrabInLevel, PositionGoesThroughTheLayersTransformAsItIs)
+{
+    Crab* crab = Place(Vell::Vector2(-0.75f, 1.5f));
+    ASSERT_TRUE(Clings(*crab, 90.0f));
+    m_layer.Offset = Vell::Vector2(0.5f, 0.0f);
+    crab->SetPosition(Vell::Vector2(-0.75f, 1.5f)); // (-0.75 - 0.5) is in cell -2
+    EXPECT_TRUE(Asks(*crab));
+    crab->SetPosition(Vell::Vector2(-0.25f, 1.5f));
+    EXPECT_TRUE(Clings(*crab, 90.0f));
+
+    m_layer.SetTileRect(Vell::IntAabb2(0, 0, 0, 0));
+    ASSERT_EQ(m_layer.GetTileGrid(), nullptr);
+    crab->SetPosition(Vell::Vector2(-0.25f, 1.5f));
+    EXPECT_TRUE(Asks(*crab));
 }
