@@ -56,7 +56,9 @@ void SeaSerpent::SetPartsCount(std::int32_t count)
         return;
     m_partsCount = count;
     m_built = true;
-    auto* look = static_cast<Vell::Scene*>(GetVisual());
+    auto* look = Vell::DynamicCast<Vell::Scene>(GetVisual());
+    if (!look)
+        return;
     look->GetChildren().Clear();
 
     const std::int32_t shown = std::clamp(count, 0, MaxShownParts);
