@@ -15,6 +15,7 @@
 //                  own frame of the same quads (one DrawTexturedRect2d each, same texture, size
 //                  and blending), alternating within each iteration; the counter ratio is
 //                  scene / renderer (goal: within 1.25).
+#include "BenchFigures.h"
 #include "Actor.h"
 #include "Graphic.h"
 #include "SceneFile.h"
@@ -186,12 +187,6 @@ double AdvanceRound(Vell::Actor& scene, int actors)
     return elapsed.count() / frames / actors;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 // Each scene in turn, the order rotating from round to round; the median per scene.
 std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, int rounds)
 {
@@ -206,7 +201,7 @@ std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, i
         }
     std::vector<double> medians;
     for (const std::vector<double>& values : figures)
-        medians.push_back(Median(values));
+        medians.push_back(BenchFigures::Median(values));
     return medians;
 }
 

@@ -9,6 +9,7 @@
 // resident memory over the archive's size (goal: under 2). BM_MemcpyLimit is the limit: copying
 // the same bytes, a quarter of the archive at a time. TEXT_BENCH_ROUNDS changes the rounds
 // (default 10).
+#include "BenchFigures.h"
 #include "Collection.h"
 #include "MemoryStream.h"
 #include "Object.h"
@@ -147,21 +148,6 @@ Vell::MemoryStream& TextStream()
     return stream;
 }
 
-double PeakResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 double WriteSeconds(BenchLevel& level, Vell::MemoryStream& stream)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -204,10 +190,10 @@ void BM_TextArchive(benchmark::State& state)
         }
     }
     const double archiveMiB = size / 1048576.0;
-    const double peakMiB = PeakResidentMiB();
-    state.counters["write_MBps"] = Median(writeRates);
-    state.counters["read_MBps"] = Median(readRates);
-    state.counters["write_over_read"] = Median(writeRates) / Median(readRates);
+    const double peakMiB = BenchFigures::PeakResidentMiB();
+    state.counters["write_MBps"] = BenchFigures::Median(writeRates);
+    state.counters["read_MBps"] = BenchFigures::Median(readRates);
+    state.counters["write_over_read"] = BenchFigures::Median(writeRates) / BenchFigures::Median(readRates);
     state.counters["archive_MiB"] = archiveMiB;
     state.counters["peak_MiB"] = peakMiB;
     state.counters["peak_over_archive"] = peakMiB / archiveMiB;

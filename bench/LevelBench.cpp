@@ -1,0 +1,261 @@
+// A level at size, saved and opened as the level file holds it: 4 layers of 1000 x 1000 cells
+// (each block followed by its tile grid's text) and 5,000 game objects of the placeable classes,
+// written as text into one memory stream and read back into new layers and objects.
+//
+// BM_LevelText builds the level once over the sample project (its tilesets for re-tiling the
+// terrain, its scenes for the objects' looks), then runs writing and reading in interleaved
+// rounds (the order alternating) and reports the median of each:
+//   write_s, read_s, total_s       seconds for the whole text; total_over_goal against the goal
+//                                  of 0.3 s, total_over_tiled against Tiled 1.8's 0.64 s for the
+//                                  same content as TMX
+//   write_MBps, read_MBps          text bytes per second; *_over_memcpy against copying the same
+//                                  bytes with memcpy (the limit), measured in the same rounds
+//   peak_MiB                       the process's peak resident memory; peak_over_tiled against
+//                                  Tiled's 113 MiB. before_level_MiB is the peak before the level
+//                                  was made (the engine, the render layer on Mesa's llvmpipe, the
+//                                  sample project's scenes); level_MiB what the level and its text
+//                                  added to it, level_over_tiled that against Tiled's 113 MiB
+// LEVEL_BENCH_ROUNDS changes the rounds (default 5). Pin it to one core for steady figures:
+// taskset -c 3 build/bench/level_bench. The objects' icons are textures: the render layer is set
+// up as for the view benches (skipped on a machine without Direct3D, EGL).
+#include "BenchFigures.h"
+#include "BundleSystem.h"
+#include "ClassInfo.h"
+#include "ClassRegistry.h"
+#include "Debris.h"
+#include "GameConfig.h"
+#include "GameObject.h"
+#include "GameObjectCollection.h"
+#include "Layer.h"
+#include "MemoryStream.h"
+#include "SceneCache.h"
+#include "TextArchive.h"
+#include "TileGrid.h"
+#include "Tilesets.h"
+#include "ViewBenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLayers = 4;
+constexpr int kCells = 1000;
+constexpr int kObjects = 5000;
+constexpr double kGoalSeconds = 0.3;
+constexpr double kTiledSeconds = 0.64;
+constexpr double kTiledMiB = 113.0;
+
+struct Level {
+    std::vector<std::unique_ptr<Layer>> layers;
+    GameObjectCollection objects{nullptr};
+};
+
+// Terrain as a designer paints it: patches of every tileset over a background, re-tiled whole.
+void PaintLayer(Layer& layer, std::mt19937& random)
+{
+    layer.SetTileRect(Vell::IntAabb2(0, 0, kCells - 1, kCells - 1));
+    TileGrid& grid = *layer.GetTileGrid();
+    std::uniform_int_distribution<int> corner(0, kCells - 2);
+    std::uniform_int_distribution<int> extent(2, 40);
+    std::uniform_int_distribution<int> tileset(0, GetTilesetCount() - 1);
+    grid.FillTerrain(0, 0, kCells - 2, kCells - 2, GetTileset(0).Index, false);
+    for (int patch = 0; patch < 4000; ++patch) {
+        const int x0 = corner(random);
+        const int y0 = corner(random);
+        const int x1 = std::min(x0 + extent(random), kCells - 2);
+        const int y1 = std::min(y0 + extent(random), kCells - 2);
+        grid.FillTerrain(x0, y0, x1, y1, GetTileset(tileset(random)).Index, false);
+    }
+    grid.Retile(0, 0, kCells - 1, kCells - 1);
+}
+
+// Every placeable class: the registered game classes that are not abstract.
+std::vector<const Vell::ClassInfo*> PlaceableClasses()
+{
+    std::vector<const Vell::ClassInfo*> classes;
+    const Vell::ClassInfo* base = &GameObject::GetStaticClassInfo();
+    Vell::ClassRegistry::ForEach([&](Vell::ClassInfo* info) {
+        if (info != base && info->IsKindOf(base) && !info->IsAbstract())
+            classes.push_back(info);
+    });
+    return classes;
+}
+
+std::unique_ptr<Level> MakeLevel()
+{
+    Vell::BundleSystem::Instance()->Mount(VELL_SAMPLE_PROJECT_DIR);
+    g_gameConfig.Load("Config.cfg");
+    LoadTilesets(false);
+    auto level = std::make_unique<Level>();
+    std::mt19937 random(7);
+    for (int i = 0; i < kLayers; ++i) {
+        level->layers.push_back(std::make_unique<Layer>());
+        Layer& layer = *level->layers.back();
+        layer.SetName(i == 0 ? "Main layer" : "Layer " + std::to_string(i + 1));
+        layer.Main = i == 0;
+        layer.SpeedFactor = i == 0 ? 1.0f : 1.0f - 0.2f * static_cast<float>(i);
+        layer.GetDebris()->SetCount(20 * i);
+        PaintLayer(layer, random);
+    }
+    const std::vector<const Vell::ClassInfo*> classes = PlaceableClasses();
+    std::uniform_real_distribution<float> coordinate(0.0f, static_cast<float>(kCells));
+    for (int i = 0; i < kObjects; ++i) {
+        std::unique_ptr<Vell::Object> made(classes[static_cast<std::size_t>(i) % classes.size()]->CreateInstance());
+        auto* object = Vell::DynamicCast<GameObject>(made.get());
+        object->SetPosition(Vell::Vector2(coordinate(random), coordinate(random)));
+        object->SetName("object" + std::to_string(i));
+        made.release();
+        level->objects.Add(object);
+    }
+    return level;
+}
+
+// The render layer for the objects' icons, and the level; at exit the level, the tilesets and
+// the scene cache go before the render layer.
+class Bench : public ViewBench::SessionBench<Bench> {
+public:
+    // Made on first use; the rounds replace it by the level they read.
+    std::unique_ptr<Level>& TheLevel()
+    {
+        if (!m_level) {
+            m_baselineMiB = BenchFigures::PeakResidentMiB();
+            m_level = MakeLevel();
+        }
+        return m_level;
+    }
+    // The process's peak before the level was made: the engine, the render layer, the sample.
+    double BaselineMiB() const { return m_baselineMiB; }
+
+private:
+    friend class ViewBench::SessionBench<Bench>;
+    Bench()
+    {
+        if (Open("Level Bench View", "levelbench"))
+            m_session.Mount(true);
+    }
+    ~Bench() override
+    {
+        m_level.reset();
+        FreeTilesets();
+        ClearSceneCache();
+    }
+
+    std::unique_ptr<Level> m_level;
+    double m_baselineMiB = 0.0;
+};
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double WriteSeconds(Level& level, Vell::MemoryStream& stream)
+{
+    const auto start = std::chrono::steady_clock::now();
+    // Over the text of the last round, which has the same size: as a level is saved again.
+    stream.Seek(0, Vell::Stream::Begin);
+    for (const auto& layer : level.layers)
+        layer->Save(stream);
+    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
+    level.objects.WriteToArchive(archive);
+    benchmark::DoNotOptimize(stream.GetData());
+    return Seconds(start);
+}
+
+// Opens the level as a level window does: the level in memory goes first (untimed), then the
+// text is read into a new one, which the next rounds write. So one level is alive at a time, as
+// in the editor, and the peak counts one level with its text.
+double ReadSeconds(Vell::MemoryStream& stream, std::unique_ptr<Level>& level)
+{
+    level.reset();
+    const auto start = std::chrono::steady_clock::now();
+    stream.Seek(0, Vell::Stream::Begin);
+    auto read = std::make_unique<Level>();
+    for (int i = 0; i < kLayers; ++i) {
+        read->layers.push_back(std::make_unique<Layer>());
+        read->layers.back()->Load(stream, "bench.lml");
+    }
+    Vell::ITextArchive archive(stream, "bench.lml");
+    read->objects.ReadFromArchive(archive);
+    benchmark::DoNotOptimize(read->objects.GetCount());
+    const double seconds = Seconds(start);
+    if (read->objects.GetCount() != kObjects)
+        std::abort();
+    level = std::move(read);
+    return seconds;
+}
+
+// The limit: copying the same bytes, a quarter of the text at a time.
+double MemcpySeconds(const Vell::MemoryStream& stream, std::vector<std::uint8_t>& quarter)
+{
+    const std::size_t size = static_cast<std::size_t>(stream.GetSize());
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t at = 0; at < size; at += quarter.size()) {
+        std::memcpy(quarter.data(), stream.GetData() + at, std::min(quarter.size(), size - at));
+        benchmark::DoNotOptimize(quarter.data());
+        benchmark::ClobberMemory();
+    }
+    return Seconds(start);
+}
+
+void BM_LevelText(benchmark::State& state)
+{
+    Bench* bench = Bench::Ready(state);
+    if (!bench)
+        return;
+    std::unique_ptr<Level>& level = bench->TheLevel();
+    Vell::MemoryStream stream;
+    WriteSeconds(*level, stream);
+    const int size = stream.GetSize();
+    std::vector<std::uint8_t> quarter(static_cast<std::size_t>(size) / 4 + 1);
+    const char* rounds = std::getenv("LEVEL_BENCH_ROUNDS");
+    const int roundCount = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 5;
+    std::vector<double> writes, reads, copies;
+    for (auto _ : state) {
+        for (int round = 0; round < roundCount; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((round + turn) % 2 == 0)
+                    writes.push_back(WriteSeconds(*level, stream));
+                else
+                    reads.push_back(ReadSeconds(stream, level));
+            }
+            copies.push_back(MemcpySeconds(stream, quarter));
+            if (stream.GetSize() != size)
+                state.SkipWithError("the level came out in another size");
+        }
+    }
+    const double megabytes = size / 1e6;
+    const double write = BenchFigures::Median(writes);
+    const double read = BenchFigures::Median(reads);
+    const double memcpyRate = megabytes / BenchFigures::Median(copies);
+    const double peak = BenchFigures::PeakResidentMiB();
+    state.counters["text_MiB"] = size / 1048576.0;
+    state.counters["write_s"] = write;
+    state.counters["read_s"] = read;
+    state.counters["total_s"] = write + read;
+    state.counters["total_over_goal"] = (write + read) / kGoalSeconds;
+    state.counters["total_over_tiled"] = (write + read) / kTiledSeconds;
+    state.counters["write_MBps"] = megabytes / write;
+    state.counters["read_MBps"] = megabytes / read;
+    state.counters["memcpy_MBps"] = memcpyRate;
+    state.counters["write_over_memcpy"] = megabytes / write / memcpyRate;
+    state.counters["read_over_memcpy"] = megabytes / read / memcpyRate;
+    state.counters["peak_MiB"] = peak;
+    state.counters["peak_over_tiled"] = peak / kTiledMiB;
+    state.counters["before_level_MiB"] = bench->BaselineMiB();
+    state.counters["level_MiB"] = peak - bench->BaselineMiB();
+    state.counters["level_over_tiled"] = (peak - bench->BaselineMiB()) / kTiledMiB;
+}
+BENCHMARK(BM_LevelText)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
