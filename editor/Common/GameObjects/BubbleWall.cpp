@@ -1,0 +1,7 @@
+#include "BubbleWall.h"
+
+#include "LookScenes.h"
+
+VELL_REGISTER_CLASS(BubbleWall)
+
+BubbleWall::BubbleWall() { TakeLook(*this, kItemsScene, "BubbleWall"); }

@@ -1,0 +1,7 @@
+#include "Shell.h"
+
+#include "LookScenes.h"
+
+VELL_REGISTER_CLASS(Shell)
+
+Shell::Shell() { TakeLook(*this, kCharactersScene, "Shell"); }
