@@ -1,17 +1,14 @@
-// Range: a pair of floats, minimum then maximum, the value type of the level model's properties
-// that vary between two bounds (the debris particles' speed, scale, spin and alpha).
-//
-// Archived like a vector, as a single-line list of the two floats ("[ 0.20000 0.20000 ]"), but
-// compared exactly. Nothing orders the two: a Range read from a file keeps them as written.
+// Range: a pair of floats, min then max, the value type of the level model's ranged properties
+// (the debris' speeds, scales, spins and alphas). Archived as a single-line list of the two
+// floats; equality is exact.
 #pragma once
 
 #include "PropertyInfo.h"
 
 struct Range {
-    float Min;
-    float Max;
+    float Min = 0.0f;
+    float Max = 0.0f;
 
-    // Unset, like the engine's other small value types.
     Range() = default;
     constexpr Range(float min, float max) : Min(min), Max(max) {}
 };
@@ -25,9 +22,14 @@ template <>
 struct Vell::PropertyValue<Range> {
     static Range Read(IArchive& archive)
     {
-        const Vector2 pair = ReadVector2(archive);
-        return Range(pair.X, pair.Y);
+        float values[2];
+        ReadFloatList(archive, values, 2);
+        return Range(values[0], values[1]);
     }
-    static void Write(OArchive& archive, const Range& value) { WriteVector2(archive, value.Min, value.Max); }
+    static void Write(OArchive& archive, const Range& value)
+    {
+        const float values[2] = {value.Min, value.Max};
+        WriteFloatList(archive, values, 2);
+    }
     static bool Equals(const Range& a, const Range& b) { return a == b; }
 };

@@ -138,6 +138,16 @@ public:
         m_installed = false;
     }
 
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        if (m_device)
+            m_device->Release();
+        if (m_direct3D)
+            m_direct3D->Release();
+        m_device = nullptr;
+        m_direct3D = nullptr;
+    }
+
 private:
     IDirect3D8* m_direct3D = nullptr;
     IDirect3DDevice8* m_device = nullptr;

@@ -39,6 +39,7 @@ const GameClassRows rows{
     {"FruitFortune", "Fruit", {}, {}},
     {"PlantSticky", "GameObject", {}, {}},
     {"FruitSticky", "Fruit", {}, {}},
+    {"Coin", "GameObject", {{"Size", typeid(CoinSize)}, {"IgnoredBySwimmer", typeid(bool)}}, {}},
     {"Avatar", "GameObject", {}, {}},
     {"AnglerFish", "GameObject", {}, {}},
     {"Shell", "GameObject", {}, {}},
