@@ -30,6 +30,25 @@ inline u32& Word(char* p)
     return *reinterpret_cast<u32*>(p);
 }
 
+// A used block's first word is also read without the lock, by a thread that holds the block
+// freed and not yet returned (MemoryThreadCache); meanwhile a neighbour's free or allocation,
+// made under the lock, changes the word's previous-free bit. Every such change is one whole-word
+// atomic store. The lock keeps out any other writer, so the plain read before it is current.
+inline void StoreFlags(char* block, u32 value)
+{
+    __atomic_store_n(&Word(block), value, __ATOMIC_RELAXED);
+}
+
+inline void SetPrevFree(char* block)
+{
+    StoreFlags(block, Word(block) | MemoryHeap::kPrevFreeBit);
+}
+
+inline void ClearPrevFree(char* block)
+{
+    StoreFlags(block, Word(block) & ~MemoryHeap::kPrevFreeBit);
+}
+
 inline FreeBlock* AsFree(char* p)
 {
     return reinterpret_cast<FreeBlock*>(p);
@@ -297,7 +316,7 @@ void* Carve(MemoryHeap* heap, const Region& region, u32 s, u32 alignment, u32 of
     if (rest < MemoryHeap::kMinBlockSize) {
         size += rest;
         if (end != pool.hugePiece.start)
-            Word(end) &= ~MemoryHeap::kPrevFreeBit;
+            ClearPrevFree(end);
     } else if (end == pool.hugePiece.start) {
         GiveToTail(pool, at + s, rest);
     } else {
@@ -374,7 +393,7 @@ void* MemoryHeap::Allocate(MemoryHeap* heap, std::size_t size, std::uint32_t ali
                 char* block = base + head;
                 __builtin_prefetch(block + s, 1); // the next block learns that this one is used
                 Unlink(base, *pool, block, s);
-                Word(block + s) &= ~kPrevFreeBit;
+                ClearPrevFree(block + s);
                 return FinishUsed(heap, *pool, block, s, 0);
             }
         }
@@ -425,9 +444,8 @@ void MemoryHeap::Free(void* pointer)
         GiveToTail(pool, start, total);
         return;
     }
-    u32 next = Word(end);
-    if (next & 3) {
-        Word(end) = next | kPrevFreeBit;
+    if (Word(end) & 3) {
+        SetPrevFree(end);
     } else {
         u32 nextSize = AsFree(end)->size;
         Unlink(base, pool, end, nextSize);
@@ -468,7 +486,7 @@ void* MemoryHeap::ResizeInPlace(void* pointer, std::size_t size)
             Unlink(base, pool, end, nextSize);
             if (nextSize - need < kMinBlockSize) {
                 taken = nextSize;
-                Word(end + nextSize) &= ~kPrevFreeBit;
+                ClearPrevFree(end + nextSize);
             } else {
                 PushFree(base, pool, block + s, nextSize - need);
             }
@@ -479,10 +497,10 @@ void* MemoryHeap::ResizeInPlace(void* pointer, std::size_t size)
         u32 r = c - s;
         if (end == pool.hugePiece.start) {
             GiveToTail(pool, block + s, r);
-        } else if (u32 next = Word(end); next & 3) {
+        } else if (Word(end) & 3) {
             if (r < kMinBlockSize)
                 return pointer;
-            Word(end) = next | kPrevFreeBit;
+            SetPrevFree(end);
             PushFree(base, pool, block + s, r);
         } else {
             u32 nextSize = AsFree(end)->size;
@@ -521,8 +539,9 @@ bool MemoryHeap::IsTracked(const void* pointer)
 
 void MemoryHeap::SetTracked(void* pointer, bool tracked)
 {
-    u32& first = Word(BlockOf(pointer));
-    first = tracked ? first & ~kUntrackedTag : first | kUntrackedTag;
+    // Also of a block its thread holds cached.
+    char* block = BlockOf(pointer);
+    StoreFlags(block, tracked ? Word(block) & ~kUntrackedTag : Word(block) | kUntrackedTag);
 }
 
 std::size_t MemoryHeap::GetAllocatedSize(const MemoryHeap* heap)

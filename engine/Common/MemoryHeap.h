@@ -22,7 +22,10 @@
 // smallest block stays 12 bytes.
 //
 // None of this is locked: the memory manager calls every operation with its lock held, and a
-// fatal heap error releases that lock before it panics.
+// fatal heap error releases that lock before it panics. One reader goes without it: a thread that
+// holds used blocks in its small-block cache reads their first words. So the heap changes the
+// first word of a used block that it was not handed (the previous-free bit, set or cleared by a
+// neighbour's free or allocation), and SetTracked changes the tag, only by single atomic stores.
 #pragma once
 
 #include <cstddef>

@@ -50,7 +50,8 @@ void MemoryThreadCache::SettlePending(State& state)
 {
     for (void*& pointer : state.pending) {
         if (void* settled = pointer) {
-            __atomic_store_n(&pointer, nullptr, __ATOMIC_RELAXED);
+            SetSettling(state, settled);
+            __atomic_store_n(&pointer, nullptr, __ATOMIC_RELEASE);
             Settle(state, settled);
         }
     }
@@ -196,6 +197,8 @@ void MemoryThreadCache::SettleSlow(State& state, void* pointer)
                            (first & (MemoryHeap::kUsedBit | (kGranule - 1))) == MemoryHeap::kUsedBit &&
                            size - kGranule < kGranule * kClassCount;
     LockScope lock;
+    // No report looks while the lock is held, and the block is sorted before it is released.
+    SetSettling(state, nullptr);
     if (!cacheable) {
         MemoryHeap::Free(pointer);
         return;
@@ -249,14 +252,17 @@ MemoryThreadCache::Totals MemoryThreadCache::GetCached(const MemoryHeap* heap)
 
 bool MemoryThreadCache::IsCached(const void* pointer)
 {
-    const u32* words = static_cast<const u32*>(pointer);
-    if (__atomic_load_n(&words[1], __ATOMIC_RELAXED) == MarkFor(pointer))
-        return true;
-    for (State* state = s_states; state; state = state->next)
+    // The slots, then `settling`, then the mark: the order in which a block waiting to be sorted
+    // shows, each store a release, each load here an acquire, so that a block is found in one.
+    for (State* state = s_states; state; state = state->next) {
         for (void*& entry : state->pending)
-            if (__atomic_load_n(&entry, __ATOMIC_RELAXED) == pointer)
+            if (__atomic_load_n(&entry, __ATOMIC_ACQUIRE) == pointer)
                 return true;
-    return false;
+        if (__atomic_load_n(&state->settling, __ATOMIC_ACQUIRE) == pointer)
+            return true;
+    }
+    const u32* words = static_cast<const u32*>(pointer);
+    return __atomic_load_n(&words[1], __ATOMIC_RELAXED) == MarkFor(pointer);
 }
 
 } // namespace Vell

@@ -75,14 +75,18 @@ public:
 
     enum class Status : std::uint8_t { Unregistered, Open, Closed };
 
-    // One thread's cache. Only its thread changes the lists; `heap`, `counts` and `pending` are
-    // also read by reports on other threads under the memory lock, so they are written with
-    // atomic stores. The registry links change under the memory lock only.
+    // One thread's cache. Only its thread changes the lists; `heap`, `counts`, `pending` and
+    // `settling` are also read by reports on other threads under the memory lock, so they are
+    // written with atomic stores. The registry links change under the memory lock only.
     struct State {
         MemoryHeap* heap;
         void* heads[kClassCount + 1];
         std::uint32_t counts[kClassCount + 1];
         void* pending[kPending]; // a ring, null where empty
+        // The block being sorted, from leaving its slot until it is marked cached or back in its
+        // heap; null otherwise. With release stores, so that a report that finds a block neither
+        // in its slot nor here finds its mark.
+        void* settling;
         std::uint32_t pendingNext;
         Status status;
         State* next;
@@ -112,7 +116,12 @@ private:
         __atomic_store_n(&state.counts[k], count, __ATOMIC_RELAXED);
     }
 
+    // Sorts the block in `settling` and empties `settling`.
     static void Settle(State& state, void* pointer);
+    static void SetSettling(State& state, void* pointer)
+    {
+        __atomic_store_n(&state.settling, pointer, __ATOMIC_RELEASE);
+    }
 
     [[gnu::noinline]] static void* AllocateSlow(State& state, std::size_t size, MemoryHeap* current);
     [[gnu::noinline]] static bool FreeSlow(State& state, void* pointer);
@@ -162,7 +171,11 @@ inline bool MemoryThreadCache::Free(void* pointer)
     __builtin_prefetch(BlockOf(pointer), 1);
     const std::uint32_t at = state.pendingNext;
     void* settled = state.pending[at];
-    __atomic_store_n(&state.pending[at], pointer, __ATOMIC_RELAXED);
+    // The slot is refilled before its block is sorted, so that a fatal error while sorting it
+    // does not sort it again; meanwhile reports find the block in `settling`.
+    if (settled)
+        SetSettling(state, settled);
+    __atomic_store_n(&state.pending[at], pointer, __ATOMIC_RELEASE);
     state.pendingNext = (at + 1) & (kPending - 1);
     if (settled)
         Settle(state, settled);
@@ -190,6 +203,7 @@ inline void MemoryThreadCache::Settle(State& state, void* pointer)
     __atomic_store_n(&MarkOf(pointer), MarkFor(pointer), __ATOMIC_RELAXED);
     state.heads[k] = pointer;
     SetCount(state, k, state.counts[k] + 1);
+    SetSettling(state, nullptr);
 }
 
 } // namespace Vell

@@ -40,6 +40,19 @@ MemoryThreadCache::Totals Cached(MemoryHeap* heap)
     return totals;
 }
 
+// Blocks through the path the engine's operator new takes (the current heap, 16-byte aligned),
+// called directly: sanitizer builds keep the C library's operator new, and the cache is to be
+// exercised there too.
+char* NewBlock(std::size_t size)
+{
+    return static_cast<char*>(MemoryManager::AllocateAligned(size, 16));
+}
+
+void DeleteBlock(void* block)
+{
+    MemoryManager::Deallocate(block);
+}
+
 std::uint32_t UsedBlocks(MemoryHeap* heap)
 {
     MemoryManager::AcquireLock();
@@ -100,7 +113,7 @@ TEST(MemoryThreadCache, BlocksFreedOnAnotherThreadAreCachedThereAndReturnedWhenI
 
     std::thread producer([&] {
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            blocks[i] = new char[8 + i % 250];
+            blocks[i] = NewBlock(8 + i % 250);
             blocks[i][0] = 'p';
         }
     });
@@ -110,14 +123,14 @@ TEST(MemoryThreadCache, BlocksFreedOnAnotherThreadAreCachedThereAndReturnedWhenI
 
     std::thread consumer([&] {
         for (char* block : blocks)
-            delete[] block;
+            DeleteBlock(block);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-            blocks[i] = new char[8 + i % 250];
+            blocks[i] = NewBlock(8 + i % 250);
             reused += std::binary_search(first.begin(), first.end(), blocks[i]) ? 1 : 0;
         }
         checkInside = CheckHeap(heap);
         for (std::size_t i = 0; i < blocks.size(); i += 2)
-            delete[] blocks[i];
+            DeleteBlock(blocks[i]);
         // The thread ends with blocks cached and frees still waiting to be sorted.
     });
     consumer.join();
@@ -129,7 +142,7 @@ TEST(MemoryThreadCache, BlocksFreedOnAnotherThreadAreCachedThereAndReturnedWhenI
     EXPECT_EQ(Cached(heap).blocks, 0u) << "a thread that ended kept its cache";
     EXPECT_EQ(UsedBlocks(heap), usedBefore + blocks.size() / 2);
     for (std::size_t i = 1; i < blocks.size(); i += 2)
-        delete[] blocks[i];
+        DeleteBlock(blocks[i]);
     MemoryThreadCache::FlushCallingThread();
     EXPECT_EQ(UsedBlocks(heap), usedBefore);
 }
@@ -146,13 +159,11 @@ TEST(MemoryThreadCache, ThreadsExchangingBlocksLeaveTheHeapConsistent)
         unsigned state = seed;
         for (int i = 0; i < 100000; ++i) {
             state = state * 1103515245u + 12345u;
-            char* block = slots[(state >> 8) % kSlots].exchange(nullptr);
-            delete[] block;
+            DeleteBlock(slots[(state >> 8) % kSlots].exchange(nullptr));
             std::size_t size = 1 + (state >> 16) % 300;
-            char* fresh = new char[size];
+            char* fresh = NewBlock(size);
             fresh[0] = fresh[size - 1] = static_cast<char>(seed);
-            char* old = slots[(state >> 4) % kSlots].exchange(fresh);
-            delete[] old;
+            DeleteBlock(slots[(state >> 4) % kSlots].exchange(fresh));
         }
     };
     std::vector<std::thread> threads;
@@ -161,7 +172,7 @@ TEST(MemoryThreadCache, ThreadsExchangingBlocksLeaveTheHeapConsistent)
     for (std::thread& thread : threads)
         thread.join();
     for (std::atomic<char*>& slot : slots)
-        delete[] slot.exchange(nullptr);
+        DeleteBlock(slot.exchange(nullptr));
     EXPECT_EQ(CheckHeap(heap), "");
     MemoryThreadCache::FlushCallingThread();
     EXPECT_EQ(Cached(heap).blocks, 0u);
@@ -176,9 +187,9 @@ std::string ReportWithBlocksCached()
         std::thread other([&step] {
             while (step.load() != 1)
                 std::this_thread::yield();
-            char* block = static_cast<char*>(::operator new(40));
+            char* block = NewBlock(40);
             std::strcpy(block, "PENDING ON OTHER");
-            ::operator delete(block);
+            DeleteBlock(block);
             step.store(2);
             while (step.load() != 3)
                 std::this_thread::yield();
@@ -190,16 +201,16 @@ std::string ReportWithBlocksCached()
         MemoryHeap* previous = MemoryManager::ExchangeCurrentHeap(heap);
         char* kept[3];
         for (char*& block : kept) {
-            block = static_cast<char*>(::operator new(40));
+            block = NewBlock(40);
             std::strcpy(block, "KEPT BLOCK");
         }
         char* freed[5];
         for (char*& block : freed) {
-            block = static_cast<char*>(::operator new(40));
+            block = NewBlock(40);
             std::strcpy(block, "FREED BLOCK");
         }
         for (char* block : freed)
-            ::operator delete(block);
+            DeleteBlock(block);
         step.store(1);
         while (step.load() != 2)
             std::this_thread::yield();
@@ -259,16 +270,16 @@ TEST(MemoryThreadCacheDeathTest, FreeingACachedBlockAgainIsFatal)
         std::vector<char*> blocks;
         blocks.reserve(20);
         for (int i = 0; i < 20; ++i)
-            blocks.push_back(new char[40]);
+            blocks.push_back(NewBlock(40));
         for (char* block : blocks)
-            delete[] block;
+            DeleteBlock(block);
         MemoryManager::GetHeapAllocateSize(nullptr); // sorts the frees into the cache
         for (char* block : blocks) {
             MemoryManager::AcquireLock();
             bool cached = MemoryThreadCache::IsCached(block);
             MemoryManager::ReleaseLock();
             if (cached) {
-                delete[] block;
+                DeleteBlock(block);
                 MemoryManager::GetHeapAllocateSize(nullptr);
                 break;
             }
