@@ -78,6 +78,15 @@ protected:
         return draws;
     }
 
+    // The renderer drawing the grid with cells of the size, the view set and one update run.
+    static void Show(TileRenderer& renderer, TileGrid& grid, float cellSize, const Vell::Aabb2& view)
+    {
+        renderer.SetGrid(&grid);
+        renderer.SetCellSize(cellSize);
+        renderer.SetViewRect(view);
+        renderer.UpdateStep(0);
+    }
+
     static void SetCodes(TileGrid& grid, int x, int y, std::vector<TileCode> codes)
     {
         codes.resize(4);
@@ -94,10 +103,7 @@ TEST_F(TileRendererDrawing, DrawsTheCodesOfEachVisibleCellInSlotOrderAtTheCellCo
     SetCodes(grid, 0, 1, {0x20A, 0x243, 0x90F, 0x200}); // Top variant 4, tileset 9 and mask 0: nothing
     SetCodes(grid, 1, 1, {});
     TileRenderer renderer;
-    renderer.SetGrid(&grid);
-    renderer.SetCellSize(128.0f);
-    renderer.SetViewRect(Vell::Aabb2(0, 0, 1024, 1024));
-    renderer.UpdateStep(0);
+    Show(renderer, grid, 128.0f, Vell::Aabb2(0, 0, 1024, 1024));
     EXPECT_EQ(renderer.GetVisiblePieces().size(), 5u);
 
     renderer.Render(Vell::RenderState());
@@ -112,10 +118,7 @@ TEST_F(TileRendererDrawing, DrawsOnlyTheCellsInViewAndMasksCells)
     TileGrid grid(3, 2, 2);
     grid.SetCellOffset({10, 0});
     TileRenderer renderer;
-    renderer.SetGrid(&grid);
-    renderer.SetCellSize(256.0f);
-    renderer.SetViewRect(Vell::Aabb2(0, 0, 1024, 1024)); // cells -1 to 4: left of the grid
-    renderer.UpdateStep(0);
+    Show(renderer, grid, 256.0f, Vell::Aabb2(0, 0, 1024, 1024)); // cells -1 to 4: left of the grid
     renderer.Render(Vell::RenderState());
     EXPECT_TRUE(Renderer().GetCalls("DrawAabb2d").empty());
     EXPECT_TRUE(renderer.GetVisiblePieces().empty());
@@ -137,10 +140,7 @@ TEST_F(TileRendererDrawing, APieceSharedByManyCellsAdvancesOncePerUpdate)
 {
     TileGrid grid(2, 2, 2);
     TileRenderer renderer;
-    renderer.SetGrid(&grid);
-    renderer.SetCellSize(256.0f);
-    renderer.SetViewRect(Vell::Aabb2(0, 0, 512, 512));
-    renderer.UpdateStep(0);
+    Show(renderer, grid, 256.0f, Vell::Aabb2(0, 0, 512, 512));
     ActorTest::Log().clear();
 
     renderer.UpdateStep(16);
@@ -156,10 +156,7 @@ TEST_F(TileRendererDrawing, ClearingThePieceCacheLeavesNoVisiblePieceBehind)
 {
     TileGrid grid(2, 2, 2);
     TileRenderer renderer;
-    renderer.SetGrid(&grid);
-    renderer.SetCellSize(256.0f);
-    renderer.SetViewRect(Vell::Aabb2(0, 0, 512, 512));
-    renderer.UpdateStep(0);
+    Show(renderer, grid, 256.0f, Vell::Aabb2(0, 0, 512, 512));
     ASSERT_EQ(renderer.GetVisiblePieces().size(), 1u);
 
     renderer.ClearPieceCache();
@@ -183,10 +180,7 @@ TEST_F(TileRendererDrawing, MapModeDrawsTheMapTilesAtTheirOwnSize)
     TileGrid grid(2, 2, 2);
     TileRenderer renderer;
     renderer.SetMapMode(true);
-    renderer.SetGrid(&grid);
-    renderer.SetCellSize(50.0f);
-    renderer.SetViewRect(Vell::Aabb2(0, 0, 10, 10));
-    renderer.UpdateStep(0);
+    Show(renderer, grid, 50.0f, Vell::Aabb2(0, 0, 10, 10));
     renderer.Render(Vell::RenderState());
     EXPECT_EQ(Draws()[0], "150@0,0 2.00");
 }
