@@ -3,11 +3,15 @@
 #include <Win32Kernel.h>
 
 #include <wx/init.h>
+#include <wx/uilocale.h>
 
 bool StartToolkit(int& argc, char** argv)
 {
     KernelForeignCodeScope foreign;
-    return wxEntryStart(argc, argv);
+    if (!wxEntryStart(argc, argv))
+        return false;
+    wxUILocale::GetCurrent().GetLayoutDirection();
+    return true;
 }
 
 void StopToolkit()
