@@ -5,6 +5,7 @@
 #pragma once
 
 #include "EditObjectState.h"
+#include "EditingTestSupport.h"
 #include "EditorTestSupport.h"
 #include "EditorWindow.h"
 #include "UndoHistory.h"
@@ -106,34 +107,17 @@ protected:
     // New visuals and graphics take part in hit tests from their first update step on.
     static void Settle(EditorWindow* window) { window->GetLayers()->Update(0); }
 
-    // ---- Input, in window pixels ---------------------------------------------------------------
-    struct Buttons {
-        bool left = false;
-        bool right = false;
-        bool ctrl = false;
-    };
-    void Mouse(wxEventType type, int x, int y, Buttons buttons, EditorWindow* window = nullptr)
-    {
-        window = window ? window : view;
-        wxMouseEvent event(type);
-        event.m_x = x;
-        event.m_y = y;
-        event.m_leftDown = buttons.left;
-        event.m_rightDown = buttons.right;
-        event.m_controlDown = buttons.ctrl;
-        event.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(event);
-    }
-    void Press(int x, int y, bool ctrl = false) { Mouse(wxEVT_LEFT_DOWN, x, y, {true, false, ctrl}); }
-    void Drag(int x, int y) { Mouse(wxEVT_MOTION, x, y, {true, false, false}); }
-    void Hover(int x, int y, EditorWindow* window = nullptr) { Mouse(wxEVT_MOTION, x, y, {}, window); }
-    void Release(int x, int y, bool ctrl = false) { Mouse(wxEVT_LEFT_UP, x, y, {false, false, ctrl}); }
+    // ---- Input, in window pixels (EditingTestSupport.h) ----------------------------------------
+    void Press(int x, int y, bool ctrl = false) { SendMouse(*view, wxEVT_LEFT_DOWN, {x, y}, LeftButton, ctrl); }
+    void Drag(int x, int y) { SendMouse(*view, wxEVT_MOTION, {x, y}, LeftButton); }
+    void Hover(int x, int y, EditorWindow* window = nullptr) { SendMouse(window ? *window : *view, wxEVT_MOTION, {x, y}, NoButton); }
+    void Release(int x, int y, bool ctrl = false) { SendMouse(*view, wxEVT_LEFT_UP, {x, y}, NoButton, ctrl); }
     void Click(int x, int y, bool ctrl = false)
     {
         Press(x, y, ctrl);
         Release(x, y, ctrl);
     }
-    void RightPress(int x, int y, bool ctrl = false) { Mouse(wxEVT_RIGHT_DOWN, x, y, {false, true, ctrl}); }
+    void RightPress(int x, int y, bool ctrl = false) { SendMouse(*view, wxEVT_RIGHT_DOWN, {x, y}, RightButton, ctrl); }
     // Press, move in steps of a few pixels (past the drag threshold), release.
     void DragFromTo(int x0, int y0, int x1, int y1)
     {
@@ -142,13 +126,7 @@ protected:
             Drag(x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4);
         Release(x1, y1);
     }
-    bool Key(wxEventType type, int code)
-    {
-        wxKeyEvent event(type);
-        event.m_keyCode = code;
-        event.SetEventObject(view);
-        return view->GetEventHandler()->ProcessEvent(event);
-    }
+    void Key(wxEventType type, int code) { SendKey(*view, type, code); }
 
     // The objects of the level whose selected flag is set, in collection order.
     std::vector<GameObject*> Selected(EditorWindow* window = nullptr) const
