@@ -24,6 +24,17 @@
 
 namespace EditorTest {
 
+// Whether a pixel within reach of (x, y) of the frame is the editor's marker green.
+inline bool MarkerNear(const VellStudio::PresentedFrame& frame, int x, int y, int reach = 1)
+{
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (x + dx >= 0 && x + dx < frame.Width && y + dy >= 0 && y + dy < frame.Height &&
+                frame.At(x + dx, y + dy) == 0xFF00FF00u)
+                return true;
+    return false;
+}
+
 class LevelEditTest : public ::testing::Test {
 protected:
     // Side of the square look of every object the test places, in world units.
