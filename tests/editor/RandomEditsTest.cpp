@@ -77,8 +77,14 @@ protected:
         const std::vector<std::string>& names = PlaceableClassNames();
         const std::string& name = names[static_cast<std::size_t>(Uniform(0, static_cast<int>(names.size()) - 1))];
         Log("place " + name);
-        view.SetState(CreateNewObjectState(&view, name));
-        for (int count = Uniform(1, 3); count > 0; --count) {
+        PlaceCopies(view, CreateNewObjectState(&view, name), Uniform(1, 3));
+    }
+
+    // Installs the placement state, places copies at random places and leaves with a right press.
+    void PlaceCopies(EditorWindow& view, EditorState* placement, int count)
+    {
+        view.SetState(placement);
+        for (; count > 0; --count) {
             const wxPoint at = AnyPixel();
             SendMouse(view, wxEVT_MOTION, at, NoButton);
             SendMouse(view, wxEVT_LEFT_DOWN, at, LeftButton);
@@ -93,14 +99,7 @@ protected:
                                             "Kelp01.png"};
         const char* name = kinds[Uniform(0, 4)];
         Log(std::string("place graphic ") + name);
-        view.SetState(CreateNewGraphicState(&view, name));
-        for (int count = Uniform(1, 2); count > 0; --count) {
-            const wxPoint at = AnyPixel();
-            SendMouse(view, wxEVT_MOTION, at, NoButton);
-            SendMouse(view, wxEVT_LEFT_DOWN, at, LeftButton);
-            SendMouse(view, wxEVT_LEFT_UP, at, NoButton);
-        }
-        SendMouse(view, wxEVT_RIGHT_DOWN, AnyPixel(), RightButton);
+        PlaceCopies(view, CreateNewGraphicState(&view, name), Uniform(1, 2));
     }
 
     void LayerCommand(EditorWindow& view)
