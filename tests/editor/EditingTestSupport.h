@@ -83,27 +83,34 @@ protected:
         PumpEvents();
     }
 
-    // A new level (one main layer with a width x height grid of tileset 0 and the given tile size)
-    // in a view of 1200 x 840 pixels, the active one of the fake main frame, zoomed out so that
-    // tiles of 256 are 10 pixels wide and the whole level and its margins are in view.
-    EditorWindow& MakeView(int width = 32, int height = 32, float tileSize = 256.0f)
+    // A view of 1200 x 840 pixels without a level, the active one of the fake main frame.
+    EditorWindow& MakeEmptyView()
     {
         auto* view = new EditorWindow(TestFrame(), wxID_ANY);
         view->SetSize(0, 0, 1200, 840);
         views.push_back(view);
         PumpUntil([&] { return view->GetClientSize().x > 0; });
-        view->NewLevel(width, height, tileSize);
-        view->SetZoomIndex(1);
-        view->CenterOnLevel();
         frame.activeWindow = view;
         return *view;
     }
 
-    // The window pixel nearest to a point of the layer (the view's mapping inverted through the
-    // world; the layer's Bounds are those of the view's last frame).
+    // A new level (one main layer with a width x height grid of tileset 0 and the given tile size)
+    // in a new view, zoomed out so that tiles of 256 are 10 pixels wide and the whole level and
+    // its margins are in view.
+    EditorWindow& MakeView(int width = 32, int height = 32, float tileSize = 256.0f)
+    {
+        EditorWindow& view = MakeEmptyView();
+        view.NewLevel(width, height, tileSize);
+        view.SetZoomIndex(1);
+        view.CenterOnLevel();
+        return view;
+    }
+
+    // The window pixel nearest to a point of the layer: the view's mapping of layer points (through
+    // the layer's Bounds of the view's last frame, if any) inverted.
     static wxPoint PixelOf(EditorWindow& view, Layer& layer, const Vell::Vector2& layerPoint)
     {
-        const Vell::Vector2 world = layer.LayerToWorld(layerPoint.X, layerPoint.Y);
+        const Vell::Vector2 world = view.LayerToView(layerPoint.X, layerPoint.Y, &layer);
         const Vell::Vector2& origin = view.GetViewOrigin();
         const float zoom = view.GetGeometry().GetZoom();
         return wxPoint(static_cast<int>(std::lround((world.X - origin.X) * zoom)),

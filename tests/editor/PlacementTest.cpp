@@ -2,6 +2,7 @@
 // every kind of level graphic placed where the mouse is, each placement one action that undo and
 // redo replay; the prototype follows the mouse, shows in the property grid, passes its properties
 // to later copies only, stays out of the level's content and goes with its state.
+#include "EditObjectState.h"
 #include "EditingTestSupport.h"
 #include "LayerCommands.h"
 #include "LevelGraphicFactory.h"
@@ -269,6 +270,39 @@ TEST_F(PlacementTest, TheGraphicPrototypeFollowsTheActiveLayer)
     SendMouse(view, wxEVT_RIGHT_DOWN, wxPoint(300, 300), RightButton);
     EXPECT_EQ(dynamic_cast<NewGraphicState*>(view.State), nullptr);
     EXPECT_EQ(frame.pickerResets, 1);
+}
+
+// Test that a shown graphic prototype never shifts the indices of the level's own graphics: a
+// deletion undone while the prototype is in front of the same layer puts each graphic back at its
+// old index, and the level file never holds the prototype.
+TEST_F(PlacementTest, AShownPrototypeDoesNotShiftAnUndoneDeletion)
+{
+    EditorWindow& view = MakeView();
+    Layer& layer = *view.MainLayer;
+    std::vector<Vell::Graphic*> graphics;
+    for (int i = 0; i < 4; ++i) {
+        auto* circle = new GradientCircle;
+        Graphics(layer).Add(circle);
+        graphics.push_back(circle);
+    }
+    view.SetState(CreateDefaultState(&view));
+    view.SelectedGraphics = {graphics[1], graphics[3]};
+    view.GraphicsLayer = &layer;
+    static_cast<EditObjectState*>(view.State)->DeleteSelection();
+    ASSERT_EQ(Graphics(layer).GetCount(), 2u);
+
+    view.SetState(CreateNewGraphicState(&view, "OcclusionCircle"));
+    SendMouse(view, wxEVT_MOTION, wxPoint(300, 300), NoButton);
+    Vell::Graphic* prototype = static_cast<NewGraphicState*>(view.State)->GetPrototype();
+    ASSERT_EQ(Graphics(layer).GetAt(0), prototype);
+    view.History->Undo();
+    ASSERT_EQ(Graphics(layer).GetCount(), 5u);
+    EXPECT_EQ(Graphics(layer).GetAt(0), prototype);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Graphics(layer).GetAt(i + 1), graphics[i]) << i;
+    view.History->Redo();
+    EXPECT_EQ(Graphics(layer).GetCount(), 3u);
+    EXPECT_EQ(Graphics(layer).GetAt(0), prototype);
 }
 
 } // namespace

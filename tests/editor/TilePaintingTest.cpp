@@ -313,13 +313,19 @@ TEST_F(TilePaintingTest, GrowthBeyondTheLargestGridIsRefusedWithAMessage)
               Vell::IntVector2(TileBrush::VertexLimit, -TileBrush::VertexLimit));
 }
 
-// Test the status bar (negative vertices left of and above the grid) and that a right press
-// leaves painting for the default state without painting, releasing the pickers.
-TEST_F(TilePaintingTest, StatusBarAndRightPress)
+// Test that a motion takes the keyboard focus from another window and shows the vertex in the
+// status bar (negative left of and above the grid), and that a right press leaves painting for
+// the default state without painting, releasing the pickers.
+TEST_F(TilePaintingTest, FocusStatusBarAndRightPress)
 {
     EditorWindow& view = StartPainting(kRock, 0);
+    auto* other = new wxWindow(EditorTest::TestFrame(), wxID_ANY, wxPoint(1250, 0), wxSize(40, 40));
+    other->SetFocus();
+    ASSERT_TRUE(EditorTest::PumpUntil([&] { return wxWindow::FindFocus() == other; }));
     Move(view, -4, -2, NoButton);
     EXPECT_EQ(frame.statusText[1], "vertex: -4, -2");
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return wxWindow::FindFocus() == &view; }));
+    other->Destroy();
     const wxPoint at = PixelOfVertex(view, *view.MainLayer, 10, 10);
     SendMouse(view, wxEVT_RIGHT_DOWN, at, RightButton);
     EXPECT_EQ(dynamic_cast<EditTilesetState*>(view.State), nullptr);
