@@ -152,8 +152,10 @@ void EditObjectState::DeleteSelection()
             objects.RemoveAt(i);
     m_pressedObject = nullptr;
 
-    for (Vell::Graphic* graphic : Window->SelectedGraphics)
-        DetachLevelGraphic(*graphic);
+    // Graphics leave only as the record has them: those of GraphicsLayer.
+    if (Window->GraphicsLayer)
+        for (Vell::Graphic* graphic : Window->SelectedGraphics)
+            DetachLevelGraphic(*graphic);
     Window->SelectedGraphics.clear();
     Window->GraphicsLayer = nullptr;
     m_objectsSelected = false;
