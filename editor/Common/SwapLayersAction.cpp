@@ -1,0 +1,34 @@
+#include "SwapLayersAction.h"
+
+#include "EditorState.h"
+#include "EditorWindow.h"
+#include "MainFrameServices.h"
+
+#include "Layer.h"
+
+SwapLayersAction::SwapLayersAction(EditorWindow* window, int from, int to) : Action(window), From(from), To(to)
+{
+    Redo();
+}
+
+void SwapLayersAction::Undo()
+{
+    Swap(To, From);
+}
+
+void SwapLayersAction::Redo()
+{
+    Swap(From, To);
+}
+
+void SwapLayersAction::Swap(int first, int second)
+{
+    Window->SwapLayers(first, second);
+    Window->RefreshLayerList();
+    Window->ActiveLayerIndex = second;
+    if (g_mainFrame)
+        g_mainFrame->SelectLayerRow(second);
+    Window->State->OnActiveLayerChanged();
+    if (Editor)
+        Editor->Populate(Window->GetLayerAt(second));
+}
