@@ -6,6 +6,8 @@
 // Paths are spelled as the game's code spells them, backslashes and letter case included
 // ("Data\tilesets\%s.scene" opens the folder Data/Tilesets), so the engine's file system is
 // part of what is checked.
+#include "SampleProjectSupport.h"
+
 #include "Actor.h"
 #include "BundleSystem.h"
 #include "FileAttributes.h"
@@ -42,8 +44,8 @@ namespace {
 namespace fs = std::filesystem;
 using Vell::Actor;
 
-const std::string kProjectDirectory = VELL_SAMPLE_PROJECT_DIR;
-const std::string kSampleSource = VELL_SAMPLE_SOURCE_DIR;
+using SampleTest::kProjectDirectory;
+using SampleTest::kSampleSource;
 
 // The piece names of the tile code's corner masks 1 to 15.
 const char* const kPieceNames[16] = {nullptr, "OutLT", "OutRT", "Top", "OutLB", "Left", "SlashForward", "InRB",
@@ -51,12 +53,7 @@ const char* const kPieceNames[16] = {nullptr, "OutLT", "OutRT", "Top", "OutLB", 
 
 class SampleProject : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The bundle system has no unmount: the project is mounted once for the whole binary.
-        static const bool mounted = (Vell::BundleSystem::Instance()->Mount(kProjectDirectory), true);
-        (void)mounted;
-    }
+    static void SetUpTestSuite() { SampleTest::MountSampleProject(); }
 };
 
 std::unique_ptr<Actor> Load(const std::string& path)
