@@ -7,22 +7,27 @@
 
 #include "../engine/ZoraSources/Platforms/Win32/DX8TestSupport.h"
 
+#include "ClassInfo.h"
 #include "ClassRegistry.h"
 #include "GameConfig.h"
 #include "GameObject.h"
 #include "GameUtils.h"
 #include "Image.h"
 #include "Layer.h"
+#include "LogCapture.h"
 #include "MemoryTexture.h"
 #include "Scene.h"
 #include "TileGrid.h"
+#include "TileRenderer.h"
 #include "Tilesets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,6 +206,96 @@ TEST_F(SampleLevelPixels, TilesObjectsAndLevelGraphicsReachTheScreen)
         EXPECT_EQ(PixelAtWorld(Vell::Vector2(bounds.Left - 8.0f, look.middle.Y)), kWater);
         EXPECT_EQ(PixelAtWorld(Vell::Vector2(bounds.Right + 8.0f, look.middle.Y)), kWater);
     }
+}
+
+// Test that each piece of every tileset, in the level view and as map tiles, covers the corners of
+// its cell that its mask names and leaves the others to the water: one cell per mask (column)
+// and variant (row).
+TEST_F(SampleLevelPixels, EveryTilesetDrawsEachOfItsPiecesOnItsCorners)
+{
+    ASSERT_GE(GetTilesetCount(), 3);
+    for (int i = 0; i < GetTilesetCount(); ++i) {
+        const TilesetInfo& tileset = GetTileset(i);
+        int rows = 2;
+        for (int mask = 1; mask < TileMaskCount; ++mask)
+            rows = std::max<int>(rows, tileset.PieceCounts[mask]);
+        for (bool mapMode : {false, true}) {
+            SCOPED_TRACE(tileset.Name + (mapMode ? " map tiles" : ""));
+            // A new layer: its renderer clones the pieces of the mode on first use.
+            m_layer = std::make_unique<Layer>();
+            m_layer->GetTileRenderer()->SetMapMode(mapMode);
+            m_layer->SetTileRect(Vell::IntAabb2(0, 0, TileMaskCount - 1, rows - 1));
+            m_layer->SetTileSize(kCellSize);
+            TileGrid& grid = *m_layer->GetTileGrid();
+            for (int y = 0; y < rows; ++y) {
+                for (int mask = 0; mask < TileMaskCount; ++mask) {
+                    TileCode* codes = grid.GetCodes(mask, y);
+                    codes[0] = mask > 0 && y < tileset.PieceCounts[mask] ? MakeTileCodeOf(tileset.Index, y, mask) : 0;
+                    codes[1] = codes[2] = codes[3] = 0;
+                }
+            }
+            DrawLevel();
+            for (int y = 0; y < rows; ++y) {
+                for (int mask = 0; mask < TileMaskCount; ++mask) {
+                    const bool piece = mask > 0 && y < tileset.PieceCounts[mask];
+                    // A point near each corner, an eighth of the cell inside.
+                    const struct {
+                        int corner;
+                        float u, v;
+                    } corners[] = {{CornerLeftTop, 0.125f, 0.125f},
+                                   {CornerRightTop, 0.875f, 0.125f},
+                                   {CornerLeftBottom, 0.125f, 0.875f},
+                                   {CornerRightBottom, 0.875f, 0.875f}};
+                    for (const auto& c : corners) {
+                        const std::uint32_t pixel =
+                            PixelAtWorld(Vell::Vector2((mask + c.u) * kCellSize, (y + c.v) * kCellSize));
+                        const bool terrain = piece && (mask & c.corner) != 0;
+                        EXPECT_EQ(pixel != kWater, terrain)
+                            << PieceName(mask) << " variant " << y << " corner " << c.corner << std::hex << " 0x" << pixel;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Test that every placeable game class, created by its name as the placement tool creates it,
+// takes its look from the sample's scenes and shows it where it stands, and that the level
+// graphics made by name take theirs (the occlusion circle from the effects scene), all without a
+// warning.
+TEST_F(SampleLevelPixels, EveryPlaceableClassShowsItsLookFromTheSampleScenes)
+{
+    const std::set<std::string> bases = {"GameObject", "Creature", "ProgressChainElement", "Fruit"};
+    std::vector<std::string> names;
+    Vell::ClassRegistry::ForEach([&](Vell::ClassInfo* description) {
+        if (description->IsKindOf(&GameObject::GetStaticClassInfo()) && !bases.count(description->GetName()))
+            names.push_back(description->GetName());
+    });
+    EXPECT_EQ(names.size(), 59u);
+
+    LogCapture log;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        GameObject* object = Place(name, 4.0f, 3.0f);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->GetVisual(), nullptr);
+        DrawLevel();
+        // The look drawn round the object's position, whatever its size.
+        EXPECT_GT(DX8Testing::CountOther(m_gameFrame, kWater), 50);
+        int near = 0;
+        for (int y = 250; y < 350; ++y)
+            for (int x = 350; x < 450; ++x)
+                near += m_gameFrame.At(x, y) != kWater;
+        EXPECT_GT(near, 0);
+        object->SetParentScene(nullptr);
+        m_objects.clear();
+        m_owned.clear();
+    }
+    for (const char* name : {"GradientCircle", "OcclusionCircle"}) {
+        std::unique_ptr<Vell::Object> graphic(Vell::ClassRegistry::Get(name)->CreateInstance());
+        EXPECT_NE(Vell::DynamicCast<Vell::Graphic>(graphic.get()), nullptr) << name;
+    }
+    EXPECT_EQ(log.log, "");
 }
 
 } // namespace
