@@ -1,73 +1,18 @@
-#include "Debris.h"
 #include "GradientCircle.h"
-#include "OcclusionCircle.h"
 #include "SceneIgnoresParentColor.h"
 
 #include "LevelGraphicsTestSupport.h"
 #include "RecordingRenderer.h"
 
-#include "ClassRegistry.h"
 #include "ZoraCommon.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace {
-
-struct PropertyRow {
-    const char* name;
-    const std::type_info& type;
-};
-
-// Test that the level graphic classes are registered under their names, on their bases, with
-// their own properties in order and typed; every one of them can be created by name.
-TEST(LevelGraphicClasses, AreRegisteredWithTheirBasesAndProperties)
-{
-    LevelGraphicsTest::WriteEffects(); // an occlusion circle takes its look on construction
-    const struct {
-        const char* name;
-        const char* base;
-        std::vector<PropertyRow> properties;
-    } classes[] = {
-        {"Debris",
-         "Vell::Actor",
-         {{"TexturePath", typeid(std::string)},
-          {"Count", typeid(std::int32_t)},
-          {"Speed", typeid(Range)},
-          {"Scale", typeid(Range)},
-          {"Spin", typeid(Range)},
-          {"Alpha", typeid(Range)},
-          {"Color", typeid(Vell::Color)}}},
-        {"GradientCircle",
-         "Vell::Graphic",
-         {{"Radius", typeid(float)}, {"InnerColor", typeid(Vell::Color)}, {"OuterColor", typeid(Vell::Color)}}},
-        {"OcclusionCircle",
-         "Vell::Image",
-         {{"Radius", typeid(float)}, {"OcclusionRadius", typeid(float)}, {"IgnoreLayers", typeid(std::string)}}},
-        {"SceneIgnoresParentColor", "Vell::Scene", {}},
-    };
-    for (const auto& c : classes) {
-        SCOPED_TRACE(c.name);
-        const Vell::ClassInfo* description = Vell::ClassRegistry::Find(c.name);
-        ASSERT_NE(description, nullptr);
-        ASSERT_NE(description->GetBase(), nullptr);
-        EXPECT_EQ(description->GetBase()->GetName(), c.base);
-        const auto properties = description->GetProperties(false);
-        ASSERT_EQ(properties.size(), c.properties.size());
-        for (std::size_t i = 0; i < properties.size(); ++i) {
-            EXPECT_EQ(properties[i]->GetName(), c.properties[i].name);
-            EXPECT_TRUE(properties[i]->GetType() == c.properties[i].type) << c.properties[i].name;
-            EXPECT_FALSE(properties[i]->IsReadOnly()) << c.properties[i].name;
-        }
-        std::unique_ptr<Vell::Object> object(description->CreateInstance());
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->GetClassInfo(), description);
-    }
-}
 
 TEST(GradientCircle, RadiusSetsTheSizeInWorldOrLevelUnits)
 {

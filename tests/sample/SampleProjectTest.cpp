@@ -1,11 +1,14 @@
 // The bundled sample project, mounted as the project directory: every file the level model and
 // the editor read is there, in the form its reader expects. Scene files load and hold the actors,
 // markers and containers the looks of the game classes take from them; every picture decodes;
-// the tileset list, the sound presets and the tuning variables follow their formats.
+// the tileset list, the sound presets and banks and the tuning variables read through the level
+// model's own readers without a warning.
 //
 // Paths are spelled as the game's code spells them, backslashes and letter case included
 // ("Data\tilesets\%s.scene" opens the folder Data/Tilesets), so the engine's file system is
 // part of what is checked.
+#include "SampleProjectSupport.h"
+
 #include "Actor.h"
 #include "BundleSystem.h"
 #include "FileAttributes.h"
@@ -19,14 +22,18 @@
 #include "TextureFiles.h"
 #include "TextureManager.h"
 
+#include "GameConfig.h"
+#include "SoundManager.h"
+#include "Tilesets.h"
+
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +42,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -42,21 +51,12 @@ namespace {
 namespace fs = std::filesystem;
 using Vell::Actor;
 
-const std::string kProjectDirectory = VELL_SAMPLE_PROJECT_DIR;
-const std::string kSampleSource = VELL_SAMPLE_SOURCE_DIR;
-
-// The piece names of the tile code's corner masks 1 to 15.
-const char* const kPieceNames[16] = {nullptr, "OutLT", "OutRT", "Top", "OutLB", "Left", "SlashForward", "InRB",
-                                     "OutRB", "SlashBackward", "Right", "InLB", "Bottom", "InRT", "InLT", "Base"};
+using SampleTest::kProjectDirectory;
+using SampleTest::kSampleSource;
 
 class SampleProject : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The bundle system has no unmount: the project is mounted once for the whole binary.
-        static const bool mounted = (Vell::BundleSystem::Instance()->Mount(kProjectDirectory), true);
-        (void)mounted;
-    }
+    static void SetUpTestSuite() { SampleTest::MountSampleProject(); }
 };
 
 std::unique_ptr<Actor> Load(const std::string& path)
@@ -70,36 +70,6 @@ std::string ReadText(const fs::path& file)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The lines of a text file, without their ends (CR LF, LF or CR).
-std::vector<std::string> Lines(const fs::path& file)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    const std::string text = ReadText(file);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += text[i];
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Tokens(const std::string& text)
-{
-    std::vector<std::string> tokens;
-    std::istringstream in(text);
-    for (std::string token; in >> token;)
-        tokens.push_back(token);
-    return tokens;
 }
 
 void Walk(const Actor& actor, const std::function<void(const Actor&)>& visit)
@@ -320,288 +290,132 @@ TEST_F(SampleProject, AttributesGivePixelAccessToLooks)
     EXPECT_FALSE(attributes->GetBool("Data/Tilesets/Rock/Base.png", "PixelAccess", false));
 }
 
-struct TilesetLine {
-    int index = -1;
-    std::string name;
-    std::string description;
-};
-
-// Scans a line of the tileset list the way the level model does, with bounded widths.
-bool ScanTilesetLine(const std::string& line, TilesetLine& out)
+// Test that the tileset list and every scene it names load through the level model's reader as
+// the editor loads them, map tiles included, without a warning or a note (an outdated map-tile
+// scene logs one), and that the list covers the cases the editor shows: a tileset without
+// description, one without the slash pieces, one with three "Top" variants; each has its button
+// picture.
+TEST_F(SampleProject, TilesetsLoadWithoutWarnings)
 {
-    char name[64] = {};
-    char description[256] = {};
-    float tileSize = 0, second = 0;
-    const int items = std::sscanf(line.c_str(), "%d %63s %f %f \"%255[^\"]\"", &out.index, name, &tileSize, &second,
-                                  description);
-    out.name = name;
-    out.description = description;
-    return items >= 4 && tileSize > 0;
-}
-
-std::array<int, 16> PieceCounts(const Actor& scene)
-{
-    std::array<int, 16> counts{};
-    for (const Actor* child : scene.GetChildren()) {
-        EXPECT_NE(AsGraphic(child), nullptr) << child->GetName() << " is no graphic";
-        for (int mask = 1; mask < 16; ++mask)
-            counts[mask] += child->GetName() == kPieceNames[mask];
-    }
-    return counts;
-}
-
-// Test that the tileset list reads, names tilesets whose scenes and map tiles hold the same pieces,
-// and covers the cases the editor shows: a tileset without description, one without the slash
-// pieces, one with three "Top" variants; each has its button picture.
-TEST_F(SampleProject, TilesetListAndScenes)
-{
-    const std::vector<std::string> lines = Lines(fs::path(kProjectDirectory) / "Data/Tilesets/Tilesets.txt");
-    ASSERT_GE(lines.size(), 3u);
-    std::set<int> indexes;
+    LogCapture log;
+    LoadTilesets(true);
+    EXPECT_EQ(log.log, "");
+    ASSERT_GE(GetTilesetCount(), 3);
     bool undescribed = false, withoutSlashes = false, threeTops = false;
-    for (const std::string& line : lines) {
-        SCOPED_TRACE(line);
-        TilesetLine tileset;
-        ASSERT_TRUE(ScanTilesetLine(line, tileset));
-        EXPECT_TRUE(tileset.index > 0 && tileset.index <= 255);
-        EXPECT_TRUE(indexes.insert(tileset.index).second) << "index used twice";
-        undescribed = undescribed || tileset.description.empty();
-
-        const std::unique_ptr<Actor> scene = Load("Data\\tilesets\\" + tileset.name + ".scene");
-        const std::unique_ptr<Actor> mapScene = Load("Data\\tilesets\\_MapTiles\\" + tileset.name + ".scene");
-        const std::array<int, 16> counts = PieceCounts(*scene);
-        EXPECT_EQ(PieceCounts(*mapScene), counts) << "map tiles outdated";
-        for (int mask = 1; mask < 16; ++mask) {
+    for (int i = 0; i < GetTilesetCount(); ++i) {
+        const TilesetInfo& tileset = GetTileset(i);
+        SCOPED_TRACE(tileset.Name);
+        EXPECT_EQ(FindTileset(tileset.Index), &tileset) << "index used twice";
+        EXPECT_NE(tileset.MapScene, nullptr);
+        undescribed = undescribed || tileset.Description.empty();
+        for (int mask = 1; mask < TileMaskCount; ++mask) {
             if (mask != 6 && mask != 9) {
-                EXPECT_GE(counts[mask], 1) << kPieceNames[mask];
+                EXPECT_GE(tileset.PieceCounts[mask], 1) << PieceName(mask);
             }
         }
-        withoutSlashes = withoutSlashes || (counts[6] == 0 && counts[9] == 0);
-        threeTops = threeTops || counts[3] == 3;
-        EXPECT_TRUE(Vell::BundleSystem::Instance()->FileExists("Editor\\Tile_" + tileset.name + ".png", Vell::FileKind::File));
+        withoutSlashes = withoutSlashes || (tileset.PieceCounts[6] == 0 && tileset.PieceCounts[9] == 0);
+        threeTops = threeTops || tileset.PieceCounts[3] == 3;
+        EXPECT_TRUE(Vell::BundleSystem::Instance()->FileExists("Editor\\Tile_" + tileset.Name + ".png", Vell::FileKind::File));
     }
     EXPECT_TRUE(undescribed);
     EXPECT_TRUE(withoutSlashes);
     EXPECT_TRUE(threeTops);
+    FreeTilesets();
 }
 
-// Test that every preset line reads: a "preset" line before any key, exactly two words in each
-// line's first expression, and every sound a preset names is a file of the project.
-TEST_F(SampleProject, SoundPresetsRead)
+// Test that the sound manager reads the six bank folders, spelled as the game spells them, and the
+// presets without a word logged; every bank holds sounds that libsndfile reads, and every sound a
+// preset names is a file of the project.
+TEST_F(SampleProject, SoundBanksAndPresetsRead)
 {
-    std::vector<std::string> presets;
-    for (const std::string& line : Lines(fs::path(kProjectDirectory) / "Data/Sound/Presets.txt")) {
-        if (line.size() < 2 || line.compare(0, 2, "//") == 0)
-            continue;
-        SCOPED_TRACE(line);
-        const std::vector<std::string> tokens = Tokens(line.substr(0, line.find(',')));
-        ASSERT_EQ(tokens.size(), 2u);
-        EXPECT_EQ(line.find('\t'), std::string::npos) << "tabs do not separate words here";
-        if (tokens[0] == "preset") {
-            presets.push_back(tokens[1]);
-            continue;
-        }
-        ASSERT_FALSE(presets.empty()) << "key before any preset";
-        if (tokens[0] == "sound") {
-            EXPECT_TRUE(Vell::BundleSystem::Instance()->FileExists(tokens[1], Vell::FileKind::File)) << tokens[1];
-        }
-    }
-    EXPECT_GE(presets.size(), 3u);
-    EXPECT_EQ(std::set<std::string>(presets.begin(), presets.end()).size(), presets.size());
-}
+    SoundManager sounds;
+    LogCapture log;
+    sounds.Init();
+    EXPECT_EQ(log.log, "");
 
-// Test that each of the six bank folders, spelled as the game spells them, holds sounds that
-// libsndfile reads.
-TEST_F(SampleProject, SoundBanksHoldSounds)
-{
-    for (const char* folder : {"Data\\Sound\\MonsterAttack", "Data\\Sound\\MosterGetAway", "Data\\Sound\\MonsterIdle",
-                               "Data\\Sound\\FriendGet", "Data\\Sound\\FriendAdd", "Data\\Sound\\FriendLost"}) {
-        SCOPED_TRACE(folder);
-        std::vector<std::string> files;
-        ASSERT_TRUE(Vell::BundleSystem::Instance()->FindFiles(files, folder, Vell::FindFlags::Files, false));
-        int sounds = 0;
-        for (const std::string& name : files) {
-            if (!name.ends_with(".wav") && !name.ends_with(".ogg"))
-                continue;
-            ++sounds;
-            std::string path = kProjectDirectory + "/" + folder + "/" + name;
+    for (const SoundBank& bank : sounds.Banks) {
+        EXPECT_FALSE(bank.Files.empty());
+        for (std::string path : bank.Files) {
+            SCOPED_TRACE(path);
             std::replace(path.begin(), path.end(), '\\', '/');
+            path = kProjectDirectory + "/" + path;
             SF_INFO info{};
             SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
-            ASSERT_NE(sound, nullptr) << path;
+            ASSERT_NE(sound, nullptr);
             EXPECT_GT(info.frames, 0);
             sf_close(sound);
         }
-        EXPECT_GE(sounds, 1);
+    }
+
+    EXPECT_GE(sounds.Presets.size(), 3u);
+    EXPECT_EQ(sounds.PresetNames.size(), sounds.Presets.size()) << "a preset opened twice";
+    for (const auto& [name, preset] : sounds.Presets) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(preset.count("sound"));
+        for (const std::string& sound : preset.at("sound"))
+            EXPECT_TRUE(Vell::BundleSystem::Instance()->FileExists(sound, Vell::FileKind::File)) << sound;
     }
 }
 
-enum class VarType { Float, Int, Bool, FloatList, IntList, String };
+constexpr float kUnsetFloat = -1.0e30f;
+constexpr std::int32_t kUnsetInt = INT32_MIN;
+const std::string kUnsetString = "\x01unset";
 
-// The game's 248 tuning variables in table order, with their types.
-std::vector<std::pair<std::string, VarType>> TuningVariables()
+// Gives every variable a value that Config.cfg cannot hold (lists empty), bools the given one.
+void PresetUnset(GameConfig& config, bool boolValue)
 {
-    const char* const names[] = {
-        "FirstStoryLevel", "MaxMouseRadius", "MaxGamePadRadius", "Inertia", "TemporaryInvincibilityTime",
-        "ZoomFactorMin", "ZoomFactorMax", "MouseWheelZoomStep", "JoystickZoomStep", "DefaultCameraRadius",
-        "DebrisWindowWidth", "DebrisWindowHeight", "CameraFollowRadius", "LumaraySpeed", "LumarayExtraBurstSpeed",
-        "LumarayRushSpeedThreshold", "LosingFriendsSpeed", "LosingFriendsRate", "LumarayFreeExtraBurstSpeed",
-        "LumarayFreeSpeedBurstMaxTime", "LumarayFreeSpeedBurstRecoverTime", "WallBounceForceFactors",
-        "WallBounceMinForces", "WallBounceMaxForces", "TimeBetweenConsequentWallCollisions",
-        "FriendLossCollisionTime", "FriendLossCollisionSpeed", "MinTimeBetweenFriendLoses", "EnemyHitForces",
-        "TimeBetweenConsequentEnemyHits", "ChomperHitForce", "ConvertEnemyBounceFactor", "ConvertEnemyImpulse",
-        "MaxChainAttackDist", "FriendsIconsFlashPeriod", "HouseIconFlashPeriod", "CreatureActivateDistance",
-        "FriendRoamSpeed", "FriendChasedPanicRadius", "FriendChasedPanicTime", "FriendChasedPanicSpeed",
-        "FriendLostPanicTimeMin", "FriendLostPanicTimeMax", "FriendLostPanicSpeed",
-        "FriendConvertedFromEnemyPanicTime", "FriendConvertedFromEnemyPanicSpeed", "SummonBasicRadius",
-        "SummonGrowRadiusFactor", "SummonForceFactor", "ChomperRoamSpeed", "ChomperAttackRadius",
-        "ChomperRoamDeceleration", "ChomperRoamAcceleration", "ChomperAttackAcceleration", "ChomperAttackSpeed",
-        "ChomperLoseTargetRadius", "ChaserAttackRadius", "ChaserAttackTime", "ChaserAttackAcceleration",
-        "ChaserAttackSpeed", "ChaserAttackDeceleration", "ChaserWaitBeforeReturnTime", "ChaserReturnAcceleration",
-        "ChaserReturnSpeed", "PufferAlertRadius", "PufferIdleRadius", "PufferMinAlertTime", "AnglerFishAttackRange",
-        "AnglerFishDamageRange", "AnglerFishAttackDelay", "AnglerFishTimeBetweenAttacks", "ShellAttackRange",
-        "ShellDamageRange", "ShellReactionTime", "ShellAttackDelay", "ShellTimeBetweenAttacks", "CatcherRoamSpeed",
-        "CatcherAlertRadius", "CatcherRoamDeceleration", "CatcherRoamAcceleration", "CatcherLoseTargetRadius",
-        "CatcherFollowSpeedFactor", "CatcherCatchRadius", "CatcherMaxAlertSpeed", "CatcherReloadTimeMin",
-        "CatcherReloadTimeMax", "CatcherMaxFriends", "ThiefWaitingRadius", "ThiefAttackAcceleration",
-        "ThiefAttackMaxSpeed", "ThiefNormalMaxSpeed", "ThiefFastRunAwayRadius", "ThiefFastRunAwayMaxSpeed",
-        "ThiefDropFriendRadius", "ThiefDropFriendTime", "GenericMaxSpeed", "GenericAttackAcceleration",
-        "GenericRepeatAttackRadius", "GenericRunAwayAcceleration", "GenericFastRunAwayRadius",
-        "GenericFastRunAwayMaxSpeed", "GenericReloadTime", "MergerSearchForAnotherMergerRadius",
-        "MergerTimeBetweenMergesMin", "MergerTimeBetweenMergesMax", "MergerMergeFactor", "FighterRadius",
-        "FighterSearchEnemyRadius", "FighterDelayBetweenAttacks", "CrabWaitTimeRange", "CrabMoveTimeRange",
-        "CrabTimeBetweenAttacksRange", "CrabMoveSpeed", "CrabAttackDistance", "CrabClawPunchFactor",
-        "TankAttackSpeed", "TankDefaultMaxSpeed", "TankAttackPunchFactor", "TankStunningTime",
-        "TankTimeBetweenAttacks", "DragonFishCatchRadius", "DragonFishDelayBetweenCatches", "ElectricEelAlertRadius",
-        "ElectricEelCalmRadius", "ElectricEelFlashTime", "ElectricEelTimeBetweenFlashes",
-        "ElectricEelTimeBetweenAttacks", "ElectricEelPlayerShockTime", "SeaSerpentAlertRadius",
-        "SeaSerpentCalmRadius", "SeaSerpentIgnorePlayerAfterDamagingTime", "SeaSerpentMinTimeBetweenRushes",
-        "SeaSerpentMinTimeBetweenBackRushes", "SeaSerpentRushSpeedIncreaseFactor",
-        "SeaSerpentTimeToBeginGrowTailAfterHit", "SeaSerpentTimeBetweenGrowTailSegments", "SquidInkSlowdownFactor",
-        "SquidInkWearOffTime", "SquidDontAttackPlayerAfterSprayingInkTime", "BeholderSpeedFull",
-        "BeholderSpeedEmpty", "BeholderBurstAmount", "BeholderTimeBetweenBursts", "BeholderScoreForKillingChild",
-        "BeholderChildSonarPunchFactor", "HiveCatchRadius", "ScoutDelayBetweenFriendReturns",
-        "StealthTimeToActivate", "StealthActiveTime", "StealthEnemyDetectRadius", "BossFighterChargeSpeed",
-        "BossFighterAttackPunchFactor", "BossFighterStunningTime", "BossSwimmerTwoStarTime",
-        "BossSwimmerThreeStarTime", "BossSwimmerFourStarTime", "BossStealthHitPoints", "BossFreezerHitPoints",
-        "BossFreezerSpeed", "BossFreezerReloadTime", "BossFreezerPlayerSlowTime", "BossFreezerPlayerSlowFactor",
-        "BossSonarHitPoints", "BossSonarTimeBetweenAttacks", "BossSonarMaxAttackRadius", "BossDefendersMaxSpeed",
-        "BossDefendersAttackAcceleration", "BossDefendersRepeatAttackRadius", "BossDefendersDontAttackAfterDamageTime",
-        "BossUrchinActiveAreaMinX", "BossUrchinActiveAreaMinY", "BossUrchinActiveAreaMaxX",
-        "BossUrchinActiveAreaMaxY", "BossUrchinNormalMoveSpeed", "BossUrchinNormalTurnSpeed",
-        "BossUrchinChaseMoveSpeed", "BossUrchinChaseTurnSpeed", "BossUrchinBodyRadius",
-        "BossUrchinStartWhirlpoolRadius", "BossUrchinMinChaseTime", "BossUrchinWhirlTakeFriendsFromPlayerInterval",
-        "BossUrchinReleaseFriendsLimit", "BossUrchinMinDistanceBetweenSuckAndReleasePoints",
-        "BossUrchinFuriousMoveSpeed", "BossUrchinFuriousTurnSpeed", "BossUrchinFuriousTime",
-        "BossUrchinFuriousTimeBetweenChangingDirections", "BossUrchinTestMode", "BubbleMaxFriends",
-        "BubbleMakerAttackRadius", "BubbleMakerTimeBetweenShots", "BubbleMakerProjectileStartVelocity",
-        "BubbleMakerProjectileLifeTime", "FreezerScale", "FreezerCompletelyFreezeRadius", "FreezerReloadTime",
-        "FreezerFreezeTime", "FreezerDefaultAlertRadius", "FreezerDefaultFreezeRadius", "SeahorseSearchEnemyRadius",
-        "SeahorseReloadTime", "SeahorseHitDamagePercent", "SeahorseMinHitRadius", "SonarScale", "SonarReloadTime",
-        "SonarDefaultAlertRadius", "SonarDefaultPushRadius", "SonarMaxPushForce", "SonarMinPushForce",
-        "SonarWallHitDamage", "SonarMinWallHitDamageRadius", "DefendersCount", "DefendersTimeBeforeReturn",
-        "DefendersOrbitScale", "CoinScale", "CoinCost", "CoinSmallCreatureDropChance", "CoinMediumCreatureDropChance",
-        "CoinLargeCreatureDropChance", "MediumCreatureRadius", "LargeCreatureRadius", "ScoringMultiplierRadiuses",
-        "ScoringMultiplierPercents", "BringFriendScore", "PickCoinScore", "SpeedBurstKillAdditionalScores",
-        "ComboKills", "SuperComboKills", "MegaComboKills", "FantasticComboKills", "ComboScore", "SuperComboScore",
-        "MegaComboScore", "FantasticComboScore", "SpeedBurstPowerUpTime", "SuperGlowPowerUpTime",
-        "InvincibilityPowerUpTime", "ZoraBlastPowerUpRadius", "FighterUpgradeCost", "ScoutUpgradeCost",
-        "StealthUpgradeCost", "SwimmerUpgradeCost", "FreezerUpgradeCost", "SonarUpgradeCost",
-        "DefendersUpgradeCost", "SeahorseUpgradeCost", "HelperSmallStarDistance", "HelperMediumStarDistance",
-    };
-    const std::set<std::string> ints = {"CatcherMaxFriends", "BeholderBurstAmount", "BeholderScoreForKillingChild",
-                                        "BossSonarHitPoints", "BossUrchinReleaseFriendsLimit", "BubbleMaxFriends",
-                                        "BringFriendScore", "ComboKills", "SuperComboKills", "MegaComboKills",
-                                        "FantasticComboKills", "ComboScore", "SuperComboScore", "MegaComboScore",
-                                        "FantasticComboScore"};
-    const std::set<std::string> floatLists = {
-        "LumarayExtraBurstSpeed", "LosingFriendsRate", "LumarayFreeExtraBurstSpeed", "LumarayFreeSpeedBurstMaxTime",
-        "LumarayFreeSpeedBurstRecoverTime", "WallBounceForceFactors", "WallBounceMinForces", "WallBounceMaxForces",
-        "MinTimeBetweenFriendLoses", "EnemyHitForces", "FighterRadius", "FighterDelayBetweenAttacks",
-        "CrabWaitTimeRange", "CrabMoveTimeRange", "CrabTimeBetweenAttacksRange", "ScoutDelayBetweenFriendReturns",
-        "StealthTimeToActivate", "StealthActiveTime", "BossDefendersMaxSpeed", "BossDefendersAttackAcceleration",
-        "FreezerScale", "FreezerCompletelyFreezeRadius", "FreezerReloadTime", "FreezerFreezeTime",
-        "SeahorseReloadTime", "SeahorseHitDamagePercent", "SonarScale", "SonarReloadTime", "SonarMaxPushForce",
-        "SonarMinPushForce", "CoinScale", "ScoringMultiplierRadiuses"};
-    const std::set<std::string> intLists = {
-        "BossStealthHitPoints", "BossFreezerHitPoints", "DefendersCount", "CoinCost", "CoinSmallCreatureDropChance",
-        "CoinMediumCreatureDropChance", "CoinLargeCreatureDropChance", "ScoringMultiplierPercents", "PickCoinScore",
-        "SpeedBurstKillAdditionalScores", "FighterUpgradeCost", "ScoutUpgradeCost", "StealthUpgradeCost",
-        "SwimmerUpgradeCost", "FreezerUpgradeCost", "SonarUpgradeCost", "DefendersUpgradeCost",
-        "SeahorseUpgradeCost"};
-    std::vector<std::pair<std::string, VarType>> variables;
-    for (const char* name : names) {
-        VarType type = VarType::Float;
-        if (ints.count(name))
-            type = VarType::Int;
-        else if (floatLists.count(name))
-            type = VarType::FloatList;
-        else if (intLists.count(name))
-            type = VarType::IntList;
-        else if (std::string(name) == "BossUrchinTestMode")
-            type = VarType::Bool;
-        else if (std::string(name) == "FirstStoryLevel")
-            type = VarType::String;
-        variables.emplace_back(name, type);
+    const GameConfig::VarInfo* table = GameConfig::GetVarTable();
+    for (int row = 0; row < GameConfig::kVarCount; ++row) {
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_reference_t<decltype(config.*member)>;
+                if constexpr (std::is_same_v<Value, GameConfig::Float>)
+                    config.*member = kUnsetFloat;
+                else if constexpr (std::is_same_v<Value, GameConfig::Int>)
+                    config.*member = kUnsetInt;
+                else if constexpr (std::is_same_v<Value, GameConfig::Bool>)
+                    config.*member = boolValue;
+                else if constexpr (std::is_same_v<Value, GameConfig::String>)
+                    config.*member = kUnsetString;
+                else
+                    (config.*member).clear();
+            },
+            table[row].field);
     }
-    return variables;
 }
 
-bool IsNumber(const std::string& token, bool integer)
+// Test that the game's reader takes Config.cfg without a warning (a name it does not know logs
+// "variable not found") and that the file sets every one of the 248 tuning variables: no field
+// keeps the value it had before, and each bool comes out the same from true and from false.
+TEST_F(SampleProject, ConfigSetsEveryTuningVariableWithoutWarnings)
 {
-    char* end = nullptr;
-    if (integer)
-        std::strtol(token.c_str(), &end, 10);
-    else
-        std::strtod(token.c_str(), &end);
-    return !token.empty() && *end == '\0';
-}
+    GameConfig config, other;
+    PresetUnset(config, true);
+    PresetUnset(other, false);
+    LogCapture log;
+    config.Load("Config.cfg");
+    other.Load("Config.cfg");
+    EXPECT_EQ(log.log, "");
 
-// Test that Config.cfg sets each of the 248 tuning variables exactly once, in table order, with a
-// value of its type (lists with at least one value), and names nothing else.
-TEST_F(SampleProject, ConfigSetsEveryTuningVariableOnce)
-{
-    const std::vector<std::pair<std::string, VarType>> variables = TuningVariables();
-    ASSERT_EQ(variables.size(), 248u);
-    std::map<std::string, VarType> types(variables.begin(), variables.end());
-    ASSERT_EQ(types.size(), 248u) << "names in the table twice";
-
-    std::vector<std::string> order;
-    for (const std::string& line : Lines(fs::path(kProjectDirectory) / "Config.cfg")) {
-        if (line.size() < 2 || line.compare(0, 2, "//") == 0)
-            continue;
-        SCOPED_TRACE(line);
-        const std::vector<std::string> tokens = Tokens(line);
-        ASSERT_FALSE(tokens.empty());
-        const auto found = types.find(tokens[0]);
-        ASSERT_NE(found, types.end()) << "variable not found";
-        order.push_back(tokens[0]);
-        const std::vector<std::string> values(tokens.begin() + 1, tokens.end());
-        switch (found->second) {
-        case VarType::Float:
-        case VarType::Int:
-            ASSERT_EQ(values.size(), 1u);
-            EXPECT_TRUE(IsNumber(values[0], found->second == VarType::Int)) << values[0];
-            break;
-        case VarType::Bool:
-            ASSERT_EQ(values.size(), 1u);
-            EXPECT_TRUE(values[0] == "true" || values[0] == "false") << values[0];
-            break;
-        case VarType::FloatList:
-        case VarType::IntList:
-            EXPECT_FALSE(values.empty());
-            for (const std::string& value : values)
-                EXPECT_TRUE(IsNumber(value, found->second == VarType::IntList)) << value;
-            break;
-        case VarType::String:
-            EXPECT_EQ(values.size(), 1u) << "only the first word is read";
-            break;
-        }
+    const GameConfig::VarInfo* table = GameConfig::GetVarTable();
+    for (int row = 0; row < GameConfig::kVarCount; ++row) {
+        SCOPED_TRACE(table[row].name);
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_reference_t<decltype(config.*member)>;
+                if constexpr (std::is_same_v<Value, GameConfig::Float>)
+                    EXPECT_NE(config.*member, kUnsetFloat);
+                else if constexpr (std::is_same_v<Value, GameConfig::Int>)
+                    EXPECT_NE(config.*member, kUnsetInt);
+                else if constexpr (std::is_same_v<Value, GameConfig::Bool>)
+                    EXPECT_EQ(config.*member, other.*member);
+                else if constexpr (std::is_same_v<Value, GameConfig::String>)
+                    EXPECT_NE(config.*member, kUnsetString);
+                else
+                    EXPECT_FALSE((config.*member).empty());
+            },
+            table[row].field);
     }
-    std::vector<std::string> expected;
-    for (const auto& variable : variables)
-        expected.push_back(variable.first);
-    EXPECT_EQ(order, expected);
 }
 
 // Test that the text data is stored as its readers expect: no byte-order mark, every line ended by

@@ -10,13 +10,16 @@
 #include <set>
 #include <string>
 
-// Test that each game class is registered under its row's exact name, with the row's registry
-// base, concrete, created by name as an object of itself, with its own properties in order and
-// typed as the row says, none of them read-only or load-only.
+// Test that each class of the table is registered under its row's exact name, with the row's
+// registry base, concrete, created by name as an object of itself, with its own properties in
+// order and typed as the row says, none of them read-only or load-only, and no metadata or
+// collections of its own. Game classes are GameObjects with nothing but properties; the graphic
+// classes are actors that inherit their engine bases' collections.
 TEST(GameClassRegistry, EveryRowMatchesItsClassDescription)
 {
     for (const GameClassRow& row : GameClassRows::All()) {
         SCOPED_TRACE(row.name);
+        const bool game = row.kind == ClassKind::Game;
         const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.name);
         ASSERT_NE(description, nullptr);
         EXPECT_EQ(description->GetName(), row.name);
@@ -24,9 +27,12 @@ TEST(GameClassRegistry, EveryRowMatchesItsClassDescription)
         EXPECT_EQ(description->GetBase()->GetName(), row.base);
         EXPECT_FALSE(description->IsAbstract());
         EXPECT_TRUE(description->GetMetadata().empty());
-        EXPECT_TRUE(description->GetCollections(true).empty());
-        EXPECT_TRUE(description->GetLoadOnlyProperties(true).empty());
-        EXPECT_TRUE(description->IsKindOf(&GameObject::GetStaticClassInfo()));
+        EXPECT_TRUE(description->GetCollections(game).empty());
+        EXPECT_TRUE(description->GetLoadOnlyProperties(game).empty());
+        EXPECT_EQ(description->IsKindOf(&GameObject::GetStaticClassInfo()), game);
+        if (!game) {
+            EXPECT_TRUE(description->IsKindOf(Vell::ClassRegistry::Find("Vell::Actor")));
+        }
 
         const std::vector<Vell::PropertyInfo*> properties = description->GetProperties(false);
         ASSERT_EQ(properties.size(), row.ownProperties.size());
@@ -41,6 +47,29 @@ TEST(GameClassRegistry, EveryRowMatchesItsClassDescription)
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->GetClassInfo(), description);
     }
+}
+
+// Test the totals of the table: 63 game classes with 74 properties of their own, of which all
+// but the four bases (59) can be placed, and the 6 graphic classes of levels.
+TEST(GameClassRegistry, TheTableHoldsEveryClassOfTheLevelModel)
+{
+    const std::set<std::string> bases = {"GameObject", "Creature", "ProgressChainElement", "Fruit"};
+    int games = 0, graphics = 0, placeable = 0;
+    std::size_t gameProperties = 0;
+    for (const GameClassRow& row : GameClassRows::All()) {
+        if (row.kind == ClassKind::LevelGraphic) {
+            ++graphics;
+            continue;
+        }
+        ++games;
+        gameProperties += row.ownProperties.size();
+        placeable += bases.count(row.name) == 0;
+    }
+    EXPECT_EQ(games, 63);
+    EXPECT_EQ(gameProperties, 74u);
+    EXPECT_EQ(placeable, 59);
+    EXPECT_EQ(graphics, 6);
+    EXPECT_EQ(GameClassRows::All().size(), 69u);
 }
 
 // Test that no game class is registered without a row, so the tables cover the whole registry.

@@ -53,6 +53,15 @@ GameClassRows::GameClassRows(std::initializer_list<GameClassRow> rows)
 
 const std::vector<GameClassRow>& GameClassRows::All() { return Rows(); }
 
+std::vector<GameClassRow> GameClassRows::Games()
+{
+    std::vector<GameClassRow> games;
+    for (const GameClassRow& row : Rows())
+        if (row.kind == ClassKind::Game)
+            games.push_back(row);
+    return games;
+}
+
 bool GeneratePropertyValue(const Vell::PropertyInfo& property, Vell::Object& object, const Vell::Object& defaults)
 {
     const std::string& name = property.GetName();

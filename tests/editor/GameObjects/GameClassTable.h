@@ -1,7 +1,8 @@
-// The table of the game classes that the registry test and the round-trip test walk.
+// The table of the level model's registered classes - the game classes and the graphic classes
+// of levels - that the registry test walks; the round-trip test walks its game classes.
 //
-// Each source file of a group of game classes adds its rows at static initialisation, so the
-// tables grow without touching the tests:
+// Each source file of a group of classes adds its rows at static initialisation, so the tables
+// grow without touching the tests:
 //
 //     // CreatureRows.cpp
 //     #include "GameClassTable.h"
@@ -14,11 +15,11 @@
 //     };
 //
 // The registry test checks every row against the class registry (name, registry base, own
-// properties in order with their value types) and that every registered kind of GameObject has
-// a row. The round-trip test gives every property of each row's class a value that differs from
-// the class's default (GeneratePropertyValue), runs the row's adjust function, and then writes the
-// object through the text and the binary archive, reads it back and copies it property by
-// property, expecting the same values every time.
+// properties in order with their value types), that every registered kind of GameObject has a
+// row, and the totals. The round-trip test gives every property of each game row's class a value
+// that differs from the class's default (GeneratePropertyValue), runs the row's adjust function,
+// and then writes the object through the text and the binary archive, reads it back and copies
+// it property by property, expecting the same values every time.
 #pragma once
 
 #include <functional>
@@ -37,6 +38,13 @@ struct PropertyRow {
     std::type_index type;
 };
 
+enum class ClassKind {
+    // A kind of GameObject, stored field by field in the level's object collection.
+    Game,
+    // An actor class of levels (a layer, a level graphic), stored with the layers.
+    LevelGraphic,
+};
+
 struct GameClassRow {
     std::string name;
     // The registered name of the nearest registered base class.
@@ -46,6 +54,7 @@ struct GameClassRow {
     // Runs after the generated values: sets those that the class needs to be chosen by hand. It
     // must leave every property different from the default.
     std::function<void(Vell::Object&)> adjust;
+    ClassKind kind = ClassKind::Game;
 };
 
 class GameClassRows {
@@ -54,6 +63,8 @@ public:
 
     // Every row added so far, in the order of addition.
     static const std::vector<GameClassRow>& All();
+    // The rows of the game classes only.
+    static std::vector<GameClassRow> Games();
 };
 
 // Gives the property of object a value that differs from its value in defaults: floats and ints

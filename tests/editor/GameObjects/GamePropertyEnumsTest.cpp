@@ -58,6 +58,7 @@ TEST(GamePropertyEnums, TablesHoldTheValuesAndLabelsInTheGridsOrder)
         EXPECT_EQ(CrusherVisuals[i].listedOnlyWhenCurrent, i < 2) << i;
     }
     EXPECT_EQ(std::string(FishSchoolVisuals[0].label) + "|" + FishSchoolVisuals[1].label, "Firefly|EyeFish");
+    EXPECT_EQ(static_cast<int>(FishSchoolVisuals[0].value), 0);
     EXPECT_EQ(static_cast<int>(FishSchoolVisuals[1].value), 1);
     std::string junk;
     for (int i = 0; i < kToxicJunkVisualCount; ++i) {
@@ -65,6 +66,8 @@ TEST(GamePropertyEnums, TablesHoldTheValuesAndLabelsInTheGridsOrder)
         junk += std::string(ToxicJunkVisuals[i].label) + "|";
     }
     EXPECT_EQ(junk, "Barrel 1|Barrel 2|Wheel 1|Wheel 2|");
+    EXPECT_EQ(static_cast<int>(CoinSize::Small), 0);
+    EXPECT_EQ(static_cast<int>(CoinSize::Medium), 1);
     EXPECT_EQ(static_cast<int>(CoinSize::Large), 2);
 }
 

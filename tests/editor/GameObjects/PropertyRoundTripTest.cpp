@@ -75,7 +75,7 @@ ObjectPtr FilledObject(const GameClassRow& row)
 // property, and that the copies write the very same text.
 TEST(PropertyRoundTrip, EveryPropertyOfEveryClassSurvivesTextBinaryAndCopy)
 {
-    for (const GameClassRow& row : GameClassRows::All()) {
+    for (const GameClassRow& row : GameClassRows::Games()) {
         SCOPED_TRACE(row.name);
         ObjectPtr object = FilledObject(row);
         ASSERT_NE(object, nullptr);
@@ -103,7 +103,7 @@ TEST(PropertyRoundTrip, EveryPropertyOfEveryClassSurvivesTextBinaryAndCopy)
 // and an empty block, for every game class.
 TEST(PropertyRoundTrip, DefaultObjectsWriteNoFields)
 {
-    for (const GameClassRow& row : GameClassRows::All()) {
+    for (const GameClassRow& row : GameClassRows::Games()) {
         ObjectPtr object(Vell::ClassRegistry::Find(row.name)->CreateInstance());
         EXPECT_EQ(WriteText(*object), "\"" + row.name + "\" {\r\n}\r\n");
     }
@@ -113,7 +113,7 @@ TEST(PropertyRoundTrip, DefaultObjectsWriteNoFields)
 // comma, as the GUI toolkit may set: the texts equal those of the "C" locale.
 TEST(PropertyRoundTrip, NumbersIgnoreTheLocale)
 {
-    for (const GameClassRow& row : GameClassRows::All()) {
+    for (const GameClassRow& row : GameClassRows::Games()) {
         SCOPED_TRACE(row.name);
         ObjectPtr object = FilledObject(row);
         ASSERT_NE(object, nullptr);
