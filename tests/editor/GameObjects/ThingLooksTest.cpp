@@ -104,8 +104,9 @@ TEST(ThingLooks, EachClassShowsItsActorFromItsMarker)
         EXPECT_EQ(look->GetName(), row.actor);
         EXPECT_EQ(look->GetParent(), nullptr);
         EXPECT_EQ(look->IsPlaying(), row.frame >= 0);
-        if (row.frame >= 0)
+        if (row.frame >= 0) {
             EXPECT_EQ(look->GetCurrentFrame(), row.frame);
+        }
     }
 }
 
