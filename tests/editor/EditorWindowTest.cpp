@@ -264,6 +264,56 @@ TEST_F(EditorWindowTest, EventsReachTheStateFirst)
                                              "deleted with 1 layers", "enter", "deleted with 1 layers"}));
 }
 
+// Test that the scene advances only once a timer tick and an idle pass have both arrived, by the
+// time since the last advance but never by more than 50 ms, and that restarting the timer restarts
+// the count.
+TEST_F(EditorWindowTest, TheSceneAdvancesByTheElapsedTimeCappedAt50Ms)
+{
+    view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
+    view->NewLevel(4, 4, 256.0f);
+    Layer* layer = view->MainLayer;
+    layer->PlayFromFrame(0);
+    view->SetTimerActive(true);
+    const struct {
+        std::uint64_t pause;
+        bool tick;
+        bool idle;
+        std::int64_t advanced;
+    } rows[] = {
+        {2000, true, true, 50}, // a long pause (busy or deactivated): one capped step
+        {30, true, true, 30},
+        {20, true, false, 0},   // timer events alone (a view that is not the active one): it stands
+        {20, false, true, 40},  // the idle pass completes the pair: the time since the last advance
+        {10, false, true, 0},   // idle passes alone
+        {15, true, true, 25},
+        {0, true, true, 0},
+    };
+    int row = 0;
+    for (const auto& step : rows) {
+        SCOPED_TRACE(row++);
+        const std::int64_t before = layer->GetTime();
+        desktop.now += step.pause;
+        if (step.tick) {
+            wxTimerEvent tick;
+            view->OnTimer(tick);
+        }
+        if (step.idle)
+            view->OnIdle();
+        EXPECT_EQ(layer->GetTime() - before, step.advanced);
+    }
+
+    // Deactivated for five seconds: the first step counts from the reactivation.
+    view->SetTimerActive(false);
+    desktop.now += 5000;
+    view->SetTimerActive(true);
+    desktop.now += 20;
+    const std::int64_t before = layer->GetTime();
+    wxTimerEvent tick;
+    view->OnTimer(tick);
+    view->OnIdle();
+    EXPECT_EQ(layer->GetTime() - before, 20);
+}
+
 // Test the level bounds from the layers' grids: far backgrounds and layers without a grid never
 // widen them, and a level of only such layers gets the default square.
 TEST_F(EditorWindowTest, LevelBoundsComeFromTheMovingGrids)
