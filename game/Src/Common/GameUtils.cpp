@@ -110,11 +110,6 @@ std::string ReadLine(Vell::Stream& stream)
     return line;
 }
 
-bool IsTextSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool ReadToken(const char*& cursor, std::string& out)
 {
     out.clear();

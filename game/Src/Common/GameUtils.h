@@ -24,8 +24,11 @@ inline constexpr Vell::Vector2 WorldToLevel{0.00390625f, 0.00390625f};
 std::string ReadLine(Vell::Stream& stream);
 
 // White space of the game's text files: the ASCII blanks, whatever the locale says, so that bytes
-// above 0x7F are always part of a token.
-bool IsTextSpace(char c);
+// above 0x7F are always part of a token. Inline: the readers of large files call it per byte.
+inline bool IsTextSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Skips white space, then copies the following run of non-white characters into out; the cursor
 // stays after the token. False, with out empty, when the line ends before a token. The token has

@@ -1,5 +1,7 @@
 #include "PlatformRenderer.h"
 
+#include "../../Common/FileTestSupport.h"
+
 #include "BlendMode.h"
 #include "DiscardableResource.h"
 #include "RecordingRenderer.h"
@@ -112,6 +114,17 @@ TEST_F(PlatformRendererTest, ANewMainContextStartsWithTwoBlackPresentedFrames)
     EXPECT_EQ(m_renderer.GetMainRenderContext(), main);
     EXPECT_EQ(m_renderer.GetCurrentRenderContext(), main);
     EXPECT_TRUE(m_renderer.GetViolations().empty());
+}
+
+TEST_F(PlatformRendererTest, FramesDoNotNestAndOnlyAnOpenFrameEnds)
+{
+    MakeMain();
+    EXPECT_EQ(FileTest::FailureOf([&] { m_renderer.EndFrame(); }), "<assertion>");
+    m_renderer.BeginFrame();
+    EXPECT_EQ(FileTest::FailureOf([&] { m_renderer.BeginFrame(); }), "<assertion>");
+    EXPECT_TRUE(PlatformRenderer::IsInFrame());
+    m_renderer.EndFrame();
+    EXPECT_FALSE(PlatformRenderer::IsInFrame());
 }
 
 TEST_F(PlatformRendererTest, FramesCountTheirDrawCallsAndSkipTheSceneWhileTheDeviceIsNotReady)

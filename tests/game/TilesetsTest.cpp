@@ -1,0 +1,182 @@
+#include "Tilesets.h"
+
+#include "Actor.h"
+#include "FileTestSupport.h"
+#include "Graphic.h"
+#include "LogCapture.h"
+#include "TileGrid.h"
+#include "TilesetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using FileTest::FailureOf;
+using TilesetTest::OnePieceEach;
+using TilesetTest::Piece;
+using TilesetTest::PiecesOf;
+using TilesetTest::PutList;
+using TilesetTest::PutMapTiles;
+using TilesetTest::PutTileset;
+
+class Tilesets : public TilesetTest::TilesetFixture {
+protected:
+    void SetUp() override
+    {
+        TilesetFixture::SetUp();
+        PutTileset("Rock", OnePieceEach(true));
+        PutTileset("Sand", OnePieceEach(false));
+    }
+};
+
+TEST_F(Tilesets, ReadsEachLineOfTheListOrStopsWithItsMessage)
+{
+    struct Case {
+        std::string line;
+        std::string error; // empty: loads
+        int index = 0;
+        float tileSize = 0.0f;
+        float secondValue = 0.0f;
+        std::string description = std::string();
+    };
+    const Case cases[] = {
+        {"3 Rock 256.0 1.0 \"Grey rock\"", "", 3, 256.0f, 1.0f, "Grey rock"},
+        {"3 Rock 256.0 1.0", "", 3, 256.0f, 1.0f, ""},
+        {"3 Rock 256.0 1.0 \"\"", "", 3, 256.0f, 1.0f, ""},
+        {"\t0   Rock\t128 -2.5 \"open ended", "", 0, 128.0f, -2.5f, "open ended"},
+        {"255 Rock 1e1 0 \"a\" trailing", "", 255, 10.0f, 0.0f, "a"},
+        {"3 Rock 256.0", "Read error at line \"3 Rock 256.0\""},
+        {"Rock 3 256 1", "Read error at line \"Rock 3 256 1\""},
+        {"3 Rock 256,5 1", "Read error at line \"3 Rock 256,5 1\""},
+        {"256 Rock 256 1", "Tileset index value is out of range (0-255) at line \"256 Rock 256 1\""},
+        {"-1 Rock 256 1", "Tileset index value is out of range (0-255) at line \"-1 Rock 256 1\""},
+        {"99999999999 Rock 256 1", "Tileset index value is out of range (0-255) at line \"99999999999 Rock 256 1\""},
+        {"3 Rock 0 1", "Tile size must be a positive number at line \"3 Rock 0 1\""},
+        {"3 Rock -256 1", "Tile size must be a positive number at line \"3 Rock -256 1\""},
+        {"3 Rock nan 1", "Tile size must be a positive number at line \"3 Rock nan 1\""},
+        {"3 Rock inf 1", "Tile size must be a positive number at line \"3 Rock inf 1\""},
+        {"3 Rock 1e40 1", "Tile size must be a positive number at line \"3 Rock 1e40 1\""},
+    };
+    for (const Case& c : cases) {
+        PutList(c.line + "\r\n");
+        EXPECT_EQ(FailureOf([] { LoadTilesets(false); }), c.error) << c.line;
+        if (!c.error.empty()) {
+            EXPECT_EQ(GetTilesetCount(), 0) << c.line;
+            continue;
+        }
+        ASSERT_EQ(GetTilesetCount(), 1) << c.line;
+        const TilesetInfo& info = GetTileset(0);
+        EXPECT_EQ(info.Index, c.index) << c.line;
+        EXPECT_EQ(info.Name, "Rock") << c.line;
+        EXPECT_EQ(info.TileSize, c.tileSize) << c.line;
+        EXPECT_EQ(info.SecondValue, c.secondValue) << c.line;
+        EXPECT_EQ(info.Description, c.description) << c.line;
+        EXPECT_EQ(FindTileset(c.index), &info) << c.line;
+    }
+}
+
+TEST_F(Tilesets, ListEndsAtTheFirstEmptyLineAndFillsTheTableByIndex)
+{
+    PutList("7 Sand 128 1\r\n2 Rock 256 1 \"Rock\"\r\n\r\n9 Nowhere 256 1\r\n");
+    LoadTilesets(true);
+    ASSERT_EQ(GetTilesetCount(), 2);
+    EXPECT_EQ(GetTileset(0).Name, "Sand");
+    EXPECT_EQ(GetTileset(1).Name, "Rock");
+    EXPECT_EQ(FindTileset(7), &GetTileset(0));
+    EXPECT_EQ(FindTileset(2), &GetTileset(1));
+    EXPECT_EQ(FindTileset(9), nullptr);
+    EXPECT_EQ(FindTileset(-1), nullptr);
+    EXPECT_EQ(FindTileset(256), nullptr);
+    EXPECT_NE(GetTileset(1).MapScene, nullptr);
+    EXPECT_EQ(FailureOf([] { GetTileset(2); }), "<assertion>");
+
+    FreeTilesets();
+    EXPECT_EQ(GetTilesetCount(), 0);
+    EXPECT_EQ(FindTileset(7), nullptr);
+}
+
+TEST_F(Tilesets, AFailedLoadLeavesNoTilesets)
+{
+    PutList("2 Rock 256 1\n");
+    LoadTilesets(false);
+    PutList("2 Rock 256 1\n5 Nowhere 256 1\n");
+    EXPECT_NE(FailureOf([] { LoadTilesets(false); }), "");
+    EXPECT_EQ(GetTilesetCount(), 0);
+    EXPECT_EQ(FindTileset(2), nullptr);
+}
+
+TEST_F(Tilesets, CountsPiecesByNameAndLeavesOutWhatCannotBeAPiece)
+{
+    std::vector<int> counts(TileMaskCount, 0);
+    counts[3] = 3;
+    counts[15] = 1;
+    counts[12] = 17;
+    std::vector<Piece> pieces = PiecesOf(counts);
+    pieces.push_back({"Left", 10.0f, "ActorTest::TestActor"});
+    pieces.push_back({"Decor", 10.0f});
+    PutTileset("Odd", pieces);
+    PutList("4 Odd 256 1\n");
+    LogCapture log;
+    LoadTilesets(false);
+
+    const TilesetInfo& info = GetTileset(0);
+    const std::array<std::uint8_t, TileMaskCount> expected = {0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 1};
+    EXPECT_EQ(info.PieceCounts, expected);
+    EXPECT_EQ(log.log, "Warning: Tileset Odd: \"Left\" in Data\\tilesets\\Odd.scene is not a graphic and is left out\n"
+                       "Warning: Tileset Odd: Data\\tilesets\\Odd.scene has 17 pieces named \"Bottom\"; only the first "
+                       "16 are used\n");
+    const Vell::ActorCollection& children = info.Scene->GetChildren();
+    ASSERT_EQ(children.GetCount(), 3u + 16u + 1u + 1u);
+    for (std::uint32_t i = 0; i < children.GetCount(); ++i) {
+        const auto* graphic = Vell::DynamicCast<Vell::Graphic>(static_cast<const Vell::Actor*>(children.GetAt(i)));
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->GetPosition(), Vell::Vector2(0.0f, 0.0f)) << graphic->GetName();
+    }
+    // The first sixteen Bottom pieces (widths 120 to 135) are kept, the seventeenth is left out.
+    const auto* lastBottom = static_cast<const Vell::Graphic*>(children.GetAt(18));
+    EXPECT_EQ(lastBottom->GetName(), "Bottom");
+    EXPECT_EQ(lastBottom->GetSize().X, 135.0f);
+    EXPECT_EQ(children.GetAt(19)->GetName(), "Base");
+    EXPECT_EQ(children.GetAt(20)->GetName(), "Decor");
+}
+
+TEST_F(Tilesets, OutdatedMapTilesAreDroppedWithAMessage)
+{
+    std::vector<int> counts(TileMaskCount, 1);
+    counts[0] = 0;
+    counts[3] = 3;
+    PutTileset("Reef", PiecesOf(counts));
+    counts[3] = 2;
+    PutMapTiles("Reef", PiecesOf(counts));
+    PutList("6 Reef 256 1\n2 Rock 256 1\n");
+    LogCapture log;
+    LoadTilesets(true);
+    EXPECT_EQ(log.log, "Map tiles outdated for tileset Reef. Please run Mosaicer.exe.\n");
+    EXPECT_EQ(GetTileset(0).MapScene, nullptr);
+    EXPECT_EQ(GetTileset(0).PieceCounts[3], 3);
+    EXPECT_NE(GetTileset(1).MapScene, nullptr);
+
+    LoadTilesets(false);
+    EXPECT_EQ(GetTileset(1).MapScene, nullptr);
+}
+
+TEST_F(Tilesets, OfTwoLinesWithOneIndexTheLaterIsKept)
+{
+    PutList("3 Rock 256 1 \"first\"\n5 Rock 256 1\n3 Sand 128 1 \"second\"\n");
+    LogCapture log;
+    LoadTilesets(false);
+    EXPECT_EQ(log.log, "Warning: Tileset index 3 of line \"3 Sand 128 1 \"second\"\" repeats line \"3 Rock 256 1 "
+                       "\"first\"\"; the later line replaces the earlier\n");
+    ASSERT_EQ(GetTilesetCount(), 2);
+    EXPECT_EQ(GetTileset(0).Index, 5);
+    EXPECT_EQ(GetTileset(1).Name, "Sand");
+    EXPECT_EQ(FindTileset(3), &GetTileset(1));
+    // The four corners of one index make one code, as the table always drew it.
+    const CellCodes codes = TileGrid::ComputeCellCodes(3, 3, 3, 3);
+    EXPECT_EQ(std::vector<TileCode>(codes.begin(), codes.end()), (std::vector<TileCode>{0x30F, 0, 0, 0}));
+}
+
+} // namespace
