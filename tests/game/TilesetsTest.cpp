@@ -7,7 +7,13 @@
 #include "TileGrid.h"
 #include "TilesetTestSupport.h"
 
+#include "MemoryStream.h"
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -177,6 +183,40 @@ TEST_F(Tilesets, OfTwoLinesWithOneIndexTheLaterIsKept)
     // The four corners of one index make one code, as the table always drew it.
     const CellCodes codes = TileGrid::ComputeCellCodes(3, 3, 3, 3);
     EXPECT_EQ(std::vector<TileCode>(codes.begin(), codes.end()), (std::vector<TileCode>{0x30F, 0, 0, 0}));
+}
+
+// Test that the numbers of the tileset list and of the grid text are read and written with a
+// point while the process runs in a decimal-comma locale, as the GUI toolkit may set one.
+TEST_F(Tilesets, NumbersDoNotFollowTheLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
+    if (!comma) {
+        std::setlocale(LC_ALL, previous.c_str());
+        const char* ci = std::getenv("CI");
+        if (ci && std::strcmp(ci, "true") == 0)
+            FAIL() << "no de_DE.UTF-8 locale (scripts/install-deps makes it)";
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    }
+    PutList("3 Rock 256.5 0.25\n");
+    LoadTilesets(false);
+    const float tileSize = GetTileset(0).TileSize;
+    const float secondValue = GetTileset(0).SecondValue;
+
+    TileGrid grid(2, 2, 3);
+    grid.SetTileScale(1.5f);
+    Vell::MemoryStream written;
+    grid.Write(written);
+    const std::string header(reinterpret_cast<const char*>(written.GetData()), 29);
+    const std::string text = "2 x 2 x 0.75\n\n\n\n\n0\n0\n0\n0\n";
+    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    grid.Read(stream);
+    std::setlocale(LC_ALL, previous.c_str());
+
+    EXPECT_EQ(tileSize, 256.5f);
+    EXPECT_EQ(secondValue, 0.25f);
+    EXPECT_EQ(header, "2 x 2 x 1.500000 (ofs 0 x 0)\n");
+    EXPECT_EQ(grid.GetTileScale(), 0.75f);
 }
 
 } // namespace

@@ -1,0 +1,369 @@
+#include "RenderWindow.h"
+
+#include "PlatformRenderer.h"
+#include "RenderContext.h"
+#include "ZoraCommon.h"
+
+#include <D3D8.h>
+
+#include <wx/dcclient.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace VellStudio {
+
+namespace {
+
+constexpr Vell::Color kBackgroundGrey(0xFF808080u);
+constexpr Vell::Color kWorldFill(0xFF404040u);
+constexpr Vell::Color kWorldOutline(0xFF000000u);
+constexpr int kSpaceKey = 32;
+
+// The live render windows, which the Direct3D stand-in's size query answers for.
+std::vector<RenderWindow*>& LiveWindows()
+{
+    static std::vector<RenderWindow*> windows;
+    return windows;
+}
+
+HWND HandleOf(const RenderWindow* window)
+{
+    return const_cast<wxWindow*>(static_cast<const wxWindow*>(window));
+}
+
+bool QueryClientSize(HWND handle, UINT* width, UINT* height)
+{
+    for (RenderWindow* window : LiveWindows()) {
+        if (HandleOf(window) == handle) {
+            const wxSize size = window->GetClientSize();
+            *width = static_cast<UINT>(std::max(0, size.x));
+            *height = static_cast<UINT>(std::max(0, size.y));
+            return true;
+        }
+    }
+    return false;
+}
+
+PlatformRenderer* Renderer()
+{
+    return SubsystemBase<PlatformRenderer>::Get();
+}
+
+} // namespace
+
+RenderWindow::RenderWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+                           bool interactive)
+    : Interactive(interactive)
+{
+    // The window paints every pixel itself; the toolkit must not erase it first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (interactive)
+        style |= wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB;
+    Create(parent, id, position, size, style, "RenderWindow");
+
+    LiveWindows().push_back(this);
+    D3D8SetWindowSizeQuery(&QueryClientSize);
+    D3D8SetPresenter(HandleOf(this), &RenderWindow::Present, this);
+    Context = Renderer()->CreateRenderContext(HandleOf(this), false);
+
+    Bind(wxEVT_SCROLLWIN_TOP, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_BOTTOM, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEUP, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEUP, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &RenderWindow::OnScroll, this);
+    Bind(wxEVT_SIZE, &RenderWindow::OnSize, this);
+    Bind(wxEVT_MOUSEWHEEL, &RenderWindow::OnMouseWheel, this);
+    Bind(wxEVT_MOTION, &RenderWindow::OnMotion, this);
+    Bind(wxEVT_KEY_DOWN, &RenderWindow::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &RenderWindow::OnKeyUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &RenderWindow::OnCaptureLost, this);
+    Bind(wxEVT_PAINT, &RenderWindow::OnPaint, this);
+
+    CenterView();
+}
+
+RenderWindow::~RenderWindow()
+{
+    if (HasCapture())
+        ReleaseMouse();
+    D3D8SetPresenter(HandleOf(this), nullptr, nullptr);
+    if (Context) {
+        PlatformRenderer* renderer = Renderer();
+        if (renderer->GetCurrentRenderContext() == Context)
+            renderer->SetRenderContext(nullptr);
+        renderer->DestroyRenderContext(Context);
+    }
+    std::erase(LiveWindows(), this);
+}
+
+void RenderWindow::SyncClientSize() const
+{
+    const wxSize size = GetClientSize();
+    View.ClientSize = Vell::IntVector2(std::max(0, size.x), std::max(0, size.y));
+}
+
+const ViewGeometry& RenderWindow::GetGeometry() const
+{
+    SyncClientSize();
+    return View;
+}
+
+void RenderWindow::RenderContents()
+{
+    PlatformRenderer* renderer = Renderer();
+    renderer->ClearScreen(kBackgroundGrey);
+    const Vell::Vector2 min(View.WorldRect.Left, View.WorldRect.Top);
+    const Vell::Vector2 max(View.WorldRect.Right, View.WorldRect.Bottom);
+    DrawRect(min, max, kWorldFill, true);
+    DrawRect(min, max, kWorldOutline, false);
+}
+
+void RenderWindow::Zoom(wxMouseEvent& event)
+{
+    if (!Interactive) {
+        event.Skip();
+        return;
+    }
+    SetZoomIndex(event.GetWheelRotation() > 0 ? View.ZoomIndex + 1 : View.ZoomIndex - 1);
+}
+
+void RenderWindow::Render()
+{
+    if (!Context)
+        return;
+    PlatformRenderer* renderer = Renderer();
+    renderer->SetRenderContext(Context);
+    RenderContext* current = renderer->GetCurrentRenderContext();
+    if (!current || current->IsValid()) {
+        const Vell::Aabb2 visible = GetVisibleRect();
+        renderer->SetViewRect(Vell::Vector2(visible.Left, visible.Top), Vell::Vector2(visible.Right, visible.Bottom));
+        RenderContents();
+    }
+    renderer->SetRenderContext(nullptr);
+}
+
+Vell::Aabb2 RenderWindow::GetVisibleRect() const
+{
+    return GetGeometry().GetVisibleRect();
+}
+
+Vell::Vector2 RenderWindow::WindowToWorld(int x, int y) const
+{
+    return GetGeometry().WindowToWorld(x, y);
+}
+
+float RenderWindow::GetWorldUnitsPerPixel() const
+{
+    return 1.0f / View.GetZoom();
+}
+
+void RenderWindow::SetViewOrigin(const Vell::Vector2& origin)
+{
+    SyncClientSize();
+    View.SetViewOrigin(origin);
+    UpdateScrollbars();
+    Refresh(false);
+}
+
+void RenderWindow::SetZoomIndex(int index)
+{
+    SyncClientSize();
+    const wxPoint mouse = ScreenToClient(wxGetMousePosition());
+    View.SetZoomIndex(index, Vell::IntVector2(mouse.x, mouse.y));
+    UpdateScrollbars();
+    Refresh(false);
+}
+
+void RenderWindow::CenterView()
+{
+    SetZoomIndex(kOneToOneZoomIndex);
+    const Vell::Vector2 centre = View.WorldRect.GetCenter();
+    SetViewOrigin(centre - Vell::Vector2(static_cast<float>(View.ClientSize.X) * 0.5f,
+                                         static_cast<float>(View.ClientSize.Y) * 0.5f));
+}
+
+void RenderWindow::CenterOn(float x, float y)
+{
+    SyncClientSize();
+    View.CenterOn(x, y);
+}
+
+void RenderWindow::CenterOnLevel()
+{
+    const Vell::Vector2 centre = View.WorldRect.GetCenter();
+    CenterOn(centre.X, centre.Y);
+}
+
+void RenderWindow::UpdateScrollbars()
+{
+    if (!Interactive)
+        return;
+    SyncClientSize();
+    const ScrollbarLayout horizontal = View.GetScrollbar(0);
+    SetScrollbar(wxHORIZONTAL, horizontal.Position, horizontal.Thumb, horizontal.Range, true);
+    const ScrollbarLayout vertical = View.GetScrollbar(1);
+    SetScrollbar(wxVERTICAL, vertical.Position, vertical.Thumb, vertical.Range, true);
+}
+
+void RenderWindow::DrawRect(const Vell::Vector2& min, const Vell::Vector2& max, const Vell::Color& colour, bool filled)
+{
+    PlatformRenderer* renderer = Renderer();
+    renderer->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    renderer->DrawAabb2d(min, max, colour, filled);
+}
+
+void RenderWindow::DrawCircle(const Vell::Vector2& centre, float radius, const Vell::Color& colour)
+{
+    PlatformRenderer* renderer = Renderer();
+    renderer->SetBlendFactors(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha);
+    renderer->DrawCircle2d(centre, radius, colour, -1);
+}
+
+void RenderWindow::PushWorldTransform()
+{
+    Renderer()->PushTransform(false);
+}
+
+void RenderWindow::PopWorldTransform()
+{
+    Renderer()->PopTransform(false);
+}
+
+void RenderWindow::MultiplyWorldTransform(const Vell::Matrix32& transform)
+{
+    Renderer()->MultiplyWorldTransform(transform);
+}
+
+void RenderWindow::OnScroll(wxScrollWinEvent& event)
+{
+    if (!Interactive) {
+        event.Skip();
+        return;
+    }
+    const int axis = event.GetOrientation() == wxHORIZONTAL ? 0 : 1;
+    const wxEventType type = event.GetEventType();
+    ScrollStep step = ScrollStep::ThumbRelease;
+    if (type == wxEVT_SCROLLWIN_LINEUP)
+        step = ScrollStep::LineUp;
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+        step = ScrollStep::LineDown;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+        step = ScrollStep::PageUp;
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+        step = ScrollStep::PageDown;
+    else if (type == wxEVT_SCROLLWIN_THUMBTRACK)
+        step = ScrollStep::ThumbTrack;
+    else if (type == wxEVT_SCROLLWIN_TOP)
+        step = ScrollStep::Top;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+        step = ScrollStep::Bottom;
+    SyncClientSize();
+    SetViewOrigin(View.ScrolledOrigin(axis, step, event.GetPosition()));
+    event.Skip();
+    Refresh(false);
+}
+
+void RenderWindow::OnSize(wxSizeEvent& event)
+{
+    // The back buffer keeps the size it was made with until the context is rebuilt.
+    if (Context)
+        Context->SetFullscreen(false);
+    SetViewOrigin(View.ViewOrigin);
+    event.Skip();
+}
+
+void RenderWindow::OnMouseWheel(wxMouseEvent& event)
+{
+    Zoom(event);
+}
+
+void RenderWindow::OnMotion(wxMouseEvent& event)
+{
+    const Vell::IntVector2 mouse(event.GetX(), event.GetY());
+    if (Panning && event.LeftIsDown()) {
+        const float zoom = View.GetZoom();
+        SetViewOrigin(View.ViewOrigin - Vell::Vector2(static_cast<float>(mouse.X - LastMouse.X) / zoom,
+                                                      static_cast<float>(mouse.Y - LastMouse.Y) / zoom));
+    }
+    event.Skip();
+    LastMouse = mouse;
+}
+
+void RenderWindow::OnKeyDown(wxKeyEvent& event)
+{
+    if (Interactive && !Panning && event.GetKeyCode() == kSpaceKey) {
+        Panning = true;
+        SetCursor(wxCursor(wxCURSOR_HAND));
+        if (!HasCapture())
+            CaptureMouse();
+    }
+    event.Skip();
+}
+
+void RenderWindow::OnKeyUp(wxKeyEvent& event)
+{
+    if (Panning && event.GetKeyCode() == kSpaceKey) {
+        SetCursor(wxCursor(wxCURSOR_ARROW));
+        EndPanning();
+    }
+    event.Skip();
+}
+
+void RenderWindow::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // The capture is already gone; the hand cursor stays until the cursor is set again.
+    if (Panning)
+        EndPanning();
+}
+
+void RenderWindow::EndPanning()
+{
+    if (HasCapture())
+        ReleaseMouse();
+    Panning = false;
+}
+
+void RenderWindow::OnPaint(wxPaintEvent&)
+{
+    UpdateScrollbars();
+    wxPaintDC dc(this);
+    Render();
+    if (LastFrame.Width <= 0 || LastFrame.Height <= 0) {
+        dc.SetBackground(wxBrush(wxColour(0x80, 0x80, 0x80)));
+        dc.Clear();
+        return;
+    }
+    wxImage image(LastFrame.Width, LastFrame.Height, false);
+    unsigned char* rgb = image.GetData();
+    for (std::uint32_t pixel : LastFrame.Pixels) {
+        *rgb++ = static_cast<unsigned char>(pixel >> 16);
+        *rgb++ = static_cast<unsigned char>(pixel >> 8);
+        *rgb++ = static_cast<unsigned char>(pixel);
+    }
+    dc.DrawBitmap(wxBitmap(image), 0, 0, false);
+}
+
+void RenderWindow::Present(void* user, const void* pixels, unsigned width, unsigned height, unsigned stride)
+{
+    auto* window = static_cast<RenderWindow*>(user);
+    PresentedFrame& frame = window->LastFrame;
+    frame.Width = static_cast<int>(width);
+    frame.Height = static_cast<int>(height);
+    frame.Pixels.resize(static_cast<std::size_t>(width) * height);
+    const auto* source = static_cast<const unsigned char*>(pixels);
+    if (stride == width * 4) {
+        std::memcpy(frame.Pixels.data(), source, static_cast<std::size_t>(width) * height * 4);
+    } else {
+        for (unsigned y = 0; y < height; ++y)
+            std::memcpy(&frame.Pixels[static_cast<std::size_t>(y) * width], source + static_cast<std::size_t>(y) * stride,
+                        static_cast<std::size_t>(width) * 4);
+    }
+    ++frame.Count;
+}
+
+} // namespace VellStudio

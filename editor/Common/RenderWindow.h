@@ -1,0 +1,124 @@
+// VellStudio::RenderWindow: a toolkit window in which the engine's renderer draws.
+//
+// Each window has its own render context (its own swap chain on the one device), keyed by the
+// window itself: the context's window handle is this wxWindow, and the Direct3D stand-in learns
+// its client size through the size query this file installs (the GTK widget is not realised when
+// the window is constructed, so nothing native is asked). Every frame the renderer presents for
+// the window reaches the window's presenter, which keeps the pixels; the paint handler draws the
+// frame and shows the kept pixels. Tests read them through GetLastFrame.
+//
+// The view maps window pixels to a 2-D world through a ViewGeometry (zoom table, origin, world
+// rectangle and margins). An interactive window has both scroll bars, zooms with the mouse wheel
+// and pans while the space bar is held and the left button drags; a non-interactive one lets
+// those events go on untouched.
+//
+// Main thread only. The renderer singleton must exist while any render window does.
+#pragma once
+
+#include "Aabb2.h"
+#include "Color.h"
+#include "IntVector2.h"
+#include "Matrix32.h"
+#include "Vector2.h"
+#include "ViewGeometry.h"
+
+#include <wx/window.h>
+
+#include <cstdint>
+#include <vector>
+
+class RenderContext;
+
+namespace VellStudio {
+
+// The last frame presented for a window: rows top first, 0xAARRGGBB.
+struct PresentedFrame {
+    std::vector<std::uint32_t> Pixels;
+    int Width = 0;
+    int Height = 0;
+    // Frames presented so far.
+    int Count = 0;
+
+    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+};
+
+class RenderWindow : public wxWindow {
+public:
+    RenderWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
+                 bool interactive);
+    ~RenderWindow() override;
+
+    // Draws the view's content with its render context current and the renderer's view set to
+    // the visible rectangle. The base clears to grey and draws the world rectangle, filled dark
+    // grey with a black outline.
+    virtual void RenderContents();
+    // The wheel: one zoom step in (positive rotation) or out (zero or negative). A non-interactive
+    // window skips the event.
+    virtual void Zoom(wxMouseEvent& event);
+
+    // One frame: context current, view rectangle, RenderContents, back to the main context (which
+    // presents the frame). Nothing without a context; a context without a back buffer draws nothing.
+    void Render();
+
+    Vell::Aabb2 GetVisibleRect() const;
+    Vell::Vector2 WindowToWorld(int x, int y) const;
+    float GetWorldUnitsPerPixel() const;
+    // Clamps to the world and its margins, updates the scroll bars and repaints.
+    void SetViewOrigin(const Vell::Vector2& origin);
+    // Zooms about the mouse pointer, wherever it is.
+    void SetZoomIndex(int index);
+    // 1:1 zoom with the world rectangle's centre in the middle.
+    void CenterView();
+    // The point in the middle of the window; no clamping, no repaint.
+    void CenterOn(float x, float y);
+    void CenterOnLevel();
+    void UpdateScrollbars();
+
+    // Overlay drawing, inside RenderContents: alpha-blended rectangles and circles in world
+    // units, and the world transform stack.
+    void DrawRect(const Vell::Vector2& min, const Vell::Vector2& max, const Vell::Color& colour, bool filled);
+    void DrawCircle(const Vell::Vector2& centre, float radius, const Vell::Color& colour);
+    void PushWorldTransform();
+    void PopWorldTransform();
+    void MultiplyWorldTransform(const Vell::Matrix32& transform);
+
+    bool IsInteractive() const { return Interactive; }
+    bool IsPanning() const { return Panning; }
+    int GetZoomIndex() const { return View.ZoomIndex; }
+    const Vell::Vector2& GetViewOrigin() const { return View.ViewOrigin; }
+    const Vell::Aabb2& GetWorldRect() const { return View.WorldRect; }
+    const Vell::Vector2& GetMargin() const { return View.Margin; }
+    // The window's geometry with its current client size.
+    const ViewGeometry& GetGeometry() const;
+    RenderContext* GetRenderContext() const { return Context; }
+    const PresentedFrame& GetLastFrame() const { return LastFrame; }
+
+protected:
+    // Changes take effect at the next SetViewOrigin.
+    void SetWorldRect(const Vell::Aabb2& rect) { View.WorldRect = rect; }
+    void SetMargin(const Vell::Vector2& margin) { View.Margin = margin; }
+
+    const bool Interactive;
+    // ZoomIndex, ViewOrigin, Margin and WorldRect; its client size is refreshed before each use.
+    mutable ViewGeometry View;
+    RenderContext* Context = nullptr;
+    bool Panning = false;
+    Vell::IntVector2 LastMouse{0, 0};
+    PresentedFrame LastFrame;
+
+private:
+    void OnScroll(wxScrollWinEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnPaint(wxPaintEvent& event);
+
+    void SyncClientSize() const;
+    void EndPanning();
+    static void Present(void* user, const void* pixels, unsigned width, unsigned height, unsigned stride);
+};
+
+} // namespace VellStudio

@@ -1,0 +1,46 @@
+#include "UndoHistory.h"
+
+#include "Action.h"
+
+UndoHistory::UndoHistory() = default;
+
+UndoHistory::~UndoHistory()
+{
+    Clear();
+}
+
+void UndoHistory::Push(Action* action)
+{
+    DiscardRedo();
+    Actions.emplace_back(action);
+    ++Cursor;
+}
+
+void UndoHistory::DiscardRedo()
+{
+    while (Actions.size() > Cursor)
+        Actions.pop_back();
+}
+
+void UndoHistory::Undo()
+{
+    if (Cursor == 0)
+        return;
+    --Cursor;
+    Actions[Cursor]->Undo();
+}
+
+void UndoHistory::Redo()
+{
+    if (Cursor == Actions.size())
+        return;
+    Actions[Cursor]->Redo();
+    ++Cursor;
+}
+
+void UndoHistory::Clear()
+{
+    Cursor = 0;
+    while (!Actions.empty())
+        Actions.pop_back();
+}

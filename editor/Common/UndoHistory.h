@@ -1,0 +1,37 @@
+// UndoHistory: the edits of one level, oldest first, with a cursor between the done and the undone
+// ones. It owns every action it holds, done or undone; a push discards the undone ones for good.
+// No length limit, no merging. Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class Action;
+
+class UndoHistory {
+public:
+    UndoHistory();
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
+    ~UndoHistory();
+
+    // Takes ownership; the undone actions are deleted first.
+    void Push(Action* action);
+    void DiscardRedo();
+    bool CanUndo() const { return Cursor != 0; }
+    bool CanRedo() const { return Cursor < Actions.size(); }
+    // Nothing at the start of the history.
+    void Undo();
+    // Nothing at its end.
+    void Redo();
+    // Deletes every action, newest first.
+    void Clear();
+
+    std::size_t GetCount() const { return Actions.size(); }
+    // The number of actions that are done.
+    std::size_t GetCursor() const { return Cursor; }
+
+private:
+    std::vector<std::unique_ptr<Action>> Actions;
+    std::size_t Cursor = 0;
+};

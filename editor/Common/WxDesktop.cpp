@@ -1,0 +1,90 @@
+#include "WxDesktop.h"
+
+#include "EditorStrings.h"
+#include "ProcessLauncher.h"
+
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+#include <wx/window.h>
+
+#include <chrono>
+
+namespace {
+
+DesktopServices* g_desktop = nullptr;
+
+} // namespace
+
+DesktopServices& GetDesktop()
+{
+    static WxDesktop real;
+    return g_desktop ? *g_desktop : real;
+}
+
+void SetDesktop(DesktopServices* desktop)
+{
+    g_desktop = desktop;
+}
+
+bool WxDesktop::ChooseFile(const FileDialogRequest& request, std::string& path)
+{
+    long style = request.Save ? wxFD_SAVE : wxFD_OPEN;
+    if (request.Save && request.OverwritePrompt)
+        style |= wxFD_OVERWRITE_PROMPT;
+    wxFileDialog dialog(request.Parent, ToWx(request.Message), ToWx(request.DefaultDirectory),
+                        ToWx(request.DefaultFile), ToWx(request.Wildcard), style, wxDefaultPosition, wxDefaultSize,
+                        "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = FromWx(dialog.GetPath());
+    return true;
+}
+
+int WxDesktop::ShowMessage(wxWindow* parent, const std::string& text, const std::string& caption, long style)
+{
+    return wxMessageBox(ToWx(text), ToWx(caption), style, parent);
+}
+
+bool WxDesktop::AskText(wxWindow* parent, const std::string& message, const std::string& caption,
+                        std::string& text)
+{
+    wxTextEntryDialog dialog(parent, ToWx(message), ToWx(caption), ToWx(text));
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    text = FromWx(dialog.GetValue());
+    return true;
+}
+
+bool WxDesktop::ChooseColour(wxWindow* parent, Vell::Color& colour)
+{
+    wxColourData data;
+    data.SetChooseFull(true);
+    data.SetChooseAlpha(true);
+    data.SetColour(wxColour(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha()));
+    wxColourDialog dialog(parent, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    const wxColour chosen = dialog.GetColourData().GetColour();
+    colour = Vell::Color(chosen.Red(), chosen.Green(), chosen.Blue(), chosen.Alpha());
+    return true;
+}
+
+void WxDesktop::ShowPopupMenu(wxWindow& window, wxMenu& menu, int x, int y)
+{
+    window.PopupMenu(&menu, x, y);
+}
+
+long WxDesktop::StartProcess(const std::string& executable, const std::vector<std::string>& arguments,
+                             const std::string& workingDirectory, std::string& error)
+{
+    return SpawnDetachedProcess(executable, arguments, workingDirectory, error);
+}
+
+std::uint64_t WxDesktop::GetMilliseconds()
+{
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
