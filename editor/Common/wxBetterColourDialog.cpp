@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/gdicmn.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -235,6 +236,9 @@ int wxBetterColourDialog::CellAt(const wxRect& palette, const wxPoint& point) co
 
 void wxBetterColourDialog::PaintTo(wxDC& dc)
 {
+    // Cells, frames and gradient rows on whole pixels: no blended edges.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
     DrawBasicColours(dc);
     DrawCustomColours(dc);
     DrawPreview(dc);

@@ -5,6 +5,7 @@
 #include "wxAdvSpinCtrlEditor.h"
 
 #include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 
@@ -118,6 +119,9 @@ void wxColorProperty::RefreshChildren()
 
 void PaintColourSwatch(wxDC& dc, const wxRect& rect, const Vell::Color& colour)
 {
+    // Square pixels, as the checkerboard is meant: no blended edges.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
     const wxColour opaque(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), 255);
     const double t = colour.GetAlpha() * 0.00392156862745098;
     const wxColour dark = Lerp(*wxBLACK, opaque, t);

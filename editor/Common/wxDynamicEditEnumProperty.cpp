@@ -26,7 +26,25 @@ void wxDynamicEditEnumProperty::OnSetValue()
         if (index >= 0 && static_cast<unsigned long>(index) < m_choices.GetCount())
             m_value = m_choices.GetLabel(static_cast<unsigned int>(index));
     }
-    wxEditEnumProperty::OnSetValue();
+    if (!m_value.IsType("string")) {
+        wxEditEnumProperty::OnSetValue();
+        return;
+    }
+    // The text stays as it is; it marks the choice that spells it exactly, if any.
+    int index = -1;
+    const wxString text = m_value.GetString();
+    for (unsigned int i = 0; i < m_choices.GetCount() && index < 0; ++i)
+        if (m_choices.GetLabel(i) == text)
+            index = static_cast<int>(i);
+    SetIndex(index);
+}
+
+bool wxDynamicEditEnumProperty::StringToValue(wxVariant& variant, const wxString& text, int) const
+{
+    if (variant.IsType("string") && variant.GetString() == text)
+        return false;
+    variant = text;
+    return true;
 }
 
 bool wxDynamicEditEnumProperty::OnEvent(wxPropertyGrid*, wxWindow*, wxEvent&)

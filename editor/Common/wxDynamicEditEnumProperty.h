@@ -1,7 +1,11 @@
-// wxDynamicEditEnumProperty: an editable choice row whose list is rebuilt by a fill function each
-// time the grid opens the row's editor, for lists that change while the editor runs. Its value is
-// free text: a choice from the list or anything typed. wxDynamicComboBoxEditor ("DynamicComboBox")
-// is the combo-box editor that triggers the rebuild.
+// wxDynamicEditEnumProperty: an editable choice row whose list may be rebuilt by a fill function
+// each time the grid opens the row's editor, for lists that change while the editor runs.
+// wxDynamicComboBoxEditor ("DynamicComboBox") is the combo-box editor that triggers the rebuild.
+//
+// Its value is always text, exactly as picked or typed: the toolkit's own editable choice turns a
+// text that matches a choice in any letter case into that choice's number, which would store
+// "crab1" as "Crab1". Names of the level are case-sensitive, so the choice rows of the property
+// grid are made of this class.
 #pragma once
 
 #include <wx/propgrid/editors.h>
@@ -25,8 +29,10 @@ public:
     // Runs the fill function on an emptied list; nothing without one.
     void Refill();
 
-    // A choice index (a long within the list) becomes the text of that choice.
+    // A choice index (a long within the list) becomes the text of that choice; text stays text.
     void OnSetValue() override;
+    // The text as it is.
+    bool StringToValue(wxVariant& variant, const wxString& text, int flags = 0) const override;
     bool OnEvent(wxPropertyGrid* grid, wxWindow* control, wxEvent& event) override;
     const wxPGEditor* DoGetEditorClass() const override;
 
