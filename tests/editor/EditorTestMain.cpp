@@ -8,6 +8,8 @@
 
 #include "Application.h"
 #include "HostMain.h"
+#include "SceneCache.h"
+#include "Tilesets.h"
 
 #include <wx/app.h>
 #include <wx/image.h>
@@ -70,6 +72,8 @@ int HostMain(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
 
     EditorTest::DestroyTestFrame();
+    FreeTilesets();
+    ClearSceneCache();
     wxTheApp->OnExit();
     StopToolkit();
     return result;

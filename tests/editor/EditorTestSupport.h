@@ -8,6 +8,8 @@
 #include "MainFrameServices.h"
 
 #include "BundleSystem.h"
+#include "GameConfig.h"
+#include "Tilesets.h"
 #include "MemoryStream.h"
 #include "Object.h"
 
@@ -284,5 +286,25 @@ private:
 
     std::string m_path;
 };
+
+// The sample project (with its levels) mounted behind the test's project root, its tuning
+// variables and tilesets loaded: levels open from either, and saves land in the project root.
+inline void UseSampleProject()
+{
+    static const bool loaded = [] {
+        ProjectRoot::Get();
+        Vell::BundleSystem::Instance()->Mount(VELL_SAMPLE_PROJECT_DIR);
+        g_gameConfig.Load("Config.cfg");
+        LoadTilesets(true);
+        return true;
+    }();
+    (void)loaded;
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 } // namespace EditorTest

@@ -1,0 +1,557 @@
+#include "EditorWindow.h"
+
+#include "AtomicFile.h"
+#include "DesktopServices.h"
+#include "EditorState.h"
+#include "EditorStrings.h"
+#include "EditorUtils.h"
+#include "LevelFile.h"
+#include "MainFrameServices.h"
+#include "UndoHistory.h"
+
+#include "Avatar.h"
+#include "Diagnostics.h"
+#include "FileSystem.h"
+#include "FileStream.h"
+#include "GameUtils.h"
+#include "Layer.h"
+#include "MemoryStream.h"
+#include "PlatformRenderer.h"
+#include "ReadGuard.h"
+#include "Scene.h"
+#include "TextArchive.h"
+#include "TileGrid.h"
+#include "ZoraCommon.h"
+
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kSourceFile[] = "EditorWindow";
+constexpr int kInvalidLayerLine = 442;
+constexpr int kTimerMilliseconds = 20;
+constexpr int kLongestStep = 50;
+constexpr int kLastStateMenuId = 100;
+// Layers that move this slowly are far backgrounds: they never widen the level.
+constexpr float kBackgroundSpeed = 0.05f;
+constexpr float kLevelMargin = 4096.0f;
+constexpr float kWorldUnitsPerLevelUnit = 256.0f;
+// Aabb2 of nothing, as the level bounds start.
+constexpr Vell::Aabb2 kNoBounds(0.1f, 0.1f, 0.0f, 0.0f);
+
+// A layer's rectangle can be divided by only when it has an area (not the empty start value).
+bool HasArea(const Vell::Aabb2& rect)
+{
+    return rect.GetWidth() > 0.0f && rect.GetHeight() > 0.0f;
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(wxWindow* parent, wxWindowID id)
+    : RenderWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, true), Objects(this)
+{
+    State = CreateDefaultState(this);
+    Timer = new wxTimer(this, wxID_ANY);
+    Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);
+    StopwatchStart = GetDesktop().GetMilliseconds();
+    Layers = new Vell::Scene;
+    History = new UndoHistory;
+
+    Bind(wxEVT_TIMER, &EditorWindow::OnTimer, this);
+    Bind(wxEVT_LEFT_DOWN, &EditorWindow::OnMouseDown, this);
+    Bind(wxEVT_RIGHT_DOWN, &EditorWindow::OnMouseDown, this);
+    Bind(wxEVT_LEFT_UP, &EditorWindow::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &EditorWindow::OnMotion, this);
+    Bind(wxEVT_ENTER_WINDOW, &EditorWindow::OnEnterWindow, this);
+    Bind(wxEVT_LEAVE_WINDOW, &EditorWindow::OnLeaveWindow, this);
+    Bind(wxEVT_MENU, &EditorWindow::OnMenu, this, 0, kLastStateMenuId);
+    Bind(wxEVT_KEY_DOWN, &EditorWindow::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &EditorWindow::OnKeyUp, this);
+
+    State->OnEnter();
+}
+
+EditorWindow::~EditorWindow()
+{
+    // The state may hold pointers into the layers and objects (a prototype, a selection).
+    delete State;
+    State = nullptr;
+    for (GameObject* object : Objects)
+        object->SetParentScene(nullptr);
+    delete History;
+    History = nullptr;
+    delete Layers;
+    Layers = nullptr;
+    MainLayer = nullptr;
+    GraphicsLayer = nullptr;
+    SelectedGraphics.clear();
+    Timer->Stop();
+    delete Timer;
+    Timer = nullptr;
+    Objects.Clear();
+}
+
+void EditorWindow::SetState(EditorState* state)
+{
+    delete State;
+    State = state;
+    State->OnEnter();
+}
+
+// ---- Animation ---------------------------------------------------------------------------------
+
+void EditorWindow::OnTimer(wxTimerEvent&)
+{
+    TimerTicked = true;
+    AdvanceScene();
+}
+
+void EditorWindow::OnIdle()
+{
+    IdleSeen = true;
+    AdvanceScene();
+}
+
+int EditorWindow::TakeElapsedMilliseconds()
+{
+    const std::uint64_t now = GetDesktop().GetMilliseconds();
+    const std::uint64_t elapsed = now >= StopwatchStart ? now - StopwatchStart : 0;
+    StopwatchStart = now;
+    return static_cast<int>(std::min<std::uint64_t>(elapsed, kLongestStep));
+}
+
+void EditorWindow::AdvanceScene()
+{
+    if (!TimerTicked || !IdleSeen)
+        return;
+    Layers->Update(TakeElapsedMilliseconds());
+    Vell::Actor::FlushDeferredDeletes();
+    Refresh(true);
+    TimerTicked = false;
+    IdleSeen = false;
+}
+
+void EditorWindow::SetTimerActive(bool active)
+{
+    StopwatchStart = GetDesktop().GetMilliseconds();
+    if (active)
+        Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);
+    else
+        Timer->Stop();
+}
+
+void EditorWindow::RenderContents()
+{
+    RenderWindow::RenderContents();
+    const Vell::Aabb2 visible = GetVisibleRect();
+    const Vell::Vector2 centre = visible.GetCenter();
+    const Vell::Vector2 size(visible.Right - visible.Left, visible.Bottom - visible.Top);
+    for (Layer* layer : GetLayerList())
+        layer->PrepareView(centre.X, centre.Y, size.X, size.Y, false);
+    const bool active = Layers->IsActive();
+    if (active)
+        Layers->AcquireResources();
+    PlatformRenderer* renderer = SubsystemBase<PlatformRenderer>::Get();
+    renderer->BeginFrame();
+    Layers->RenderSubtree();
+    State->DrawOverlay();
+    renderer->EndFrame();
+    if (active)
+        Layers->ReleaseResources();
+}
+
+// ---- Events: the state first, then the render window base ---------------------------------------
+
+void EditorWindow::OnMouseDown(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!Panning)
+        State->OnMouseDown(event);
+}
+
+void EditorWindow::OnLeftUp(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!Panning)
+        State->OnLeftUp(event);
+}
+
+void EditorWindow::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!Panning)
+        State->OnMotion(event);
+}
+
+void EditorWindow::OnEnterWindow(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!Panning)
+        State->OnEnterWindow(event);
+}
+
+void EditorWindow::OnLeaveWindow(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!Panning)
+        State->OnLeaveWindow(event);
+}
+
+void EditorWindow::OnMenu(wxCommandEvent& event)
+{
+    State->OnMenuCommand(event);
+    event.Skip();
+}
+
+void EditorWindow::OnKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+    if (!Panning)
+        State->OnKeyDown(event);
+}
+
+void EditorWindow::OnKeyUp(wxKeyEvent& event)
+{
+    event.Skip();
+    if (!Panning)
+        State->OnKeyUp(event);
+}
+
+// ---- Layers ------------------------------------------------------------------------------------
+
+int EditorWindow::GetLayerCount() const
+{
+    return static_cast<int>(Layers->GetChildren().GetCount());
+}
+
+std::vector<Layer*> EditorWindow::GetLayerList() const
+{
+    std::vector<Layer*> layers;
+    for (Vell::Actor* child : Layers->GetChildren())
+        if (auto* layer = Vell::DynamicCast<Layer>(child))
+            layers.push_back(layer);
+    return layers;
+}
+
+Layer* EditorWindow::GetLayerAt(int index) const
+{
+    return Vell::DynamicCast<Layer>(Layers->GetChildren().GetAt(static_cast<std::uint32_t>(index)));
+}
+
+Layer* EditorWindow::GetActiveLayer() const
+{
+    if (ActiveLayerIndex < 0 || ActiveLayerIndex >= GetLayerCount())
+        return nullptr;
+    return GetLayerAt(ActiveLayerIndex);
+}
+
+void EditorWindow::SetActiveLayer(Layer* layer)
+{
+    const int index = Layers->GetChildren().Find(layer);
+    if (index < 0)
+        Vell::AssertFailed(kSourceFile, kInvalidLayerLine, "SetActiveLayer: invalid layer!");
+    ActiveLayerIndex = index;
+    if (g_mainFrame)
+        g_mainFrame->SelectLayerRow(index);
+    State->OnActiveLayerChanged();
+}
+
+void EditorWindow::OnLayerSelected()
+{
+    ActiveLayerIndex = g_mainFrame ? g_mainFrame->GetSelectedLayerRow() : -1;
+    State->OnActiveLayerChanged();
+    if (Layer* layer = GetActiveLayer())
+        if (PropertyDisplay* properties = GetMainPropertyDisplay())
+            properties->Populate(layer);
+}
+
+void EditorWindow::RefreshLayerList()
+{
+    if (!g_mainFrame)
+        return;
+    std::vector<LayerListRow> rows;
+    for (int i = 0; i < GetLayerCount(); ++i) {
+        const Vell::Actor* child = Layers->GetChildren().GetAt(static_cast<std::uint32_t>(i));
+        rows.push_back({child->GetName(), IsLayerVisible(i)});
+    }
+    g_mainFrame->SetLayerRows(rows);
+}
+
+void EditorWindow::OnLayerVisibilityChanged()
+{
+    if (!g_mainFrame)
+        return;
+    for (int i = 0; i < GetLayerCount(); ++i)
+        Layers->GetChildren().SetItemDisabled(static_cast<std::uint32_t>(i), !g_mainFrame->IsLayerRowChecked(i));
+}
+
+bool EditorWindow::IsLayerVisible(int index) const
+{
+    return !Layers->GetChildren().IsItemDisabled(static_cast<std::uint32_t>(index));
+}
+
+void EditorWindow::ToggleLayerLock()
+{
+    Layer* layer = GetActiveLayer();
+    if (!layer)
+        return;
+    layer->Locked = !layer->Locked;
+    if (g_mainFrame)
+        g_mainFrame->RepaintLayerList();
+}
+
+void EditorWindow::SwapLayers(int first, int second)
+{
+    Vell::ActorCollection& children = Layers->GetChildren();
+    const auto low = static_cast<std::uint32_t>(std::min(first, second));
+    const auto high = static_cast<std::uint32_t>(std::max(first, second));
+    children.GetAt(high);
+    Vell::Actor* back = children.RemoveAt(high);
+    Vell::Actor* front = low == high ? nullptr : children.RemoveAt(low);
+    if (front) {
+        children.InsertAt(low, back, false);
+        children.InsertAt(high, front, false);
+    } else {
+        children.InsertAt(low, back, false);
+    }
+}
+
+void EditorWindow::UpdateLevelBounds()
+{
+    Vell::Aabb2 bounds = kNoBounds;
+    for (Layer* layer : GetLayerList()) {
+        if (!layer->GetTileGrid() || !(layer->SpeedFactor > kBackgroundSpeed))
+            continue;
+        const float tile = layer->GetTileSize();
+        const Vell::IntAabb2& cells = layer->GetTileRect();
+        const Vell::Vector2 first = layer->LayerToWorld(static_cast<float>(cells.Left) * tile,
+                                                        static_cast<float>(cells.Top) * tile);
+        const Vell::Vector2 last = layer->LayerToWorld(static_cast<float>(cells.Right + 1) * tile,
+                                                       static_cast<float>(cells.Bottom + 1) * tile);
+        bounds.Union(Vell::Aabb2(first, last));
+    }
+    if (bounds.IsNearlyEqual(kNoBounds, 0.001f))
+        bounds = Vell::Aabb2(0.0f, 0.0f, 4096.0f, 4096.0f);
+    SetWorldRect(bounds);
+    SetMargin(Vell::Vector2(kLevelMargin, kLevelMargin));
+}
+
+// ---- Game objects ------------------------------------------------------------------------------
+
+void EditorWindow::AddObject(GameObject* object)
+{
+    object->SetParentScene(MainLayer ? MainLayer->GetGameObjects() : nullptr);
+    Objects.Add(object);
+}
+
+void EditorWindow::RemoveObject(GameObject* object)
+{
+    object->SetParentScene(nullptr);
+    Objects.Remove(object);
+}
+
+// ---- Coordinates -------------------------------------------------------------------------------
+
+Vell::Vector2 EditorWindow::WindowToLayer(int x, int y, Layer* layer) const
+{
+    const Vell::Aabb2& bounds = layer->GetBounds();
+    const wxSize client = GetClientSize();
+    if (client.x <= 0 || client.y <= 0 || !HasArea(bounds)) {
+        const Vell::Vector2 world = WindowToWorld(x, y);
+        return layer->WorldToLayer(world.X, world.Y);
+    }
+    return Vell::Vector2(bounds.Left + bounds.GetWidth() * (static_cast<float>(x) / static_cast<float>(client.x)),
+                         bounds.Top + bounds.GetHeight() * (static_cast<float>(y) / static_cast<float>(client.y)));
+}
+
+Vell::Vector2 EditorWindow::LayerToView(float x, float y, Layer* layer) const
+{
+    const Vell::Aabb2& bounds = layer->GetBounds();
+    const Vell::Aabb2 visible = GetVisibleRect();
+    if (!HasArea(bounds) || !HasArea(visible))
+        return layer->LayerToWorld(x, y);
+    return Vell::Vector2(visible.Left + visible.GetWidth() * ((x - bounds.Left) / bounds.GetWidth()),
+                         visible.Top + visible.GetHeight() * ((y - bounds.Top) / bounds.GetHeight()));
+}
+
+Vell::Matrix32 EditorWindow::GetLayerToViewTransform(Layer* layer) const
+{
+    const Vell::Aabb2& bounds = layer->GetBounds();
+    const Vell::Aabb2 visible = GetVisibleRect();
+    if (!HasArea(bounds) || !HasArea(visible)) {
+        // The layer's own projection, which is affine.
+        const Vell::Vector2 origin = layer->LayerToWorld(0.0f, 0.0f);
+        return Vell::Matrix32(layer->LayerToWorld(1.0f, 0.0f) - origin, layer->LayerToWorld(0.0f, 1.0f) - origin,
+                              origin);
+    }
+    Vell::Matrix32 transform = Vell::Matrix32::MakeTranslation(Vell::Vector2(-bounds.Left, -bounds.Top));
+    transform.Scale(Vell::Vector2(visible.GetWidth() / bounds.GetWidth(), visible.GetHeight() / bounds.GetHeight()));
+    return transform.Multiply(Vell::Matrix32::MakeTranslation(Vell::Vector2(visible.Left, visible.Top)));
+}
+
+// ---- Level file --------------------------------------------------------------------------------
+
+void EditorWindow::NewLevel(int width, int height, float tileSize)
+{
+    LevelPath.clear();
+    auto* layer = new Layer;
+    MainLayer = layer;
+    layer->Main = true;
+    layer->SetName("Main layer");
+    layer->SetTileRect(Vell::IntAabb2(0, 0, width - 1, height - 1));
+    layer->SetTileSize(tileSize);
+    Layers->GetChildren().Add(layer);
+
+    RefreshLayerList();
+    ActiveLayerIndex = 0;
+    if (g_mainFrame)
+        g_mainFrame->SelectLayerRow(0);
+    State->OnActiveLayerChanged();
+    if (PropertyDisplay* properties = GetMainPropertyDisplay())
+        properties->Populate(GetActiveLayer());
+
+    UpdateLevelBounds();
+    CenterOnLevel();
+}
+
+bool EditorWindow::LoadLevel(const std::string& path)
+{
+    LevelPath = path;
+    LevelContent content;
+    try {
+        Vell::ReadGuard guard;
+        Vell::FileStream stream(path, Vell::OpenMode::Read | Vell::OpenMode::ShareRead);
+        try {
+            ReadLevel(stream, path, content, Objects);
+        } catch (const Vell::ReadError& error) {
+            // The line the reader had reached, wherever the message came from.
+            const int line = Vell::ITextArchive(stream, path).GetLexer().GetLineNumber();
+            Objects.Clear();
+            GetDesktop().ShowMessage(nullptr,
+                                     "The level \"" + path + "\" cannot be opened: line " + std::to_string(line) +
+                                         ":\n" + error.Message(),
+                                     "Lumaray Editor", wxOK | wxICON_ERROR);
+            return false;
+        }
+    } catch (const Vell::ReadError& error) {
+        Objects.Clear();
+        GetDesktop().ShowMessage(nullptr, "The level \"" + path + "\" cannot be opened:\n" + error.Message(),
+                                 "Lumaray Editor", wxOK | wxICON_ERROR);
+        return false;
+    }
+    InstallLevel(content.Layers, *content.Graphics);
+    return true;
+}
+
+void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vell::Scene& graphics)
+{
+    for (auto& layer : layers)
+        Layers->GetChildren().Add(layer.release());
+    RefreshLayerList();
+
+    const std::vector<Layer*> installed = GetLayerList();
+    for (std::size_t i = 0; i < installed.size(); ++i) {
+        Layer* layer = installed[i];
+        Vell::Actor* container = graphics.GetChildren().GetAt(static_cast<std::uint32_t>(i));
+        layer->GetLevelGraphics()->TakeChildren(*container);
+        if (layer->Main) {
+            MainLayer = layer;
+            SetActiveLayer(layer);
+        }
+        for (Vell::Actor* child : layer->GetLevelGraphics()->GetChildren()) {
+            if (auto* graphic = Vell::DynamicCast<Vell::Graphic>(child))
+                graphic->SetPosition(graphic->GetPosition() * kWorldUnitsPerLevelUnit);
+            // Placed graphics resolve their files against the landscape elements' folder; the same
+            // base path brings their looks back.
+            child->SetBasePath(LandscapeElementsFolder);
+            child->LoadSources();
+            child->PlayFromFrame(0);
+        }
+    }
+
+    for (GameObject* object : Objects)
+        object->SetParentScene(MainLayer ? MainLayer->GetGameObjects() : nullptr);
+
+    for (Layer* layer : installed) {
+        TileGrid* grid = layer->GetTileGrid();
+        if (grid && grid->RegenerateMissingTiles())
+            GetDesktop().ShowMessage(nullptr, "Missing tiles were regenerated on \"" + layer->GetName() + "\"",
+                                     "Message", wxOK | wxCENTRE);
+    }
+
+    UpdateLevelBounds();
+    CenterOnLevel();
+    for (GameObject* object : Objects) {
+        if (Vell::DynamicCast<Avatar>(object)) {
+            const Vell::Vector2 start = object->GetPosition() * kWorldUnitsPerLevelUnit;
+            CenterOn(start.X, start.Y);
+        }
+    }
+}
+
+bool EditorWindow::SaveLevel(bool saveAs)
+{
+    if (PropertyDisplay* properties = GetMainPropertyDisplay())
+        properties->CommitPendingEdit();
+    if ((LevelPath.empty() || saveAs) && !ShowSaveAsDialog())
+        return false;
+
+    Vell::MemoryStream stream(0, Vell::MemoryStream::AutoResize);
+    {
+        PrototypeRemoval removal(*this);
+        WriteLevel(stream, GetLayerList(), Objects);
+    }
+    std::string error;
+    if (!WriteFileAtomically(GetProjectFilePath(LevelPath), stream.GetData(), static_cast<std::size_t>(stream.GetSize()),
+                             error)) {
+        GetDesktop().ShowMessage(nullptr, "The level \"" + LevelPath + "\" was not saved: " + error, "Lumaray Editor",
+                                 wxOK | wxICON_ERROR);
+        return false;
+    }
+    return true;
+}
+
+bool EditorWindow::ShowSaveAsDialog()
+{
+    FileDialogRequest request;
+    request.Parent = this;
+    request.Message = "Save level as";
+    request.DefaultFile = "lumaray_level.lml";
+    request.Wildcard = "Lumaray level|*.lml";
+    request.Save = true;
+    request.OverwritePrompt = true;
+    std::string chosen;
+    if (!GetDesktop().ChooseFile(request, chosen))
+        return false;
+    std::string relative;
+    if (!MakeProjectRelativePath(relative, chosen)) {
+        GetDesktop().ShowMessage(nullptr, "Can't save level outside the project directory", "Lumaray Editor",
+                                 wxOK | wxICON_ERROR);
+        return false;
+    }
+    LevelPath = relative;
+    return true;
+}
+
+// ---- Prototype removal -------------------------------------------------------------------------
+
+PrototypeRemoval::PrototypeRemoval(EditorWindow& window)
+{
+    Vell::Actor* actor = window.GetPlacementPrototype();
+    if (!actor || !actor->GetParent())
+        return;
+    m_actor = actor;
+    m_parent = actor->GetParent();
+    Vell::ActorCollection& children = m_parent->GetChildren();
+    m_index = children.IndexOf(actor);
+    m_disabled = children.IsItemDisabled(m_index);
+    children.RemoveAt(m_index);
+}
+
+PrototypeRemoval::~PrototypeRemoval()
+{
+    if (m_actor)
+        m_parent->GetChildren().InsertAt(m_index, m_actor, m_disabled);
+}

@@ -1,0 +1,47 @@
+// The level file (*.lml): one engine text archive, CR LF, without header, magic or version, that
+// the editor and the game both read. Three sections follow each other:
+//
+//  1. Graphics: a "Vell::Scene" named "LayerGraphics" whose children are, in layer order, copies of
+//     each layer's LevelGraphics scene. In a copy, actors with a Source are written without the
+//     content loaded from it, and the positions of the direct children are level units (world
+//     units / 256).
+//  2. Layers: a list whose items are each layer's own text (Layer::Save: the "Layer" block, then
+//     its tile grid's text with LF line ends), in layer order.
+//  3. Objects: the level's game objects as a list of objects, each under its registered class
+//     name with the properties that differ from a fresh object of its class.
+//
+// Reading relies on the text reader keeping no buffer of its own, so that each layer reads its
+// block from the same stream. Numbers are written and read independently of the process locale.
+//
+// Nothing here knows the GUI toolkit: the editor's view and the tools that make levels both use it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObjectCollection;
+class Layer;
+
+namespace Vell {
+class Scene;
+class Stream;
+} // namespace Vell
+
+// What a level file holds apart from its game objects.
+struct LevelContent {
+    std::vector<std::unique_ptr<Layer>> Layers;
+    // The graphics section: child i holds the level graphics of layer i (positions in level units).
+    std::unique_ptr<Vell::Scene> Graphics;
+};
+
+// Writes the three sections to the stream. The layers' level graphics are copied, not changed.
+void WriteLevel(Vell::Stream& stream, const std::vector<Layer*>& layers, const GameObjectCollection& objects);
+
+// Reads the three sections from the stream's position; sourceName names the file in messages.
+// The objects collection is emptied first and receives the objects. Malformed input is fatal
+// (under a Vell::ReadGuard: a Vell::ReadError, the layers read so far deleted, the objects read so
+// far left in the collection): the reader's own errors, and a level whose graphics section has
+// fewer containers than it has layers, or that has no main layer.
+void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent& content,
+               GameObjectCollection& objects);

@@ -1,0 +1,322 @@
+// The level file through a real view: the sample level read and written back byte for byte, a new
+// level's layout, numbers under a decimal-comma locale, damaged and foreign files that close only
+// their own view, saving that never damages the old file, and what a save leaves out or commits.
+#include "AtomicFile.h"
+#include "EditorTestSupport.h"
+#include "EglTestSupport.h"
+#include "EditorWindow.h"
+#include "SampleLevels.h"
+
+#include "GameObject.h"
+#include "Image.h"
+#include "Layer.h"
+#include "Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using EditorTest::FakeMainFrame;
+using EditorTest::ProjectRoot;
+using EditorTest::ReadFile;
+using EditorTest::ScriptedDesktop;
+
+const std::string kSampleLevel = std::string(VELL_SAMPLE_PROJECT_DIR) + "/Data/Levels/Reef.lml";
+
+// The sample level without the graphics container of its first layer.
+std::string WithoutFirstContainer(std::string text)
+{
+    const std::string opening = "\t\t\"Vell::Scene\" {";
+    const std::size_t first = text.find(opening);
+    const std::size_t second = text.find(opening, first + 1);
+    text.erase(first, second - first);
+    return text;
+}
+
+class LevelFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EditorTest::UseSampleProject(); }
+    void TearDown() override
+    {
+        for (EditorWindow* view : m_views)
+            view->Destroy();
+        EditorTest::PumpEvents();
+    }
+    EditorWindow* MakeView()
+    {
+        auto* view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
+        view->SetSize(640, 480);
+        m_views.push_back(view);
+        return view;
+    }
+    // A copy of the sample level in the test's project root, under the name.
+    std::string CopySample(const std::string& name, const std::string& contents = ReadFile(kSampleLevel))
+    {
+        ProjectRoot::Get().Put("Data/Levels/" + name, contents);
+        return "Data\\Levels\\" + name;
+    }
+
+    ScriptedDesktop desktop;
+    FakeMainFrame frame;
+    std::vector<EditorWindow*> m_views;
+};
+
+// Test that the sample level opens with its layers, graphics and objects in place, and that saving
+// it writes back the very bytes it was read from.
+TEST_F(LevelFileTest, TheSampleLevelRoundTripsByteForByte)
+{
+    const std::string original = ReadFile(kSampleLevel);
+    ASSERT_FALSE(original.empty());
+    EditorWindow* view = MakeView();
+    ASSERT_TRUE(view->LoadLevel(CopySample("RoundTrip.lml")));
+    EXPECT_TRUE(desktop.messages.empty());
+
+    ASSERT_EQ(view->GetLayerCount(), 3);
+    EXPECT_EQ(view->GetLayerAt(0)->GetName(), "Kelp");
+    EXPECT_EQ(view->MainLayer, view->GetLayerAt(1));
+    EXPECT_EQ(view->ActiveLayerIndex, 1);
+    EXPECT_EQ(view->GetLayerAt(2)->GetName(), "Sand plain");
+    EXPECT_EQ(frame.layerRows.size(), 3u);
+    EXPECT_EQ(frame.selectedRow, 1);
+    EXPECT_EQ(view->Objects.GetCount(), PlaceableClassNames().size());
+    for (GameObject* object : view->Objects)
+        EXPECT_EQ(object->GetParentScene(), view->MainLayer->GetGameObjects()) << object->GetName();
+
+    // Graphics are back in world units on their own layer; a scene has its source's content and a
+    // landscape picture finds its file again.
+    Vell::ActorCollection& mainGraphics = view->MainLayer->GetLevelGraphics()->GetChildren();
+    ASSERT_EQ(mainGraphics.GetCount(), 6u);
+    auto* coral = Vell::DynamicCast<Vell::Image>(mainGraphics.GetAt(5));
+    ASSERT_NE(coral, nullptr);
+    EXPECT_EQ(coral->GetPosition(), Vell::Vector2(4096.0f, 10240.0f));
+    Vell::Vector2 natural;
+    coral->GetNaturalSize(natural);
+    EXPECT_GT(natural.X, 1.0f);
+    auto* reef = Vell::DynamicCast<Vell::Scene>(mainGraphics.GetAt(2));
+    ASSERT_NE(reef, nullptr);
+    EXPECT_EQ(reef->GetSource(), "ReefCorner.scene");
+    EXPECT_GT(reef->GetChildren().GetCount(), 0u);
+    EXPECT_EQ(view->GetLayerAt(2)->GetLevelGraphics()->GetChildren().GetCount(), 2u);
+
+    ASSERT_TRUE(view->SaveLevel(false));
+    EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/RoundTrip.lml"), original);
+}
+
+// Test the layout of a new 32 x 32 level saved at once: the graphics section with one empty
+// container, one main layer block with its grid text (LF) and an empty object list; the same bytes
+// under a locale whose decimal separator is a comma.
+TEST_F(LevelFileTest, ANewLevelSavedAtOnce)
+{
+    EditorWindow* view = MakeView();
+    view->NewLevel(32, 32, 512.0f);
+    EXPECT_EQ(frame.shown, view->GetLayerAt(0));
+    desktop.fileAnswers.push_back(ProjectRoot::Get().Absolute("Data/Levels/New.lml"));
+    ASSERT_TRUE(view->SaveLevel(false));
+    EXPECT_EQ(view->GetLevelPath(), "Data\\Levels\\New.lml");
+    const std::string text = ProjectRoot::Get().Read("Data/Levels/New.lml");
+
+    const std::string expectedStart = "\"Vell::Scene\" {\r\n\tName \"LayerGraphics\"\r\n\tActors [\r\n"
+                                      "\t\t\"Vell::Scene\" {\r\n\t\t\tName \"LevelGraphics\"\r\n\t\t}\r\n\t]\r\n}\r\n";
+    EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_NE(text.find("\"Layer\" {\r\n\tName \"Main layer\"\r\n\tMain true\r\n\tHasTileLayer true\r\n}\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("}\r\n32 x 32 x 2.000000 (ofs 0 x 0)\n"), std::string::npos);
+    // The layer list closes right after the grid text; the empty object list follows on its line.
+    EXPECT_EQ(text.substr(text.size() - 5), "\n][ ]");
+
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
+        comma = comma || (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',');
+    if (!comma && EglTest::RunningInCi())
+        ADD_FAILURE() << "no locale with a decimal comma (scripts/install-deps makes de_DE.UTF-8)";
+    ASSERT_TRUE(view->SaveLevel(false));
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/New.lml"), text);
+}
+
+// Test that a damaged or foreign level is refused with a message that names the file and a line,
+// leaves its own view empty, and touches no other open level.
+TEST_F(LevelFileTest, ADamagedLevelClosesAlone)
+{
+    EditorWindow* good = MakeView();
+    ASSERT_TRUE(good->LoadLevel(CopySample("Good.lml")));
+    const std::string sample = ReadFile(kSampleLevel);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = sample;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string contents;
+        const char* says;
+    } rows[] = {
+        {"Cut.lml", sample.substr(0, sample.size() / 2), "line"},
+        {"UnknownClass.lml", replaced("\"Crab\" {", "\"Lobster\" {"), "Lobster"},
+        {"NotAnObject.lml", replaced("\"Crab\" {", "\"Vell::Image\" {"), "invalid collection item class"},
+        {"NoMain.lml", replaced("\tMain true\r\n", ""), "no main layer"},
+        {"Foreign.lml", "<html><body>not a level</body></html>\n", "line"},
+        {"Empty.lml", "", "line"},
+        {"ImageContainer.lml", replaced("\t\t\"Vell::Scene\" {\r\n\t\t\tName \"LevelGraphics\"\r\n", "\t\t\"Vell::Image\" {\r\n"),
+         "container"},
+        {"MissingContainer.lml", WithoutFirstContainer(sample), "2 containers for 3 layers"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        desktop.messages.clear();
+        EditorWindow* view = MakeView();
+        EXPECT_FALSE(view->LoadLevel(CopySample(row.name, row.contents)));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        const std::string& message = desktop.messages[0].Text;
+        EXPECT_NE(message.find(std::string("Data\\Levels\\") + row.name), std::string::npos) << message;
+        EXPECT_NE(message.find(row.says), std::string::npos) << message;
+        EXPECT_NE(message.find("line "), std::string::npos) << message;
+        EXPECT_EQ(view->GetLayerCount(), 0);
+        EXPECT_EQ(view->Objects.GetCount(), 0u);
+    }
+    EXPECT_EQ(good->GetLayerCount(), 3);
+    EXPECT_EQ(good->Objects.GetCount(), PlaceableClassNames().size());
+}
+
+// Makes the call number failAt of any file operation fail (EIO), counting from 0.
+class FailingOperations : public FileOperations {
+public:
+    explicit FailingOperations(int failAt) : m_failAt(failAt) {}
+    int MakeTemporary(char* pathTemplate) override { return Fail() ? -1 : FileOperations::MakeTemporary(pathTemplate); }
+    ssize_t Write(int descriptor, const void* data, std::size_t size) override
+    {
+        // Half of the bytes get through, so that a failure comes after a partial write.
+        return Fail() ? -1 : FileOperations::Write(descriptor, data, std::max<std::size_t>(1, size / 2));
+    }
+    int Sync(int descriptor) override { return Fail() ? -1 : FileOperations::Sync(descriptor); }
+    int ChangeMode(int descriptor, mode_t mode) override { return Fail() ? -1 : FileOperations::ChangeMode(descriptor, mode); }
+    int Close(int descriptor) override
+    {
+        const bool fail = Fail();
+        FileOperations::Close(descriptor);
+        return fail ? -1 : 0;
+    }
+    int Rename(const char* from, const char* to) override { return Fail() ? -1 : FileOperations::Rename(from, to); }
+    int SyncFolder(const char* folder) override { return Fail() ? -1 : FileOperations::SyncFolder(folder); }
+    int Calls() const { return m_calls; }
+
+private:
+    bool Fail()
+    {
+        const bool fail = m_calls++ == m_failAt;
+        if (fail)
+            errno = EIO;
+        return fail;
+    }
+    int m_failAt;
+    int m_calls = 0;
+};
+
+// Test that a save interrupted at any one of its file operations leaves the old file as it was,
+// with its permissions, and no temporary file beside it; only the folder's sync may fail after the
+// new file is in place.
+TEST(AtomicFileTest, AnInterruptedSaveLeavesTheOldFileIntact)
+{
+    const std::string folder = ProjectRoot::Get().Absolute("Atomic");
+    fs::create_directories(folder);
+    const std::string path = folder + "/level.lml";
+    const std::string oldText = "old level\r\n";
+    const std::string newText(10000, 'n');
+    std::ofstream(path, std::ios::binary) << oldText;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    int calls = 0;
+    for (int failAt = 0;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        FailingOperations operations(failAt);
+        std::string error;
+        const bool written = WriteFileAtomically(path, newText.data(), newText.size(), error, operations);
+        if (operations.Calls() <= failAt) {
+            calls = failAt;
+            EXPECT_TRUE(written);
+            break;
+        }
+        const std::string now = ReadFile(path);
+        if (written) {
+            EXPECT_EQ(now, newText);
+            std::ofstream(path, std::ios::binary) << oldText;
+        } else {
+            EXPECT_EQ(now, oldText);
+            EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+        }
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+            ++entries;
+        EXPECT_EQ(entries, 1);
+    }
+    EXPECT_GT(calls, 5);
+    EXPECT_EQ(ReadFile(path), newText);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Test that a failed save is reported and returns false, and leaves the old file.
+TEST_F(LevelFileTest, AFailedSaveIsReported)
+{
+    EditorWindow* view = MakeView();
+    ASSERT_TRUE(view->LoadLevel(CopySample("Failed.lml")));
+    view->LevelPath = "Missing folder\\Failed.lml";
+    EXPECT_FALSE(view->SaveLevel(false));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(desktop.messages[0].Text.find("was not saved"), std::string::npos);
+    EXPECT_EQ(desktop.messages[0].Style, wxOK | wxICON_ERROR);
+}
+
+// Test that a save first commits the value still being typed in the property grid, and leaves
+// out a placement prototype shown in a layer, which is back in place afterwards.
+TEST_F(LevelFileTest, SaveCommitsTheGridAndLeavesOutThePrototype)
+{
+    EditorWindow* view = MakeView();
+    ASSERT_TRUE(view->LoadLevel(CopySample("Commit.lml")));
+    GameObject* crab = view->Objects.GetAt(18);
+    frame.onCommit = [&] { crab->SetName("Typed name"); };
+    auto* prototype = new Vell::Image;
+    prototype->SetTexturePath("Prototype.png");
+    Vell::ActorCollection& graphics = view->MainLayer->GetLevelGraphics()->GetChildren();
+    graphics.InsertAt(0, prototype);
+    view->SetPlacementPrototype(prototype);
+
+    ASSERT_TRUE(view->SaveLevel(false));
+    const std::string text = ProjectRoot::Get().Read("Data/Levels/Commit.lml");
+    EXPECT_EQ(frame.commits, 1);
+    EXPECT_NE(text.find("Name \"Typed name\""), std::string::npos);
+    EXPECT_EQ(text.find("Prototype.png"), std::string::npos);
+    EXPECT_EQ(graphics.GetAt(0), prototype);
+    EXPECT_EQ(graphics.GetCount(), 7u);
+}
+
+// Test the save-as dialog: a cancel writes nothing and returns false; a path outside the project
+// directory is refused with the editor's message.
+TEST_F(LevelFileTest, SaveAsRefusesCancelsAndOutsidePaths)
+{
+    EditorWindow* view = MakeView();
+    view->NewLevel(4, 4, 256.0f);
+    desktop.fileAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(view->SaveLevel(false));
+    EXPECT_TRUE(view->GetLevelPath().empty());
+    ASSERT_EQ(desktop.fileRequests.size(), 1u);
+    EXPECT_EQ(desktop.fileRequests[0].Message, "Save level as");
+    EXPECT_EQ(desktop.fileRequests[0].DefaultFile, "lumaray_level.lml");
+    EXPECT_EQ(desktop.fileRequests[0].Wildcard, "Lumaray level|*.lml");
+
+    desktop.fileAnswers.push_back(std::string("/tmp/outside.lml"));
+    EXPECT_FALSE(view->SaveLevel(true));
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].Text, "Can't save level outside the project directory");
+    EXPECT_EQ(desktop.messages[0].Caption, "Lumaray Editor");
+    EXPECT_FALSE(fs::exists("/tmp/outside.lml"));
+}
+
+} // namespace
