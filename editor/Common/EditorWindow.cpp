@@ -520,6 +520,7 @@ bool EditorWindow::SaveLevel(bool saveAs)
                                  wxOK | wxICON_ERROR);
         return false;
     }
+    History->MarkClean();
     return true;
 }
 

@@ -101,7 +101,8 @@ public:
     // closes the view.
     bool LoadLevel(const std::string& path);
     // Commits a property value still being typed, then writes the level safely (LevelFile.h).
-    // False when the user cancelled, the path was refused, or writing failed (reported).
+    // False when the user cancelled, the path was refused, or writing failed (reported). A level
+    // saved is marked clean in its history.
     bool SaveLevel(bool saveAs);
     bool ShowSaveAsDialog();
 

@@ -18,6 +18,8 @@ void UndoHistory::Push(Action* action)
 
 void UndoHistory::DiscardRedo()
 {
+    if (CleanCursor > Cursor)
+        CleanCursor = static_cast<std::size_t>(-1);
     while (Actions.size() > Cursor)
         Actions.pop_back();
 }
@@ -41,6 +43,7 @@ void UndoHistory::Redo()
 void UndoHistory::Clear()
 {
     Cursor = 0;
+    CleanCursor = 0;
     while (!Actions.empty())
         Actions.pop_back();
 }

@@ -27,6 +27,12 @@ public:
     // Deletes every action, newest first.
     void Clear();
 
+    // The level as it is now is the one on disk (just opened or saved).
+    void MarkClean() { CleanCursor = Cursor; }
+    // Whether undoing and redoing have come back to the marked state. Once the actions that led
+    // there are discarded, it cannot come back.
+    bool IsClean() const { return CleanCursor == Cursor; }
+
     std::size_t GetCount() const { return Actions.size(); }
     // The number of actions that are done.
     std::size_t GetCursor() const { return Cursor; }
@@ -34,4 +40,6 @@ public:
 private:
     std::vector<std::unique_ptr<Action>> Actions;
     std::size_t Cursor = 0;
+    // The cursor of the marked state; past every cursor once it is unreachable.
+    std::size_t CleanCursor = 0;
 };

@@ -1,15 +1,15 @@
 // The editor test binary's host program: the engine entry has created heap "Common" and the
-// services; this starts one toolkit application for the whole run (as the editor does), brings up
-// the engine application (renderer, game window) and runs the tests. A toolkit assertion fails the
-// test that raised it instead of opening a dialog.
+// services; this starts one toolkit application for the whole run (the editor's own Application,
+// without its project start-up and main window), brings up the engine application (renderer, game
+// window) and runs the tests. A toolkit assertion fails the test that raised it instead of opening
+// a dialog.
+#include "EditorApplication.h"
 #include "EditorTestSupport.h"
 #include "EditorToolkit.h"
 #include "EglTestSupport.h"
 
 #include "Application.h"
 #include "HostMain.h"
-#include "SceneCache.h"
-#include "Tilesets.h"
 
 #include <wx/app.h>
 #include <wx/image.h>
@@ -23,8 +23,9 @@
 
 namespace {
 
-class EditorTestApp : public wxApp {
+class EditorTestApp : public Application {
 public:
+    EditorTestApp() : Application(WithoutStartUp{}) {}
     bool OnInit() override { return true; }
 };
 
@@ -72,8 +73,6 @@ int HostMain(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
 
     EditorTest::DestroyTestFrame();
-    FreeTilesets();
-    ClearSceneCache();
     wxTheApp->OnExit();
     StopToolkit();
     return result;

@@ -1,0 +1,64 @@
+#include "ChildFrame.h"
+
+#include "DesktopServices.h"
+#include "EditorWindow.h"
+#include "MainFrame.h"
+#include "UndoHistory.h"
+
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+ChildFrame::ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title)
+    : wxAuiMDIChildFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame")
+{
+    View = new EditorWindow(this, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(View, 1, wxEXPAND);
+    SetSizer(sizer);
+    Layout();
+    Bind(wxEVT_ACTIVATE, &ChildFrame::OnActivate, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ChildFrame::OnClose, this);
+}
+
+bool ChildFrame::IsModified() const
+{
+    return !View->GetHistory().IsClean();
+}
+
+bool ChildFrame::AskToSave(bool canCancel)
+{
+    const long buttons = canCancel ? wxYES_NO | wxCANCEL : wxYES_NO;
+    switch (GetDesktop().ShowMessage(nullptr, kSavePrompt, kSavePromptCaption, buttons | wxICON_QUESTION)) {
+    case wxYES:
+        return View->SaveLevel(false);
+    case wxNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ChildFrame::OnActivate(wxActivateEvent&)
+{
+    if (!Closing)
+        View->RefreshLayerList();
+}
+
+void ChildFrame::OnClose(wxCloseEvent& event)
+{
+    if (!Closing) {
+        // A save that fails or is cancelled keeps the level open, as Cancel does, unless the close
+        // cannot be refused.
+        if (!AskToSave(event.CanVeto()) && event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+        Closing = true;
+    }
+    if (g_mainFrame) {
+        g_mainFrame->SetLayerRows({});
+        if (PropertyDisplay* properties = g_mainFrame->GetPropertyDisplay())
+            properties->Populate(nullptr);
+    }
+    event.Skip();
+}

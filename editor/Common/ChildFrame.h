@@ -1,0 +1,36 @@
+// ChildFrame: one open level, a tab of the main frame's notebook whose only content is the level's
+// view. It refills the Layers pane when its tab becomes current, and asks whether to save before
+// it closes. The level itself (layers, objects, history, path) belongs to the view.
+#pragma once
+
+#include <wx/aui/aui.h>
+
+class EditorWindow;
+class MainFrame;
+
+class ChildFrame : public wxAuiMDIChildFrame {
+public:
+    // The message and caption of the question asked before a level is closed.
+    static constexpr const char* kSavePrompt = "Do you want to save file before exit?";
+    static constexpr const char* kSavePromptCaption = "Save before exit?";
+
+    ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title);
+
+    EditorWindow* GetView() const { return View; }
+    bool IsClosing() const { return Closing; }
+    // The level's question has been answered elsewhere (closing the main frame): the frame closes
+    // without asking.
+    void MarkClosing() { Closing = true; }
+    // Whether the level changed since it was opened or last saved.
+    bool IsModified() const;
+    // Asks the save question for this level. Yes saves: true once saved; a save that fails or is
+    // cancelled answers false, as Cancel does. No: true. canCancel offers Cancel.
+    bool AskToSave(bool canCancel);
+
+    void OnActivate(wxActivateEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+private:
+    EditorWindow* View = nullptr;
+    bool Closing = false;
+};

@@ -1,0 +1,45 @@
+// Application: the editor's toolkit application object. Its construction brings up the engine and
+// the project's game data, before any window exists; OnInit opens the main window; OnExit frees
+// the game data once the main window is gone. (The file is not named after the class because the
+// engine's own Vell::Application lives in "Application.h".)
+//
+// The project directory is the directory of the running executable: it is made the current
+// directory and mounted as the only bundle, so every relative data path resolves inside it.
+//
+// Main thread only.
+#pragma once
+
+#include <wx/app.h>
+
+class Application : public wxApp {
+public:
+    // The caption of the box that reports an exception which escaped an event handler, and the
+    // text for an exception that is no standard one.
+    static constexpr const char* kExceptionCaption = "LumarayEditor";
+    static constexpr const char* kUnknownExceptionText = "Unhandled exception caught, program will terminate.";
+
+    // Starts the engine application, loads the tuning variables, file attributes, tilesets with
+    // their map tiles and sound banks from the executable's directory, hides the engine's game
+    // window and sets the project directory. A failure is the failing step's fatal error.
+    Application();
+
+    // Starts the toolkit itself (GTK and its display driver) with the driver's allocations kept
+    // out of the engine's heaps.
+    bool Initialize(int& argc, wxChar** argv) override;
+    // Image and icon resources, the engine's edit mode, and the main frame, centred and shown.
+    bool OnInit() override;
+    // Frees the tilesets and the scene cache.
+    int OnExit() override;
+    // Shows the exception being handled in a box and ends the process with exit code 1; nothing
+    // is cleaned up.
+    [[noreturn]] void OnUnhandledException() override;
+    // Stops the active level view's timer when the application loses activation and restarts it
+    // when it gains it; other levels keep their timers. Always skipped.
+    void OnActivateApp(wxActivateEvent& event);
+
+protected:
+    // For hosts that bring the engine and the data up themselves (test programs): the start-up of
+    // the default constructor is left out.
+    struct WithoutStartUp {};
+    explicit Application(WithoutStartUp);
+};

@@ -1,0 +1,162 @@
+// MainFrame: the editor's one top-level window, an AUI multiple-document parent whose notebook
+// holds one ChildFrame (a tab) per open level, with the docked panes Tools, Layers and Properties,
+// the menu bar, the toolbar and a two-field status bar. It is the MainFrameServices the level
+// views, editing states and actions reach through g_mainFrame: set while the frame is built,
+// reset when it is destroyed.
+//
+// The frame's parts live in several files:
+//   MainFrame.cpp          construction, menu bar, toolbar, the accessors and the View commands;
+//   MainFrameCommands.cpp  the File, Edit, Tools and Help commands, closing the frame, and the idle
+//                          update of panes and commands;
+//   the Tools pane         CreateTilesetsPage, CreateObjectsPage, CreateGraphicsPage,
+//                          ListLandscapeElements, the three pick handlers and ResetPickers: they
+//                          fill TilesetButtons, ObjectList, GraphicPreviews, TilesetsPanel and
+//                          LandscapeElements;
+//   the Layers pane        CreateLayersPane (the layer list and its five buttons inside
+//                          LayersPanel), the button and list handlers, and the layer-list
+//                          services of MainFrameServices (SetLayerRows ... RepaintLayerList).
+//
+// Main thread only.
+#pragma once
+
+#include "MainFrameServices.h"
+
+#include <wx/aui/aui.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ChildFrame;
+class EditObjectState;
+class EditorWindow;
+class MyCheckListBox;
+class PreviewWindow;
+class PropertyEditor;
+class wxBitmapToggleButton;
+class wxListBox;
+class wxNotebook;
+class wxPanel;
+class wxScrolledWindow;
+class wxToolBar;
+
+namespace Vell {
+class MemoryStream;
+} // namespace Vell
+
+class MainFrame : public wxAuiMDIParentFrame, public MainFrameServices {
+public:
+    // The toolbar's brush tools, one radio group.
+    static constexpr int kSmallBrushTool = 3500;
+    static constexpr int kMediumBrushTool = 3501;
+    static constexpr int kLargeBrushTool = 3502;
+    // The game the Play and Generate statistics commands start, in the project directory.
+    static constexpr const char* kGameExecutable = "Lumaray.exe";
+
+    explicit MainFrame(const wxString& title);
+    ~MainFrame() override;
+
+    void CreateMenuBar();
+
+    // The child frame whose tab is current, or null.
+    ChildFrame* GetActiveChildFrame() const;
+    // Every open child frame, in tab order.
+    std::vector<ChildFrame*> GetChildFrames() const;
+    EditorWindow* GetActiveEditorWindow() const override;
+    // The active view's state when it is the object-editing state; null otherwise.
+    EditObjectState* GetEditObjectState() const;
+    int GetBrushSize() const override;
+    Vell::MemoryStream* GetClipboard(bool forWriting) override;
+    PropertyDisplay* GetPropertyDisplay() override;
+    using wxAuiMDIParentFrame::SetStatusText;
+    void SetStatusText(const std::string& text, int field) override;
+
+    // ---- View commands ------------------------------------------------------------------------
+    void OnShowToolsPane(wxCommandEvent& event);
+    void OnShowLayersPane(wxCommandEvent& event);
+    void OnShowPropertiesPane(wxCommandEvent& event);
+
+    // ---- Commands (MainFrameCommands.cpp) ---------------------------------------------------------
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    // Save (wxID_SAVE) and Save as (wxID_SAVEAS).
+    void OnSave(wxCommandEvent& event);
+    void OnPlay(wxCommandEvent& event);
+    void OnGenerateStatistics(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnCut(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnPaste(wxCommandEvent& event);
+    void OnShrinkUnusedSpace(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    // Asks about every level changed since it was last saved before the frame goes; Cancel, or a
+    // save that fails or is cancelled, keeps the frame and every level open.
+    void OnCloseFrame(wxCloseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+
+    // Opens the level at the absolute path in a new child frame named after the file, as the Open
+    // command does after its dialog. A path outside the project directory is refused with a
+    // message; a level that cannot be read closes its own frame (the view shows why). Returns the
+    // new child frame, or null.
+    ChildFrame* OpenLevel(const std::string& path);
+    // How many times the idle update changed what is enabled (a pane or a command).
+    int GetEnableChangeCount() const { return EnableChanges; }
+
+    // ---- Tools pane -----------------------------------------------------------------------------
+    void CreateTilesetsPage(wxNotebook* notebook);
+    void CreateObjectsPage(wxNotebook* notebook);
+    void CreateGraphicsPage(wxNotebook* notebook);
+    void ListLandscapeElements();
+    void OnTilesetButton(wxCommandEvent& event);
+    void OnObjectSelected(wxCommandEvent& event);
+    void OnGraphicPreviewClicked(wxMouseEvent& event);
+    void ResetPickers() override;
+
+    // ---- Layers pane ----------------------------------------------------------------------------
+    void CreateLayersPane();
+    void OnNewLayer(wxCommandEvent& event);
+    void OnDeleteLayer(wxCommandEvent& event);
+    void OnDuplicateLayer(wxCommandEvent& event);
+    void OnMoveLayerUp(wxCommandEvent& event);
+    void OnMoveLayerDown(wxCommandEvent& event);
+    void OnLayerToggled(wxCommandEvent& event);
+    void OnLayerSelected(wxCommandEvent& event);
+    void OnLayerDoubleClicked(wxCommandEvent& event);
+    void SetLayerRows(const std::vector<LayerListRow>& rows) override;
+    void SelectLayerRow(int row) override;
+    int GetSelectedLayerRow() const override;
+    bool IsLayerRowChecked(int row) const override;
+    void RepaintLayerList() override;
+
+    // ---- Fields read by the panes, the child frames and the commands --------------------------
+    // Index 0 the "Empty" button, index i + 1 the button of tileset i.
+    std::vector<wxBitmapToggleButton*> TilesetButtons;
+    // One per entry of LandscapeElements.
+    std::vector<PreviewWindow*> GraphicPreviews;
+    wxPanel* ToolsPanel = nullptr;
+    wxPanel* LayersPanel = nullptr;
+    wxPanel* PropertiesPanel = nullptr;
+    wxAuiManager AuiManager;
+    wxScrolledWindow* TilesetsPanel = nullptr;
+    std::vector<std::string> LandscapeElements;
+    PropertyEditor* PropertyGrid = nullptr;
+    MyCheckListBox* LayerList = nullptr;
+    wxToolBar* Toolbar = nullptr;
+    wxListBox* ObjectList = nullptr;
+    std::unique_ptr<Vell::MemoryStream> Clipboard;
+
+private:
+    void CreateToolbar();
+    // A docked side pane: a panel of the size, docked left under the name, which is also its
+    // caption.
+    wxPanel* AddSidePane(const wxSize& size, const char* name);
+    void ShowPane(const char* name);
+    // Enables a window, menu item or tool only when its state differs (GTK re-applies a state
+    // to every child widget even when it is unchanged).
+    void EnableWindow(wxWindow* window, bool enable);
+    void EnableCommand(int id, bool enable);
+
+    int EnableChanges = 0;
+};

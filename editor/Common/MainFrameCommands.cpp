@@ -1,0 +1,211 @@
+// The main frame's File, Edit, Tools and Help commands, closing the frame, and the idle update.
+// Every command works on the level of the active child frame and does nothing without one,
+// except New, Open, Generate statistics, About and Exit.
+#include "MainFrame.h"
+
+#include "ChildFrame.h"
+#include "DesktopServices.h"
+#include "EditObjectState.h"
+#include "EditorStrings.h"
+#include "EditorUtils.h"
+#include "EditorWindow.h"
+#include "LayerCommands.h"
+#include "PropertyEditor.h"
+#include "UndoHistory.h"
+
+#include "PathUtils.h"
+
+#include <wx/msgdlg.h>
+#include <wx/toolbar.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kNewLevelWidth = 32;
+constexpr int kNewLevelHeight = 32;
+constexpr float kNewLevelTileSize = 512.0f;
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kLevelFilter = "Lumaray Level files (*.lml)|*.lml";
+
+// The game in the project directory, or an empty string after telling the user why there is
+// none (a project without the game, such as the bundled sample, can still be edited).
+std::string FindGame()
+{
+    const std::string game = GetProjectDirectory() + "/" + MainFrame::kGameExecutable;
+    if (::access(game.c_str(), X_OK) == 0)
+        return game;
+    GetDesktop().ShowMessage(nullptr,
+                             std::string("The game \"") + MainFrame::kGameExecutable +
+                                 "\" is not in the project directory " + GetProjectDirectory() +
+                                 ", so it cannot be started.",
+                             "Lumaray Editor", wxOK | wxICON_ERROR);
+    return {};
+}
+
+void NameAfterLevel(ChildFrame& child)
+{
+    child.SetTitle(ToWx(Vell::GetFileName(child.GetView()->GetLevelPath())));
+}
+
+} // namespace
+
+void MainFrame::OnNew(wxCommandEvent&)
+{
+    auto* child = new ChildFrame(this, wxID_ANY, kUntitled);
+    child->GetView()->NewLevel(kNewLevelWidth, kNewLevelHeight, kNewLevelTileSize);
+}
+
+void MainFrame::OnOpen(wxCommandEvent&)
+{
+    FileDialogRequest request;
+    request.Parent = this;
+    request.Message = "Choose file to open";
+    request.Wildcard = kLevelFilter;
+    std::string path;
+    if (GetDesktop().ChooseFile(request, path))
+        OpenLevel(path);
+}
+
+ChildFrame* MainFrame::OpenLevel(const std::string& path)
+{
+    std::string relative;
+    if (!MakeProjectRelativePath(relative, path)) {
+        GetDesktop().ShowMessage(nullptr, "Can't open level outside the project directory", "Lumaray Editor",
+                                 wxOK | wxICON_ERROR);
+        return nullptr;
+    }
+    auto* child = new ChildFrame(this, wxID_ANY, ToWx(Vell::GetFileName(path)));
+    if (!child->GetView()->LoadLevel(relative)) {
+        // The view has told the user why; only this new frame goes, without the save question.
+        child->Destroy();
+        return nullptr;
+    }
+    return child;
+}
+
+void MainFrame::OnSave(wxCommandEvent& event)
+{
+    ChildFrame* child = GetActiveChildFrame();
+    if (child && child->GetView() && child->GetView()->SaveLevel(event.GetId() == wxID_SAVEAS))
+        NameAfterLevel(*child);
+}
+
+void MainFrame::OnPlay(wxCommandEvent&)
+{
+    ChildFrame* child = GetActiveChildFrame();
+    if (!child || !child->GetView())
+        return;
+    const std::string game = FindGame();
+    if (game.empty())
+        return;
+    PropertyGrid->CommitPendingEdit();
+    if (!child->GetView()->SaveLevel(false))
+        return;
+    NameAfterLevel(*child);
+    RunProcess(game, {"-level", child->GetView()->GetLevelPath()}, GetProjectDirectory());
+}
+
+void MainFrame::OnGenerateStatistics(wxCommandEvent&)
+{
+    const std::string game = FindGame();
+    if (game.empty())
+        return;
+    FileDialogRequest request;
+    request.Parent = this;
+    request.Message = "Save as";
+    request.DefaultFile = "stats.txt";
+    request.Wildcard = "Text file|*.txt";
+    request.Save = true;
+    request.OverwritePrompt = true;
+    std::string path;
+    if (GetDesktop().ChooseFile(request, path))
+        RunProcess(game, {"-stats", path}, GetProjectDirectory());
+}
+
+void MainFrame::OnUndo(wxCommandEvent&)
+{
+    if (EditorWindow* view = GetActiveEditorWindow())
+        view->GetHistory().Undo();
+}
+
+void MainFrame::OnRedo(wxCommandEvent&)
+{
+    if (EditorWindow* view = GetActiveEditorWindow())
+        view->GetHistory().Redo();
+}
+
+void MainFrame::OnCut(wxCommandEvent&)
+{
+    if (EditObjectState* state = GetEditObjectState())
+        state->Cut();
+}
+
+void MainFrame::OnCopy(wxCommandEvent&)
+{
+    if (EditObjectState* state = GetEditObjectState())
+        state->Copy();
+}
+
+void MainFrame::OnPaste(wxCommandEvent&)
+{
+    if (EditObjectState* state = GetEditObjectState())
+        state->Paste();
+}
+
+void MainFrame::OnShrinkUnusedSpace(wxCommandEvent&)
+{
+    if (EditorWindow* view = GetActiveEditorWindow())
+        ShrinkUnusedSpace(*view);
+}
+
+void MainFrame::OnAbout(wxCommandEvent&)
+{
+    GetDesktop().ShowMessage(this, "Lumaray Editor.\nUsing " + FromWx(wxVERSION_STRING), "About",
+                             wxOK | wxICON_INFORMATION);
+}
+
+void MainFrame::OnExit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void MainFrame::OnCloseFrame(wxCloseEvent& event)
+{
+    if (event.CanVeto()) {
+        for (ChildFrame* child : GetChildFrames()) {
+            if (!child->IsModified())
+                continue;
+            // The question is about the level in front of the user.
+            GetNotebook()->SetSelection(static_cast<std::size_t>(GetNotebook()->GetPageIndex(child)));
+            if (!child->AskToSave(true)) {
+                event.Veto();
+                return;
+            }
+        }
+    }
+    // Every level has had its answer: the frames go without asking again.
+    for (ChildFrame* child : GetChildFrames())
+        child->MarkClosing();
+    event.Skip();
+}
+
+void MainFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    EditorWindow* view = GetActiveEditorWindow();
+    const bool live = view && view->GetActiveLayer();
+    EnableWindow(ToolsPanel, live);
+    EnableWindow(PropertiesPanel, live);
+    EnableWindow(LayersPanel, live);
+    if (live)
+        view->OnIdle();
+
+    EnableCommand(wxID_UNDO, view && view->GetHistory().CanUndo());
+    EnableCommand(wxID_REDO, view && view->GetHistory().CanRedo());
+    EditObjectState* state = GetEditObjectState();
+    const bool selection = state && state->HasSelection();
+    EnableCommand(wxID_CUT, selection);
+    EnableCommand(wxID_COPY, selection);
+    EnableCommand(wxID_PASTE, state && Clipboard);
+}

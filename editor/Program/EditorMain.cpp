@@ -1,0 +1,19 @@
+// The editor's program: the engine's process entry calls HostMain with the command line, which
+// hands it unchanged to the toolkit's entry. The toolkit creates the Application (which starts
+// the engine and loads the project), runs OnInit and the event loop, then OnExit, and deletes the
+// application; the engine's services are shut down after HostMain returns.
+#include "EditorApplication.h"
+#include "EditorToolkit.h"
+
+#include "HostMain.h"
+
+#include <wx/init.h>
+
+wxIMPLEMENT_APP_NO_MAIN(Application);
+
+int HostMain(int argc, char** argv)
+{
+    const int result = wxEntry(argc, argv);
+    ReleaseToolkitTables();
+    return result;
+}
