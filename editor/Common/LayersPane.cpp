@@ -14,20 +14,19 @@ namespace {
 
 constexpr int kButtonSize = 24;
 
-// The art provider's bitmap, or a blank one where the desktop's theme has none (the button is
-// there all the same).
+constexpr int kPictureSize = 16;
+
+// The art provider's picture at the size of small toolbar pictures: a flat 24-pixel button on GTK
+// leaves no room for the theme's default 24-pixel one. A blank picture where the desktop's theme
+// has none (the button is there all the same).
 wxBitmap ButtonBitmap(const wxArtID& id)
 {
-    wxBitmap bitmap = wxArtProvider::GetBitmap(id, wxART_OTHER);
-    if (!bitmap.IsOk()) {
-        wxImage blank(16, 16);
-        blank.InitAlpha();
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                blank.SetAlpha(x, y, 0);
-        bitmap = wxBitmap(blank);
-    }
-    return bitmap;
+    const wxBitmap bitmap = wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(kPictureSize, kPictureSize));
+    if (bitmap.IsOk())
+        return bitmap;
+    wxImage blank(kPictureSize, kPictureSize);
+    blank.SetMaskColour(0, 0, 0);
+    return wxBitmap(blank);
 }
 
 } // namespace
@@ -50,7 +49,7 @@ LayersPane::LayersPane(wxWindow* parent, MainFrameServices& frame)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     for (int i = 0; i < ButtonCount; ++i) {
         auto* button = new wxBitmapButton(this, wxID_ANY, ButtonBitmap(specs[i].Art), wxDefaultPosition,
-                                          wxSize(kButtonSize, kButtonSize), wxBU_AUTODRAW, wxDefaultValidator,
+                                          wxSize(kButtonSize, kButtonSize), wxBU_AUTODRAW | wxBORDER_NONE, wxDefaultValidator,
                                           "button");
         Bind(wxEVT_BUTTON, specs[i].Handler, this, button->GetId());
         row->Add(button);

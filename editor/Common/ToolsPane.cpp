@@ -27,7 +27,6 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 
 namespace {
@@ -41,8 +40,7 @@ constexpr int kScrollStep = 5;
 wxBitmap BlankPicture()
 {
     wxImage image(kButtonSize - 10, kButtonSize - 10);
-    image.InitAlpha();
-    std::memset(image.GetAlpha(), 0, static_cast<std::size_t>(image.GetWidth() * image.GetHeight()));
+    image.SetMaskColour(0, 0, 0);
     return wxBitmap(image);
 }
 
