@@ -10,6 +10,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcmemory.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,30 @@ TEST_F(LayersPaneTest, PadlockOnlyForRowsOfLockedLayers)
         EXPECT_EQ(PixelAt(image, patch), c.padlock ? *wxWHITE : PaintedList::kBackground);
         EXPECT_EQ(PixelAt(image, outline), c.padlock ? wxColour(0x40, 0x40, 0x40) : PaintedList::kBackground);
     }
+}
+
+// Test, through the display's own input queue, that a real click on a check box hides its layer
+// and a real double click on a row locks its layer.
+TEST_F(LayersPaneTest, RealClicksHideAndLock)
+{
+    LayersPane& pane = MakeLayersPane();
+    EditorWindow& view = MakeLevel(pane);
+    MyCheckListBox& list = *pane.GetLayerList();
+    EditorTest::PumpEvents(10);
+
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(list.ClientToScreen(OnCheckBox(list, 1)));
+    EditorTest::PumpEvents(10);
+    pointer.MouseClick();
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return !view.IsLayerVisible(1); }));
+    EXPECT_EQ(view.ActiveLayerIndex, 2);
+
+    pointer.MouseMove(list.ClientToScreen(OnText(list, 1)));
+    EditorTest::PumpEvents(10);
+    pointer.MouseDblClick();
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.GetLayerAt(1)->Locked; }));
+    EXPECT_EQ(view.ActiveLayerIndex, 1);
+    EXPECT_FALSE(view.IsLayerVisible(1));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,26 @@ TEST_F(ToolsPaneTest, RightClickInTheViewClearsThePickers)
     EXPECT_TRUE(LitButtons(pane).empty());
     EXPECT_TRUE(MarkedPreviews(pane).empty());
     EXPECT_EQ(pane.GetObjectList()->GetSelection(), wxNOT_FOUND);
+}
+
+// Test, through the display's own input queue, that a real click on a tileset button starts
+// painting with that tileset and lights the button.
+TEST_F(ToolsPaneTest, RealClickOnATilesetButtonPaints)
+{
+    EditorWindow& view = MakePaneView();
+    ToolsPane& pane = MakeToolsPane();
+    wxBitmapToggleButton& button = *pane.GetTilesetButtons()[3];
+    EditorTest::PumpEvents(10);
+
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(button.ClientToScreen(wxPoint(29, 29)));
+    EditorTest::PumpEvents(10);
+    pointer.MouseClick();
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return dynamic_cast<EditTilesetState*>(view.State) != nullptr; }));
+    if (auto* state = dynamic_cast<EditTilesetState*>(view.State)) {
+        EXPECT_EQ(state->GetTileset(), GetTileset(2).Index);
+    }
+    EXPECT_EQ(LitButtons(pane), std::vector<int>{3});
 }
 
 // Test that without an active level view a pick changes nothing and lights nothing.
