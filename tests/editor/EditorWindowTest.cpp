@@ -24,6 +24,7 @@ using EditorTest::ProjectRoot;
 using EditorTest::PumpUntil;
 using EditorTest::ScriptedDesktop;
 
+const std::string kSampleLevel = std::string(VELL_SAMPLE_PROJECT_DIR) + "/Data/Levels/Reef.lml";
 constexpr std::uint32_t kGrey = 0xFF808080u;
 constexpr std::uint32_t kWorld = 0xFF404040u;
 constexpr std::uint32_t kBlack = 0xFF000000u;
@@ -82,8 +83,7 @@ protected:
     }
     void Open()
     {
-        ProjectRoot::Get().Put("Data/Levels/View.lml", EditorTest::ReadFile(std::string(VELL_SAMPLE_PROJECT_DIR) +
-                                                                            "/Data/Levels/Reef.lml"));
+        ProjectRoot::Get().Put("Data/Levels/View.lml", EditorTest::ReadFile(kSampleLevel));
         view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
         view->SetSize(640, 480);
         PumpUntil([&] { return view->GetClientSize().x > 0; });
@@ -194,7 +194,8 @@ TEST_F(EditorWindowTest, TheSampleLevelIsDrawnWhereTheViewLooks)
     EXPECT_TRUE(bare.At(cx, cy + 20) == kBlack || bare.At(cx - 1, cy + 20) == kBlack);
 }
 
-// Test that edits pushed as actions undo and redo in order, each rebuilding the property grid.
+// Test that edits pushed as actions undo and redo in order, each rebuilding the property grid, and
+// that what is saved is the level as the history left it.
 TEST_F(EditorWindowTest, EditsUndoAndRedoThroughActions)
 {
     Open();
@@ -220,6 +221,20 @@ TEST_F(EditorWindowTest, EditsUndoAndRedoThroughActions)
     EXPECT_EQ(frame.populateCount, populated + 5);
     // The view's visual follows the model.
     EXPECT_EQ(crab->GetWorldPosition(), steps[1] * 256.0f);
+
+    // Saved with every edit undone, the file holds the level's own bytes again; saved with them
+    // redone, another view reads the crab back where the last edit put it.
+    view->GetHistory().Undo();
+    view->GetHistory().Undo();
+    ASSERT_TRUE(view->SaveLevel(false));
+    EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/View.lml"), EditorTest::ReadFile(kSampleLevel));
+    while (view->GetHistory().CanRedo())
+        view->GetHistory().Redo();
+    ASSERT_TRUE(view->SaveLevel(false));
+    auto* reread = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
+    EXPECT_TRUE(reread->LoadLevel("Data\\Levels\\View.lml"));
+    EXPECT_EQ(reread->Objects.GetAt(18)->GetPosition(), steps[2]);
+    reread->Destroy();
 }
 
 wxKeyEvent Key(int code)
@@ -265,8 +280,8 @@ TEST_F(EditorWindowTest, EventsReachTheStateFirst)
 }
 
 // Test that the scene advances only once a timer tick and an idle pass have both arrived, by the
-// time since the last advance but never by more than 50 ms, and that restarting the timer restarts
-// the count.
+// time since the last advance but never by more than 50 ms, that restarting the timer restarts
+// the count, and that hidden layers stand still.
 TEST_F(EditorWindowTest, TheSceneAdvancesByTheElapsedTimeCappedAt50Ms)
 {
     view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
@@ -312,16 +327,28 @@ TEST_F(EditorWindowTest, TheSceneAdvancesByTheElapsedTimeCappedAt50Ms)
     view->OnTimer(tick);
     view->OnIdle();
     EXPECT_EQ(layer->GetTime() - before, 20);
+
+    // A hidden layer is not advanced.
+    view->GetLayers()->GetChildren().SetItemDisabled(0, true);
+    desktop.now += 20;
+    view->OnTimer(tick);
+    view->OnIdle();
+    EXPECT_EQ(layer->GetTime() - before, 20);
 }
 
-// Test the level bounds from the layers' grids: far backgrounds and layers without a grid never
-// widen them, and a level of only such layers gets the default square.
+// Test the level bounds from the layers' grids, hidden or not: far backgrounds and layers without a
+// grid never widen them, and a level of only such layers gets the default square.
 TEST_F(EditorWindowTest, LevelBoundsComeFromTheMovingGrids)
 {
     view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
     view->NewLevel(8, 4, 512.0f);
     EXPECT_EQ(view->GetWorldRect(), Vell::Aabb2(0.0f, 0.0f, 4096.0f, 2048.0f));
     EXPECT_EQ(view->GetMargin(), Vell::Vector2(4096.0f, 4096.0f));
+    // A hidden layer still counts.
+    view->GetLayers()->GetChildren().SetItemDisabled(0, true);
+    view->UpdateLevelBounds();
+    EXPECT_EQ(view->GetWorldRect(), Vell::Aabb2(0.0f, 0.0f, 4096.0f, 2048.0f));
+    view->GetLayers()->GetChildren().SetItemDisabled(0, false);
     view->GetLayerAt(0)->SpeedFactor = 0.05f;
     view->UpdateLevelBounds();
     EXPECT_EQ(view->GetWorldRect(), Vell::Aabb2(0.0f, 0.0f, 4096.0f, 4096.0f));
