@@ -3,6 +3,7 @@
 #include "EditorStrings.h"
 #include "EditorUtils.h"
 #include "EditorWindow.h"
+#include "PassThroughValidator.h"
 #include "wxDynamicEditEnumProperty.h"
 #include "wxVellFileProperty.h"
 
@@ -70,6 +71,7 @@ wxPGProperty* MakeFloatProperty(const char* label, float value, float step)
     row->SetAttribute(wxPG_ATTR_SPINCTRL_STEP, static_cast<double>(step));
     wxPropertyGrid::RegisterAdditionalEditors();
     row->SetEditor("SpinCtrl");
+    PassThroughValidator::Install(*row);
     return row;
 }
 
@@ -80,6 +82,7 @@ wxPGProperty* MakeIntProperty(const char* label, int value, int step)
     row->SetAttribute(wxPG_ATTR_SPINCTRL_STEP, static_cast<long>(step));
     wxPropertyGrid::RegisterAdditionalEditors();
     row->SetEditor("SpinCtrl");
+    PassThroughValidator::Install(*row);
     return row;
 }
 
