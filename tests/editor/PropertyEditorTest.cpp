@@ -13,6 +13,16 @@
 #include "FriendsHouse.h"
 #include "GameObject.h"
 #include "Hive.h"
+#include "Bubble.h"
+#include "Catcher.h"
+#include "ElectricEel.h"
+#include "FishSchool.h"
+#include "Geyser.h"
+#include "Jellyfish.h"
+#include "LostLure.h"
+#include "PathVertex.h"
+#include "Tentacle.h"
+#include "ToxicJunk.h"
 #include "Light.h"
 #include "SeaHog.h"
 #include "SeaSerpent.h"
@@ -194,7 +204,7 @@ struct EditCase {
     const char* label;
     const char* child;
     Input input;
-    // What the object must show afterwards (beyond having changed).
+    // What the object must show afterwards (beyond having changed); may be empty.
     std::function<bool(Vell::Object&)> check;
 };
 
@@ -317,6 +327,60 @@ TEST_F(PropertyEditorTest, EveryRowEditsUndoablyAndExactly)
          Holds<Vell::Image>([](Vell::Image& i) { return i.GetScale().Y == 2.0f; })},
         {GraphicOf<Vell::Image>(), "Size", "X", std::string("300"),
          Holds<Vell::Image>([](Vell::Image& i) { return i.GetSize().X == 300.0f; })},
+        // The remaining labels: the object's state must change and come back exactly.
+        {FirstOf<AreaTrigger>(), "Enabled", nullptr, wxVariant(false), nullptr},
+        {FirstOf<Crusher>(), "Enabled", nullptr, wxVariant(false), nullptr},
+        {FirstOf<Crusher>(), "Initially closed", nullptr, wxVariant(true), nullptr},
+        {FirstOf<Crusher>(), "Initial delay", nullptr, std::string("1.5"), nullptr},
+        {FirstOf<Crusher>(), "Forward delay", nullptr, std::string("1.5"), nullptr},
+        {FirstOf<Crusher>(), "Forward speed", nullptr, std::string("2.5"), nullptr},
+        {FirstOf<Crusher>(), "Backward speed", nullptr, std::string("2.5"), nullptr},
+        {FirstOf<Catcher>(), "Max friends", nullptr, std::string("9"), nullptr},
+        {FirstOf<Bubble>(), "Max friends", nullptr, std::string("9"), nullptr},
+        {FirstOf<Geyser>(), "Enabled", nullptr, wxVariant(false), nullptr},
+        {FirstOf<Geyser>(), "Direction", nullptr, std::string("135"),
+         Holds<Geyser>([](Geyser& g) { return g.GetDirection() == 135.0f; })},
+        {FirstOf<Geyser>(), "Initial delay", nullptr, std::string("0.3"), nullptr},
+        {FirstOf<Geyser>(), "Idle time", nullptr, std::string("4"), nullptr},
+        {FirstOf<Geyser>(), "Eruption time", nullptr, std::string("5"), nullptr},
+        {FirstOf<Tentacle>(), "Scale", nullptr, std::string("1.75"), nullptr},
+        {FirstOf<Tentacle>(), "Rotation", nullptr, std::string("20"), nullptr},
+        {FirstOf<Tentacle>(), "Amplitude", nullptr, std::string("0.25"), nullptr},
+        {FirstOf<ElectricEel>(), "Rotation", nullptr, std::string("20"), nullptr},
+        {FirstOf<ElectricEel>(), "Speed", nullptr, std::string("2"), nullptr},
+        {FirstOf<ElectricEel>(), "Scale", nullptr, std::string("1.5"), nullptr},
+        {FirstOf<SeaSerpent>(), "Rotation", nullptr, std::string("15"), nullptr},
+        {FirstOf<SeaSerpent>(), "Radius", nullptr, std::string("0.75"), nullptr},
+        {FirstOf<Jellyfish>(), "Scale", nullptr, std::string("1.5"), nullptr},
+        {FirstOf<Jellyfish>(), "UpSpeed", nullptr, std::string("1.5"), nullptr},
+        {FirstOf<Jellyfish>(), "DownSpeed", nullptr, std::string("1.5"), nullptr},
+        {FirstOf<Jellyfish>(), "Distance", nullptr, std::string("6"), nullptr},
+        {FirstOf<Jellyfish>(), "AnimationSpeed", nullptr, std::string("0.5"), nullptr},
+        {FirstOf<Jellyfish>(), "InitialDelay", nullptr, std::string("0.5"), nullptr},
+        {FirstOf<SeaHog>(), "Attack distance", nullptr, std::string("6"), nullptr},
+        {FirstOf<SeaHog>(), "Attack velocity", nullptr, std::string("6"), nullptr},
+        {FirstOf<SeaHog>(), "Return velocity", nullptr, std::string("6"), nullptr},
+        {FirstOf<Coin>(), "Ignored by swimmer", nullptr, wxVariant(true), nullptr},
+        {FirstOf<PathVertex>(), "Next vertex", nullptr, std::string("Elsewhere"), nullptr},
+        {FirstOf<BossSwimmer>(), "Path vertex", nullptr, std::string("Far away"), nullptr},
+        {FirstOf<BossScout>(), "Final", nullptr, wxVariant(true), nullptr},
+        {FirstOf<BossDrUrchin>(), "Weaken message", nullptr, std::string("Weak"), nullptr},
+        {FirstOf<FishSchool>(), "Count", nullptr, std::string("17"), nullptr},
+        {FirstOf<FishSchool>(), "Visual", nullptr, wxVariant(1L), nullptr},
+        {FirstOf<ToxicJunk>(), "Visual", nullptr, wxVariant(3L), nullptr},
+        {FirstOf<ToxicJunk>(), "Rotation", nullptr, std::string("33"), nullptr},
+        {FirstOf<ToxicJunk>(), "Scale", nullptr, std::string("1.25"), nullptr},
+        {FirstOf<LostLure>(), "Scale", nullptr, std::string("1.25"), nullptr},
+        {FirstOf<Hive>(), "Reload time", nullptr, std::string("2"), nullptr},
+        {FirstOf<Hive>(), "Spawn description", nullptr, std::string("Crab 3"), nullptr},
+        {LayerOf("Kelp"), "Color", nullptr, std::string("1; 1; 1; 1"), nullptr},
+        {LayerOf("Main layer"), "Speed", "min", std::string("0.5"), nullptr},
+        {LayerOf("Main layer"), "Scale", "max", std::string("2"), nullptr},
+        {LayerOf("Main layer"), "Alpha", "min", std::string("0.25"), nullptr},
+        {GraphicOf<GradientCircle>(), "Inner color", nullptr, std::string("5; 6; 7; 8"), nullptr},
+        {GraphicOf<OcclusionCircle>(), "Radius", nullptr, std::string("11"), nullptr},
+        {GraphicOf<OcclusionCircle>(), "Color", nullptr, std::string("5; 6; 7; 8"), nullptr},
+        {GraphicOf<Vell::Image>(), "Color", nullptr, std::string("5; 6; 7; 8"), nullptr},
     };
     for (const EditCase& c : cases) {
         const std::string what = std::string(c.label) + (c.child ? std::string(" / ") + c.child : std::string());
@@ -331,7 +395,9 @@ TEST_F(PropertyEditorTest, EveryRowEditsUndoablyAndExactly)
         else
             Choose(c.label, std::get<wxVariant>(c.input));
 
-        EXPECT_TRUE(c.check(*object)) << what;
+        if (c.check) {
+            EXPECT_TRUE(c.check(*object)) << what;
+        }
         const std::vector<std::uint32_t> after = StateOf(*object);
         EXPECT_NE(after, before) << what;
         ASSERT_EQ(view->GetHistory().GetCursor(), actions + 1) << what;
@@ -341,7 +407,9 @@ TEST_F(PropertyEditorTest, EveryRowEditsUndoablyAndExactly)
         EXPECT_EQ(StateOf(*object), before) << what << ": undo";
         view->GetHistory().Redo();
         EXPECT_EQ(StateOf(*object), after) << what << ": redo";
-        EXPECT_TRUE(c.check(*object)) << what << ": redo";
+        if (c.check) {
+            EXPECT_TRUE(c.check(*object)) << what << ": redo";
+        }
         // The next case starts from the level as it was read.
         view->GetHistory().Undo();
     }
