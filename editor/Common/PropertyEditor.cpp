@@ -8,6 +8,7 @@
 #include "EditorWindow.h"
 #include "EngineVariantData.h"
 #include "ModifyAction.h"
+#include "PassThroughValidator.h"
 #include "PropertyRowBuilders.h"
 #include "PropertySnapshot.h"
 #include "UndoHistory.h"
@@ -276,7 +277,8 @@ void PropertyEditor::AppendLayerRows(Layer& layer)
         Append(MakeFloatProperty("Speed factor", layer.SpeedFactor, 0.1f));
         Append(MakeFloatProperty("Global scale", layer.GlobalScale, 0.1f));
     }
-    Append(new wxFloatProperty("Tile size", wxPG_LABEL, layer.GetTileSize()));
+    wxPGProperty* tileSize = Append(new wxFloatProperty("Tile size", wxPG_LABEL, layer.GetTileSize()));
+    PassThroughValidator::Install(*tileSize);
     Append(new wxIntAabb2Property("Tile layer size", wxPG_LABEL, layer.GetTileRect()));
     Append(new wxColorProperty("Color", wxPG_LABEL, layer.GetColor()));
     if (layer.Main)
