@@ -3,13 +3,14 @@
 #include "ChildFrame.h"
 #include "EditObjectState.h"
 #include "EditorWindow.h"
+#include "LayersPane.h"
 #include "PropertyEditor.h"
+#include "ToolsPane.h"
 
 #include "MemoryStream.h"
 
 #include <wx/artprov.h>
 #include <wx/menu.h>
-#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
@@ -69,20 +70,13 @@ MainFrame::MainFrame(const wxString& title)
 
     CreateToolbar();
 
-    ToolsPanel = AddSidePane(wxSize(264, 400), kToolsPane);
-    auto* notebook = new wxNotebook(ToolsPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Tools");
-    auto* toolsSizer = new wxBoxSizer(wxVERTICAL);
-    toolsSizer->Add(notebook, 1, wxEXPAND, 0);
-    ToolsPanel->SetSizer(toolsSizer);
-    CreateTilesetsPage(notebook);
-    CreateObjectsPage(notebook);
-    CreateGraphicsPage(notebook);
-    ToolsPanel->Layout();
-
-    LayersPanel = AddSidePane(wxSize(250, 300), kLayersPane);
-    CreateLayersPane();
-
-    PropertiesPanel = AddSidePane(wxSize(250, 300), kPropertiesPane);
+    ToolsPanel = new ToolsPane(this, *this);
+    AddSidePane(ToolsPanel, kToolsPane);
+    LayersPanel = new LayersPane(this, *this);
+    AddSidePane(LayersPanel, kLayersPane);
+    PropertiesPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(250, 300), wxTAB_TRAVERSAL | wxNO_BORDER,
+                                  "panel");
+    AddSidePane(PropertiesPanel, kPropertiesPane);
     PropertyGrid = new PropertyEditor(PropertiesPanel, wxID_ANY);
     auto* propertiesSizer = new wxBoxSizer(wxVERTICAL);
     propertiesSizer->Add(PropertyGrid, 1, wxEXPAND | wxALL, 4);
@@ -175,11 +169,9 @@ void MainFrame::CreateToolbar()
     Toolbar->Realize();
 }
 
-wxPanel* MainFrame::AddSidePane(const wxSize& size, const char* name)
+void MainFrame::AddSidePane(wxPanel* panel, const char* name)
 {
-    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
     AuiManager.AddPane(panel, wxAuiPaneInfo().Left().Name(name).Caption(name));
-    return panel;
 }
 
 ChildFrame* MainFrame::GetActiveChildFrame() const
@@ -279,4 +271,34 @@ void MainFrame::EnableCommand(int id, bool enable)
         Toolbar->EnableTool(id, enable);
         ++EnableChanges;
     }
+}
+
+void MainFrame::ResetPickers()
+{
+    ToolsPanel->ResetPickers();
+}
+
+void MainFrame::SetLayerRows(const std::vector<LayerListRow>& rows)
+{
+    LayersPanel->SetLayerRows(rows);
+}
+
+void MainFrame::SelectLayerRow(int row)
+{
+    LayersPanel->SelectLayerRow(row);
+}
+
+int MainFrame::GetSelectedLayerRow() const
+{
+    return LayersPanel->GetSelectedLayerRow();
+}
+
+bool MainFrame::IsLayerRowChecked(int row) const
+{
+    return LayersPanel->IsLayerRowChecked(row);
+}
+
+void MainFrame::RepaintLayerList()
+{
+    LayersPanel->RepaintLayerList();
 }

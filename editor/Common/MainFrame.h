@@ -4,17 +4,11 @@
 // views, editing states and actions reach through g_mainFrame: set while the frame is built,
 // reset when it is destroyed.
 //
-// The frame's parts live in several files:
-//   MainFrame.cpp          construction, menu bar, toolbar, the accessors and the View commands;
-//   MainFrameCommands.cpp  the File, Edit, Tools and Help commands, closing the frame, and the idle
-//                          update of panes and commands;
-//   the Tools pane         CreateTilesetsPage, CreateObjectsPage, CreateGraphicsPage,
-//                          ListLandscapeElements, the three pick handlers and ResetPickers: they
-//                          fill TilesetButtons, ObjectList, GraphicPreviews, TilesetsPanel and
-//                          LandscapeElements;
-//   the Layers pane        CreateLayersPane (the layer list and its five buttons inside
-//                          LayersPanel), the button and list handlers, and the layer-list
-//                          services of MainFrameServices (SetLayerRows ... RepaintLayerList).
+// The frame's parts: MainFrame.cpp builds it (menu bar, toolbar, panes) and holds the accessors
+// and the View commands; MainFrameCommands.cpp holds the File, Edit, Tools and Help commands,
+// closing the frame, and the idle update of panes and commands. The Tools and Layers panes are
+// panels of their own (ToolsPane, LayersPane); the frame hands them the layer-list services and
+// the reset of the pickers.
 //
 // Main thread only.
 #pragma once
@@ -30,14 +24,10 @@
 class ChildFrame;
 class EditObjectState;
 class EditorWindow;
-class MyCheckListBox;
-class PreviewWindow;
+class LayersPane;
 class PropertyEditor;
-class wxBitmapToggleButton;
-class wxListBox;
-class wxNotebook;
+class ToolsPane;
 class wxPanel;
-class wxScrolledWindow;
 class wxToolBar;
 
 namespace Vell {
@@ -104,54 +94,28 @@ public:
     // How many times the idle update changed what is enabled (a pane or a command).
     int GetEnableChangeCount() const { return EnableChanges; }
 
-    // ---- Tools pane -----------------------------------------------------------------------------
-    void CreateTilesetsPage(wxNotebook* notebook);
-    void CreateObjectsPage(wxNotebook* notebook);
-    void CreateGraphicsPage(wxNotebook* notebook);
-    void ListLandscapeElements();
-    void OnTilesetButton(wxCommandEvent& event);
-    void OnObjectSelected(wxCommandEvent& event);
-    void OnGraphicPreviewClicked(wxMouseEvent& event);
+    // ---- Panes ----------------------------------------------------------------------------------
     void ResetPickers() override;
-
-    // ---- Layers pane ----------------------------------------------------------------------------
-    void CreateLayersPane();
-    void OnNewLayer(wxCommandEvent& event);
-    void OnDeleteLayer(wxCommandEvent& event);
-    void OnDuplicateLayer(wxCommandEvent& event);
-    void OnMoveLayerUp(wxCommandEvent& event);
-    void OnMoveLayerDown(wxCommandEvent& event);
-    void OnLayerToggled(wxCommandEvent& event);
-    void OnLayerSelected(wxCommandEvent& event);
-    void OnLayerDoubleClicked(wxCommandEvent& event);
     void SetLayerRows(const std::vector<LayerListRow>& rows) override;
     void SelectLayerRow(int row) override;
     int GetSelectedLayerRow() const override;
     bool IsLayerRowChecked(int row) const override;
     void RepaintLayerList() override;
 
-    // ---- Fields read by the panes, the child frames and the commands --------------------------
-    // Index 0 the "Empty" button, index i + 1 the button of tileset i.
-    std::vector<wxBitmapToggleButton*> TilesetButtons;
-    // One per entry of LandscapeElements.
-    std::vector<PreviewWindow*> GraphicPreviews;
-    wxPanel* ToolsPanel = nullptr;
-    wxPanel* LayersPanel = nullptr;
+    // ---- Fields read by the child frames and the commands ---------------------------------------
+    ToolsPane* ToolsPanel = nullptr;
+    LayersPane* LayersPanel = nullptr;
     wxPanel* PropertiesPanel = nullptr;
     wxAuiManager AuiManager;
-    wxScrolledWindow* TilesetsPanel = nullptr;
-    std::vector<std::string> LandscapeElements;
     PropertyEditor* PropertyGrid = nullptr;
-    MyCheckListBox* LayerList = nullptr;
     wxToolBar* Toolbar = nullptr;
-    wxListBox* ObjectList = nullptr;
+    // Null until the first copy.
     std::unique_ptr<Vell::MemoryStream> Clipboard;
 
 private:
     void CreateToolbar();
-    // A docked side pane: a panel of the size, docked left under the name, which is also its
-    // caption.
-    wxPanel* AddSidePane(const wxSize& size, const char* name);
+    // Docks the panel on the left under the name, which is also its caption.
+    void AddSidePane(wxPanel* panel, const char* name);
     void ShowPane(const char* name);
     // Enables a window, menu item or tool only when its state differs (GTK re-applies a state
     // to every child widget even when it is unchanged).

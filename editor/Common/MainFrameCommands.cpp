@@ -10,7 +10,9 @@
 #include "EditorUtils.h"
 #include "EditorWindow.h"
 #include "LayerCommands.h"
+#include "LayersPane.h"
 #include "PropertyEditor.h"
+#include "ToolsPane.h"
 #include "UndoHistory.h"
 
 #include "PathUtils.h"

@@ -3,9 +3,13 @@
 // saves a picture of the main window, and closes itself. Everything else is the editor's own code:
 // the same Application start-up, main frame, level view and shut-down.
 //
-// Usage: editor_probe [--open <level path in the project>] [--screenshot <file.png>] [--stay]
+// Usage: editor_probe [--size <width>x<height>] [--open <level path in the project>]
+//                     [--zoom-out <steps>] [--centre <x>,<y>] [--screenshot <file.png>] [--stay]
 //                     [--throw]
+//   --size        gives the main window that size (as the user would drag it);
 //   --open        opens the level (as the Open command does after its dialog);
+//   --zoom-out    turns the mouse wheel back that many steps over the middle of the level's view;
+//   --centre      then scrolls the view to have that point of the level (level units) in its middle;
 //   --screenshot  saves the main window as a PNG once it has been drawn;
 //   --stay        keeps running until the window is closed (default: close once drawn);
 //   --throw       throws from a command handler once drawn (the unhandled-exception road).
@@ -17,6 +21,7 @@
 #include "EditorToolkit.h"
 #include "EditorUtils.h"
 #include "EditorWindow.h"
+#include "GameUtils.h"
 #include "MainFrame.h"
 #include "WxDesktop.h"
 
@@ -27,6 +32,7 @@
 #include <wx/timer.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -40,6 +46,11 @@ namespace {
 struct Options {
     std::string Level;
     std::string Screenshot;
+    int ZoomOutSteps = 0;
+    wxSize Size;
+    bool Centre = false;
+    float CentreX = 0.0f;
+    float CentreY = 0.0f;
     bool Stay = false;
     bool Throw = false;
 };
@@ -104,6 +115,10 @@ public:
         SetDesktop(&m_desktop);
         Application::OnInit();
         m_frame = dynamic_cast<MainFrame*>(g_mainFrame);
+        if (g_options.Size.x > 0 && g_options.Size.y > 0) {
+            m_frame->SetSize(g_options.Size);
+            m_frame->Centre(wxBOTH);
+        }
         if (!g_options.Level.empty()) {
             std::string path = g_options.Level;
             for (char& c : path)
@@ -137,6 +152,8 @@ private:
             return;
         if (!m_reported) {
             m_reported = true;
+            if (m_child)
+                ShowPartOfLevel(*m_child->GetView());
             std::printf("first-frame %llu\n", static_cast<unsigned long long>(MonotonicNanoseconds()));
             std::fflush(stdout);
             if (g_options.Throw) {
@@ -157,6 +174,24 @@ private:
             m_frame->Close(false);
     }
 
+    static void ShowPartOfLevel(EditorWindow& view)
+    {
+        for (int step = 0; step < g_options.ZoomOutSteps; ++step) {
+            wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+            wheel.SetEventObject(&view);
+            wheel.m_x = view.GetClientSize().x / 2;
+            wheel.m_y = view.GetClientSize().y / 2;
+            wheel.m_wheelRotation = -120;
+            wheel.m_wheelDelta = 120;
+            view.GetEventHandler()->ProcessEvent(wheel);
+        }
+        if (g_options.Centre) {
+            view.CenterOn(g_options.CentreX / WorldToLevel.X, g_options.CentreY / WorldToLevel.Y);
+            view.UpdateScrollbars();
+        }
+        view.Refresh();
+    }
+
     AnsweringDesktop m_desktop;
     MainFrame* m_frame = nullptr;
     ChildFrame* m_child = nullptr;
@@ -172,6 +207,15 @@ bool ReadOptions(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--open") == 0 && hasValue)
             g_options.Level = argv[++i];
+        else if (std::strcmp(argv[i], "--size") == 0 && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &g_options.Size.x, &g_options.Size.y) != 2)
+                return false;
+        } else if (std::strcmp(argv[i], "--centre") == 0 && hasValue) {
+            g_options.Centre = std::sscanf(argv[++i], "%f,%f", &g_options.CentreX, &g_options.CentreY) == 2;
+            if (!g_options.Centre)
+                return false;
+        } else if (std::strcmp(argv[i], "--zoom-out") == 0 && hasValue)
+            g_options.ZoomOutSteps = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--screenshot") == 0 && hasValue)
             g_options.Screenshot = argv[++i];
         else if (std::strcmp(argv[i], "--stay") == 0)
@@ -191,7 +235,8 @@ wxIMPLEMENT_APP_NO_MAIN(ProbeApplication);
 int HostMain(int argc, char** argv)
 {
     if (!ReadOptions(argc, argv)) {
-        std::fprintf(stderr, "usage: editor_probe [--open <level>] [--screenshot <file.png>] [--stay] [--throw]\n");
+        std::fprintf(stderr, "usage: editor_probe [--size <w>x<h>] [--open <level>] [--zoom-out <steps>] "
+                             "[--centre <x>,<y>] [--screenshot <file.png>] [--stay] [--throw]\n");
         return 2;
     }
     int toolkitArgc = 1;
