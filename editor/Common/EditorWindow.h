@@ -58,6 +58,7 @@ public:
     void AdvanceScene();
     // Restarts the stopwatch, then starts or stops the timer.
     void SetTimerActive(bool active);
+    bool IsTimerActive() const { return Timer->IsRunning(); }
     void RenderContents() override;
 
     // ---- Layers ------------------------------------------------------------------------------

@@ -47,6 +47,23 @@ constexpr ToolRow kTools[] = {
     {MainFrame::kLargeBrushTool, "Large brush", nullptr, "IconBrushLarge", wxITEM_RADIO},
 };
 
+// A menu item without a help text: the toolkit gives a stock item with an empty help text one of
+// its own, so the text is cleared behind its setter.
+class HelpTextClearer : public wxMenuItem {
+public:
+    static void Clear(wxMenuItem* item)
+    {
+        wxString wxMenuItemBase::*help = &HelpTextClearer::m_help;
+        (item->*help).clear();
+    }
+};
+
+wxMenuItem* WithoutHelp(wxMenuItem* item)
+{
+    HelpTextClearer::Clear(item);
+    return item;
+}
+
 constexpr const char* kToolsPane = "Tools";
 constexpr const char* kLayersPane = "Layers";
 constexpr const char* kPropertiesPane = "Properties";
@@ -102,9 +119,19 @@ MainFrame::MainFrame(const wxString& title)
 
 MainFrame::~MainFrame()
 {
-    // The property grid and the views go with the window tree; nothing may reach this frame
-    // through the global once it is gone.
+    // Nothing may reach this frame through the global once it is going.
     g_mainFrame = nullptr;
+    // The child frames go first, while the frame they report to on their way out is whole: the
+    // toolkit would delete them from its own destructor, where they reach the half-destroyed frame.
+    wxAuiNotebook* notebook = GetNotebook();
+    while (notebook->GetPageCount() > 0) {
+        wxWindow* page = notebook->GetPage(0);
+        if (auto* child = dynamic_cast<ChildFrame*>(page))
+            child->MarkClosing();
+        notebook->RemovePage(0);
+        SetActiveChild(nullptr);
+        delete page;
+    }
     Clipboard.reset();
     AuiManager.UnInit();
 }
@@ -122,12 +149,12 @@ void MainFrame::CreateMenuBar()
     file->Append(wxID_EXIT, "E&xit\tAlt-X", "Quit this program");
 
     auto* edit = new wxMenu;
-    edit->Append(wxID_UNDO, "Undo\tCtrl-Z");
-    edit->Append(wxID_REDO, "Redo\tCtrl-Y");
+    WithoutHelp(edit->Append(wxID_UNDO, "Undo\tCtrl-Z"));
+    WithoutHelp(edit->Append(wxID_REDO, "Redo\tCtrl-Y"));
     edit->AppendSeparator();
-    edit->Append(wxID_CUT, "Cut\tCtrl-X");
-    edit->Append(wxID_COPY, "Copy\tCtrl-C");
-    edit->Append(wxID_PASTE, "Paste\tCtrl-V");
+    WithoutHelp(edit->Append(wxID_CUT, "Cut\tCtrl-X"));
+    WithoutHelp(edit->Append(wxID_COPY, "Copy\tCtrl-C"));
+    WithoutHelp(edit->Append(wxID_PASTE, "Paste\tCtrl-V"));
 
     auto* view = new wxMenu;
     Bind(wxEVT_MENU, &MainFrame::OnShowToolsPane, this, view->Append(wxID_ANY, "Tools", "Show tools pane")->GetId());

@@ -173,7 +173,9 @@ void RenderWindow::SetViewOrigin(const Vell::Vector2& origin)
 void RenderWindow::SetZoomIndex(int index)
 {
     SyncClientSize();
-    const wxPoint mouse = ScreenToClient(wxGetMousePosition());
+    // A window that is not on the screen (still being built, or on a hidden page) has no pointer
+    // over it; its top-left corner stays where it is.
+    const wxPoint mouse = IsShownOnScreen() ? ScreenToClient(wxGetMousePosition()) : wxPoint(0, 0);
     View.SetZoomIndex(index, Vell::IntVector2(mouse.x, mouse.y));
     UpdateScrollbars();
     Refresh(false);

@@ -1,0 +1,218 @@
+// The main frame as built: its menus, toolbar, status bar and panes, the View commands and the
+// accessors the rest of the editor reaches through g_mainFrame.
+#include "MainFrameTestSupport.h"
+
+#include "EditObjectState.h"
+#include "LayersPane.h"
+#include "MemoryStream.h"
+#include "PropertyEditor.h"
+#include "ToolsPane.h"
+
+#include <wx/menu.h>
+#include <wx/stockitem.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+using EditorTest::MainFrameFixture;
+
+struct MenuRow {
+    const char* Menu;
+    const char* Label;  // with its accelerator; empty for a separator
+    const char* Help;
+    int Id;             // 0: a generated id
+};
+
+const std::vector<MenuRow> kMenus = {
+    {"&File", "New...\tCtrl-N", "Create new", 5002},
+    {"&File", "&Open...\tCtrl-O", "Open existing level file", 5000},
+    {"&File", "&Save\tCtrl-S", "Save level to file", 5003},
+    {"&File", "Save as...", "Save level to file", 5004},
+    {"&File", "", "", wxID_SEPARATOR},
+    {"&File", "Play\tF9", "Play this level", 0},
+    {"&File", "", "", wxID_SEPARATOR},
+    {"&File", "E&xit\tAlt-X", "Quit this program", 5006},
+    {"&Edit", "Undo\tCtrl-Z", "", 5007},
+    {"&Edit", "Redo\tCtrl-Y", "", 5008},
+    {"&Edit", "", "", wxID_SEPARATOR},
+    {"&Edit", "Cut\tCtrl-X", "", 5031},
+    {"&Edit", "Copy\tCtrl-C", "", 5032},
+    {"&Edit", "Paste\tCtrl-V", "", 5033},
+    {"&View", "Tools", "Show tools pane", 0},
+    {"&View", "Layers", "Show layers pane", 0},
+    {"&View", "Properties", "Show properties pane", 0},
+    {"&Tools", "Shrink unused space", "", 0},
+    {"&Tools", "", "", wxID_SEPARATOR},
+    {"&Tools", "Generate statistics...", "", 0},
+    {"&Help", "&About...\tF1", "Show about dialog", 5014},
+};
+
+TEST_F(MainFrameFixture, MenusAreExactlyTheTable)
+{
+    wxMenuBar* bar = main->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 5u) << "no Window menu of the toolkit's own";
+    std::size_t row = 0;
+    std::set<int> generated;
+    for (std::size_t m = 0; m < bar->GetMenuCount(); ++m) {
+        for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+            ASSERT_LT(row, kMenus.size()) << "an item past the table: " << item->GetItemLabel();
+            const MenuRow& expected = kMenus[row++];
+            EXPECT_EQ(bar->GetMenuLabel(m).utf8_string(), expected.Menu) << expected.Label;
+            if (expected.Id == wxID_SEPARATOR) {
+                EXPECT_TRUE(item->IsSeparator()) << "row " << row;
+                continue;
+            }
+            EXPECT_EQ(item->GetKind(), wxITEM_NORMAL) << expected.Label;
+            EXPECT_EQ(item->GetItemLabel().utf8_string(), expected.Label);
+            EXPECT_EQ(item->GetHelp().utf8_string(), expected.Help) << expected.Label;
+            if (expected.Id != 0)
+                EXPECT_EQ(item->GetId(), expected.Id) << expected.Label;
+            else
+                EXPECT_TRUE(!wxIsStockID(item->GetId()) && generated.insert(item->GetId()).second)
+                    << expected.Label << ": a generated id of its own";
+        }
+    }
+    EXPECT_EQ(row, kMenus.size());
+}
+
+TEST_F(MainFrameFixture, ToolbarIsExactlyTheTable)
+{
+    struct ToolRow {
+        int Id;
+        const char* Label;
+        wxItemKind Kind;
+    };
+    const std::vector<ToolRow> expected = {
+        {5002, "New level", wxITEM_NORMAL}, {5000, "Open level", wxITEM_NORMAL}, {5003, "Save level", wxITEM_NORMAL},
+        {wxID_SEPARATOR, "", wxITEM_SEPARATOR}, {5031, "Cut", wxITEM_NORMAL}, {5032, "Copy", wxITEM_NORMAL},
+        {5033, "Paste", wxITEM_NORMAL}, {wxID_SEPARATOR, "", wxITEM_SEPARATOR}, {5007, "Undo", wxITEM_NORMAL},
+        {5008, "Redo", wxITEM_NORMAL}, {wxID_SEPARATOR, "", wxITEM_SEPARATOR}, {3500, "Small brush", wxITEM_RADIO},
+        {3501, "Medium brush", wxITEM_RADIO}, {3502, "Large brush", wxITEM_RADIO},
+    };
+    wxToolBar* toolbar = main->GetToolBar();
+    ASSERT_EQ(toolbar, main->Toolbar);
+    EXPECT_EQ(toolbar->GetName(), "toolbar");
+    EXPECT_EQ(toolbar->GetToolBitmapSize(), wxSize(18, 18));
+    ASSERT_EQ(toolbar->GetToolsCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+        EXPECT_EQ(tool->IsSeparator(), expected[i].Kind == wxITEM_SEPARATOR) << i;
+        if (tool->IsSeparator())
+            continue;
+        EXPECT_EQ(tool->GetKind(), expected[i].Kind) << i;
+        EXPECT_EQ(tool->GetId(), expected[i].Id) << i;
+        EXPECT_EQ(tool->GetLabel().utf8_string(), expected[i].Label);
+        EXPECT_EQ(tool->GetShortHelp().utf8_string(), expected[i].Label);
+        EXPECT_TRUE(tool->GetLongHelp().empty());
+        EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << expected[i].Label;
+    }
+}
+
+TEST_F(MainFrameFixture, BrushSizeFollowsTheRadioTools)
+{
+    EXPECT_EQ(main->GetBrushSize(), 0) << "the first tool of the group is on at start";
+    main->Toolbar->ToggleTool(MainFrame::kLargeBrushTool, true);
+    EXPECT_EQ(main->GetBrushSize(), 2);
+    main->Toolbar->ToggleTool(MainFrame::kMediumBrushTool, true);
+    EXPECT_EQ(main->GetBrushSize(), 1);
+    EXPECT_FALSE(main->Toolbar->GetToolState(MainFrame::kLargeBrushTool)) << "one radio group";
+    main->Toolbar->ToggleTool(MainFrame::kSmallBrushTool, true);
+    EXPECT_EQ(main->GetBrushSize(), 0);
+}
+
+TEST_F(MainFrameFixture, WindowTitleStatusBarAndPanes)
+{
+    EXPECT_EQ(main->GetTitle(), "Lumaray Editor");
+    EXPECT_EQ(main->GetName(), "frame");
+    EXPECT_EQ(main->GetSize(), wxSize(1024, 768));
+    EXPECT_EQ(g_mainFrame, main.get());
+    wxStatusBar* status = main->GetStatusBar();
+    EXPECT_EQ(status->GetFieldsCount(), 2);
+    EXPECT_EQ(status->GetName(), "status_line");
+    EXPECT_EQ(status->GetStatusText(0), "Ready.");
+    main->SetStatusText(std::string("vertex: 3, 4"), 1);
+    EXPECT_EQ(status->GetStatusText(1), "vertex: 3, 4");
+
+    const wxAuiPaneInfo& centre = main->AuiManager.GetPane("CenterPane");
+    ASSERT_TRUE(centre.IsOk());
+    EXPECT_EQ(centre.window, main->GetClientWindow());
+    EXPECT_FALSE(centre.HasCaption());
+
+    struct PaneRow {
+        const char* Name;
+        wxWindow* Window;
+        wxSize Size;
+    };
+    const PaneRow panes[] = {{"Tools", main->ToolsPanel, wxSize(264, 400)},
+                             {"Layers", main->LayersPanel, wxSize(250, 300)},
+                             {"Properties", main->PropertiesPanel, wxSize(250, 300)}};
+    int previousRow = -1;
+    for (const PaneRow& row : panes) {
+        const wxAuiPaneInfo& pane = main->AuiManager.GetPane(row.Name);
+        ASSERT_TRUE(pane.IsOk()) << row.Name;
+        EXPECT_EQ(pane.window, row.Window);
+        EXPECT_EQ(pane.caption, row.Name);
+        EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_LEFT) << row.Name;
+        EXPECT_TRUE(pane.IsShown() && pane.HasCloseButton() && pane.IsFloatable() && pane.IsMovable()) << row.Name;
+        EXPECT_EQ(pane.best_size, row.Size) << row.Name;
+        EXPECT_EQ(row.Window->GetName(), "panel");
+        // Top to bottom in this order.
+        EXPECT_GT(row.Window->GetScreenPosition().y, previousRow) << row.Name;
+        previousRow = row.Window->GetScreenPosition().y;
+    }
+    EXPECT_EQ(main->GetPropertyDisplay(), static_cast<PropertyDisplay*>(main->PropertyGrid));
+    EXPECT_EQ(main->PropertyGrid->GetParent(), main->PropertiesPanel);
+}
+
+TEST_F(MainFrameFixture, ViewCommandsOnlyShowPanes)
+{
+    for (const char* name : {"Tools", "Layers", "Properties"}) {
+        main->AuiManager.GetPane(name).Hide();
+        main->AuiManager.Update();
+        ASSERT_FALSE(main->AuiManager.GetPane(name).IsShown());
+        Command(MenuId("&View", name));
+        EXPECT_TRUE(main->AuiManager.GetPane(name).IsShown()) << name;
+        const wxRect before = main->AuiManager.GetPane(name).rect;
+        Command(MenuId("&View", name));
+        EXPECT_TRUE(main->AuiManager.GetPane(name).IsShown()) << name << ": choosing it again leaves it shown";
+        EXPECT_EQ(main->AuiManager.GetPane(name).rect, before) << name;
+    }
+}
+
+TEST_F(MainFrameFixture, AccessorsWithoutALevelAndTheClipboard)
+{
+    EXPECT_EQ(main->GetActiveEditorWindow(), nullptr);
+    EXPECT_EQ(main->GetEditObjectState(), nullptr);
+    EXPECT_EQ(main->GetClipboard(false), nullptr);
+    ChildFrame* child = NewLevel();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(main->GetActiveEditorWindow(), child->GetView());
+    EXPECT_NE(main->GetEditObjectState(), nullptr) << "a new level starts in object editing";
+    EXPECT_EQ(main->GetClipboard(false), nullptr) << "nothing copied yet";
+
+    Vell::MemoryStream* first = main->GetClipboard(true);
+    ASSERT_NE(first, nullptr);
+    first->Write("abcd", 4);
+    Vell::MemoryStream* read = main->GetClipboard(false);
+    ASSERT_EQ(read, first);
+    EXPECT_EQ(read->GetPosition(), 0) << "rewound for reading";
+    EXPECT_EQ(read->GetSize(), 4);
+    Vell::MemoryStream* second = main->GetClipboard(true);
+    EXPECT_EQ(second->GetSize(), 0) << "a new copy replaces the old one";
+    EXPECT_EQ(main->GetClipboard(false), second);
+}
+
+TEST_F(MainFrameFixture, GlobalIsResetWhenTheFrameGoes)
+{
+    EXPECT_EQ(g_mainFrame, main.get());
+    main->Destroy();
+    EditorTest::PumpEvents();
+    EXPECT_FALSE(main);
+    EXPECT_EQ(g_mainFrame, nullptr);
+}
+
+} // namespace
