@@ -1,0 +1,387 @@
+// The main frame's commands, driven as the menus and the toolbar send them, on real levels of the
+// sample project; the idle update of panes and commands; closing the editor with levels open.
+#include "MainFrameTestSupport.h"
+
+#include "EditObjectState.h"
+#include "EditTilesetState.h"
+#include "Layer.h"
+#include "LayersPane.h"
+#include "MyCheckListBox.h"
+#include "PropertyEditor.h"
+#include "ToolsPane.h"
+
+#include <wx/toolbar.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+using EditorTest::MainFrameFixture;
+using EditorTest::ProjectRoot;
+using EditorTest::PumpEvents;
+
+// A game the commands can find: an executable Lumaray.exe in the project directory (the fixture
+// removes it again). It is never run: the scripted user records what would be started.
+// A folder of the project for saved levels, as a save dialog would offer one.
+std::string SavePath(const std::string& relative)
+{
+    const std::filesystem::path path = ProjectRoot::Get().Absolute(relative);
+    std::filesystem::create_directories(path.parent_path());
+    return path.string();
+}
+
+void InstallGame()
+{
+    ProjectRoot::Get().Put(MainFrame::kGameExecutable, "#!/bin/sh\n");
+    ::chmod(ProjectRoot::Get().Absolute(MainFrame::kGameExecutable).c_str(), 0755);
+}
+
+class CommandTest : public MainFrameFixture {
+protected:
+    std::size_t TabCount() const { return main->GetNotebook()->GetPageCount(); }
+    std::string ActiveTitle() const { return main->GetActiveChildFrame()->GetTitle().utf8_string(); }
+    bool MenuEnabled(int id) const { return main->GetMenuBar()->IsEnabled(id); }
+    bool ToolEnabled(int id) const { return main->Toolbar->GetToolEnabled(id); }
+};
+
+TEST_F(CommandTest, NewOpensAnUntitledLevelOf32By32TilesOf512)
+{
+    ChildFrame* child = NewLevel();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(ActiveTitle(), "Untitled");
+    EXPECT_EQ(main->GetNotebook()->GetPageText(0), "Untitled");
+    Layer* layer = child->GetView()->GetActiveLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetTileRect(), Vell::IntAabb2(0, 0, 31, 31));
+    EXPECT_EQ(layer->GetTileSize(), 512.0f);
+    EXPECT_TRUE(child->GetView()->GetLevelPath().empty());
+    EXPECT_FALSE(child->IsModified());
+}
+
+TEST_F(CommandTest, OpenShowsTheLevelAndItsLayers)
+{
+    ChildFrame* child = OpenReef();
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(desktop.fileRequests.size(), 1u);
+    EXPECT_EQ(desktop.fileRequests[0].Message, "Choose file to open");
+    EXPECT_EQ(desktop.fileRequests[0].Wildcard, "Lumaray Level files (*.lml)|*.lml");
+    EXPECT_FALSE(desktop.fileRequests[0].Save);
+    EXPECT_EQ(ActiveTitle(), "Reef.lml");
+    EXPECT_EQ(child->GetView()->GetLevelPath(), EditorTest::kReefLevel);
+    EXPECT_EQ(child->GetView()->GetLayerCount(), 3);
+    EXPECT_EQ(main->LayersPanel->GetLayerList()->GetCount(), 3u);
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
+TEST_F(CommandTest, OpenRefusesLevelsOutsideTheProjectAndSurvivesDamagedOnes)
+{
+    ChildFrame* reef = OpenReef();
+    ASSERT_NE(reef, nullptr);
+
+    desktop.fileAnswers.push_back(std::string("/tmp/elsewhere.lml"));
+    Command(wxID_OPEN);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].Text, "Can't open level outside the project directory");
+    EXPECT_EQ(desktop.messages[0].Caption, "Lumaray Editor");
+    EXPECT_EQ(desktop.messages[0].Style, wxOK | wxICON_ERROR);
+    EXPECT_EQ(TabCount(), 1u);
+
+    ProjectRoot::Get().Put("Data/Levels/Broken.lml", "this is no level\r\n");
+    desktop.fileAnswers.push_back(ProjectRoot::Get().Absolute("Data/Levels/Broken.lml"));
+    Command(wxID_OPEN);
+    PumpEvents();
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_NE(desktop.messages[1].Text.find("Broken.lml"), std::string::npos) << desktop.messages[1].Text;
+    EXPECT_EQ(TabCount(), 1u) << "only the damaged level's own tab goes";
+    EXPECT_EQ(main->GetActiveChildFrame(), reef);
+    EXPECT_EQ(main->LayersPanel->GetLayerList()->GetCount(), 3u) << "the remaining level's layers are shown";
+
+    desktop.fileAnswers.push_back(std::nullopt);
+    Command(wxID_OPEN);
+    EXPECT_EQ(TabCount(), 1u) << "a cancelled dialog opens nothing";
+
+    // The editor goes on: the remaining level still edits and saves.
+    Edit(*reef);
+    Command(wxID_SAVE);
+    EXPECT_FALSE(reef->IsModified());
+}
+
+TEST_F(CommandTest, SaveAndSaveAsNameTheTabAfterTheFile)
+{
+    ChildFrame* child = NewLevel();
+    desktop.fileAnswers.push_back(SavePath("Saved/First.lml"));
+    Command(wxID_SAVE);
+    EXPECT_EQ(ActiveTitle(), "First.lml");
+    EXPECT_TRUE(std::filesystem::exists(ProjectRoot::Get().Absolute("Saved/First.lml")));
+    EXPECT_EQ(child->GetView()->GetLevelPath(), "Saved\\First.lml");
+
+    Edit(*child);
+    Command(wxID_SAVE);
+    EXPECT_EQ(desktop.fileRequests.size(), 1u) << "a level with a name is saved without asking";
+    EXPECT_FALSE(child->IsModified());
+
+    desktop.fileAnswers.push_back(SavePath("Saved/Second.lml"));
+    Command(wxID_SAVEAS);
+    EXPECT_EQ(ActiveTitle(), "Second.lml");
+
+    desktop.fileAnswers.push_back(std::nullopt);
+    Command(wxID_SAVEAS);
+    EXPECT_EQ(ActiveTitle(), "Second.lml") << "cancelled";
+    desktop.fileAnswers.push_back(std::string("/tmp/Outside.lml"));
+    Command(wxID_SAVEAS);
+    EXPECT_EQ(ActiveTitle(), "Second.lml") << "refused";
+    EXPECT_EQ(desktop.messages.back().Text, "Can't save level outside the project directory");
+}
+
+TEST_F(CommandTest, UndoRedoAndShrinkReachTheActiveLevel)
+{
+    ChildFrame* child = NewLevel();
+    EditorWindow& view = *child->GetView();
+    Edit(*child);
+    ASSERT_EQ(view.GetLayerCount(), 2);
+    Command(wxID_UNDO);
+    EXPECT_EQ(view.GetLayerCount(), 1);
+    Command(wxID_UNDO);
+    EXPECT_EQ(view.GetLayerCount(), 1) << "nothing left to undo";
+    Command(wxID_REDO);
+    EXPECT_EQ(view.GetLayerCount(), 2);
+
+    ChildFrame* reef = OpenReef();
+    EditorWindow& level = *reef->GetView();
+    const auto rects = [&] {
+        std::vector<Vell::IntAabb2> all;
+        for (Layer* layer : level.GetLayerList())
+            all.push_back(layer->GetTileRect());
+        return all;
+    };
+    const std::vector<Vell::IntAabb2> before = rects();
+    Command(MenuId("&Tools", "Shrink unused space"));
+    EXPECT_NE(rects(), before) << "the sand plain has rows without tiles";
+    EXPECT_EQ(view.GetLayerCount(), 2) << "the other level is untouched";
+    Command(wxID_UNDO);
+    EXPECT_EQ(rects(), before);
+}
+
+TEST_F(CommandTest, CutCopyPasteWorkInObjectEditingOnly)
+{
+    ChildFrame* child = OpenReef();
+    EditorWindow& view = *child->GetView();
+    const std::uint32_t objects = view.Objects.GetCount();
+    view.Objects.GetAt(0)->SetSelected(true);
+    ASSERT_TRUE(main->GetEditObjectState()->HasSelection());
+
+    Command(wxID_COPY);
+    ASSERT_NE(main->GetClipboard(false), nullptr);
+    Command(wxID_PASTE);
+    EXPECT_EQ(view.Objects.GetCount(), objects + 1);
+    Command(wxID_CUT);
+    EXPECT_EQ(view.Objects.GetCount(), objects) << "the pasted copy, selected, is cut";
+
+    view.SetState(new EditTilesetState(&view, 1));
+    EXPECT_EQ(main->GetEditObjectState(), nullptr);
+    Command(wxID_PASTE);
+    EXPECT_EQ(view.Objects.GetCount(), objects) << "painting takes no paste";
+}
+
+TEST_F(CommandTest, AboutNamesTheToolkit)
+{
+    Command(wxID_ABOUT);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].Text, "Lumaray Editor.\nUsing " + wxString(wxVERSION_STRING).utf8_string());
+    EXPECT_EQ(desktop.messages[0].Caption, "About");
+    EXPECT_EQ(desktop.messages[0].Style, wxOK | wxICON_INFORMATION);
+}
+
+TEST_F(CommandTest, PlayAndStatisticsWithoutTheGameSaySo)
+{
+    NewLevel();
+    const int play = MenuId("&File", "Play");
+    const int statistics = MenuId("&Tools", "Generate statistics...");
+    for (const int command : {play, statistics}) {
+        desktop.messages.clear();
+        Command(command);
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_NE(desktop.messages[0].Text.find("\"Lumaray.exe\" is not in the project directory"), std::string::npos)
+            << desktop.messages[0].Text;
+        EXPECT_EQ(desktop.messages[0].Caption, "Lumaray Editor");
+    }
+    EXPECT_TRUE(desktop.fileRequests.empty()) << "nothing asked, nothing saved";
+    EXPECT_TRUE(desktop.spawns.empty());
+}
+
+TEST_F(CommandTest, PlaySavesTheLevelThenStartsTheGameOnIt)
+{
+    InstallGame();
+    ChildFrame* child = NewLevel();
+    const int play = MenuId("&File", "Play");
+
+    desktop.fileAnswers.push_back(std::nullopt);
+    Command(play);
+    EXPECT_TRUE(desktop.spawns.empty()) << "a cancelled save starts nothing";
+    EXPECT_EQ(ActiveTitle(), "Untitled");
+
+    desktop.fileAnswers.push_back(SavePath("Played Levels/My level.lml"));
+    Command(play);
+    ASSERT_EQ(desktop.spawns.size(), 1u);
+    EXPECT_EQ(ActiveTitle(), "My level.lml");
+    EXPECT_TRUE(std::filesystem::exists(ProjectRoot::Get().Absolute("Played Levels/My level.lml")));
+    EXPECT_EQ(desktop.spawns[0].Executable, GetProjectDirectory() + "/Lumaray.exe");
+    EXPECT_EQ(desktop.spawns[0].Arguments, (std::vector<std::string>{"-level", "Played Levels\\My level.lml"}))
+        << "one argument for the path, spaces and all";
+    EXPECT_EQ(desktop.spawns[0].WorkingDirectory, GetProjectDirectory());
+    EXPECT_FALSE(child->IsModified());
+}
+
+TEST_F(CommandTest, GenerateStatisticsNeedsNoLevelAndPassesTheChosenPath)
+{
+    InstallGame();
+    desktop.fileAnswers.push_back(std::string("/tmp/reports/stats of today.txt"));
+    Command(MenuId("&Tools", "Generate statistics..."));
+    ASSERT_EQ(desktop.fileRequests.size(), 1u);
+    const FileDialogRequest& request = desktop.fileRequests[0];
+    EXPECT_EQ(request.Message, "Save as");
+    EXPECT_EQ(request.DefaultFile, "stats.txt");
+    EXPECT_EQ(request.Wildcard, "Text file|*.txt");
+    EXPECT_TRUE(request.Save && request.OverwritePrompt);
+    ASSERT_EQ(desktop.spawns.size(), 1u);
+    EXPECT_EQ(desktop.spawns[0].Arguments, (std::vector<std::string>{"-stats", "/tmp/reports/stats of today.txt"}));
+    EXPECT_EQ(TabCount(), 0u);
+}
+
+TEST_F(CommandTest, IdleEnablesPanesAndCommandsFromTheActiveLevel)
+{
+    Idle();
+    for (wxWindow* pane : {static_cast<wxWindow*>(main->ToolsPanel), static_cast<wxWindow*>(main->LayersPanel),
+                           static_cast<wxWindow*>(main->PropertiesPanel)})
+        EXPECT_FALSE(pane->IsThisEnabled()) << "no level";
+    for (const int id : {wxID_UNDO, wxID_REDO, wxID_CUT, wxID_COPY, wxID_PASTE})
+        EXPECT_FALSE(MenuEnabled(id) || ToolEnabled(id)) << id;
+    for (const int id : {wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_EXIT, wxID_ABOUT})
+        EXPECT_TRUE(MenuEnabled(id)) << id << " is never disabled";
+
+    ChildFrame* child = OpenReef();
+    EditorWindow& view = *child->GetView();
+    Idle();
+    EXPECT_TRUE(main->ToolsPanel->IsThisEnabled() && main->LayersPanel->IsThisEnabled() &&
+                main->PropertiesPanel->IsThisEnabled());
+    EXPECT_FALSE(MenuEnabled(wxID_UNDO));
+
+    Edit(*child);
+    Idle();
+    EXPECT_TRUE(MenuEnabled(wxID_UNDO) && ToolEnabled(wxID_UNDO));
+    EXPECT_FALSE(MenuEnabled(wxID_REDO) || ToolEnabled(wxID_REDO));
+    Command(wxID_UNDO);
+    Idle();
+    EXPECT_TRUE(MenuEnabled(wxID_REDO) && ToolEnabled(wxID_REDO));
+
+    view.Objects.GetAt(0)->SetSelected(true);
+    Idle();
+    EXPECT_TRUE(MenuEnabled(wxID_CUT) && ToolEnabled(wxID_CUT) && MenuEnabled(wxID_COPY) && ToolEnabled(wxID_COPY));
+    EXPECT_FALSE(MenuEnabled(wxID_PASTE)) << "nothing copied yet";
+    Command(wxID_COPY);
+    Idle();
+    EXPECT_TRUE(MenuEnabled(wxID_PASTE) && ToolEnabled(wxID_PASTE));
+
+    // Painting: nothing to cut, copy or paste; undo still follows the history.
+    view.SetState(new EditTilesetState(&view, 1));
+    Idle();
+    EXPECT_FALSE(MenuEnabled(wxID_CUT) || MenuEnabled(wxID_COPY) || MenuEnabled(wxID_PASTE));
+    EXPECT_TRUE(MenuEnabled(wxID_REDO));
+
+    // A level without an active layer: the panes go grey, undo and redo still follow the level.
+    view.ActiveLayerIndex = -1;
+    Idle();
+    EXPECT_FALSE(main->ToolsPanel->IsThisEnabled() || main->LayersPanel->IsThisEnabled() ||
+                 main->PropertiesPanel->IsThisEnabled());
+    EXPECT_TRUE(MenuEnabled(wxID_REDO));
+}
+
+TEST_F(CommandTest, IdleChangesNothingWhileNothingChanges)
+{
+    OpenReef();
+    Idle();
+    const int changes = main->GetEnableChangeCount();
+    for (int i = 0; i < 50; ++i)
+        Idle();
+    EXPECT_EQ(main->GetEnableChangeCount(), changes) << "no pane or command is re-enabled on every idle pass";
+    Edit(*main->GetActiveChildFrame());
+    Idle();
+    EXPECT_EQ(main->GetEnableChangeCount(), changes + 2) << "Undo, in the menu and on the toolbar";
+}
+
+// Closing the editor: File, Exit and the window's close box ask about every changed level.
+class ExitTest : public CommandTest {
+protected:
+    // Two levels open, the second (active) one changed.
+    void OpenTwoLevelsOneChanged()
+    {
+        first = NewLevel();
+        changed = OpenReef();
+        Edit(*changed);
+    }
+
+    ChildFrame* first = nullptr;
+    ChildFrame* changed = nullptr;
+};
+
+TEST_F(ExitTest, WithoutChangesTheEditorClosesWithoutAsking)
+{
+    NewLevel();
+    OpenReef();
+    Command(wxID_EXIT);
+    PumpEvents();
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_FALSE(main) << "the main frame is gone";
+    EXPECT_EQ(g_mainFrame, nullptr);
+}
+
+TEST_F(ExitTest, CancelKeepsEverythingOpen)
+{
+    OpenTwoLevelsOneChanged();
+    desktop.messageAnswers.push_back(wxCANCEL);
+    Command(wxID_EXIT);
+    PumpEvents();
+    ASSERT_TRUE(main);
+    ASSERT_EQ(desktop.messages.size(), 1u) << "only the changed level is asked about";
+    EXPECT_EQ(desktop.messages[0].Text, "Do you want to save file before exit?");
+    EXPECT_EQ(desktop.messages[0].Caption, "Save before exit?");
+    EXPECT_EQ(desktop.messages[0].Style, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    EXPECT_EQ(TabCount(), 2u);
+    EXPECT_TRUE(changed->IsModified());
+}
+
+TEST_F(ExitTest, NoClosesWithoutSaving)
+{
+    OpenTwoLevelsOneChanged();
+    const std::string before = ProjectRoot::Get().Read("Data/Levels/Reef.lml");
+    desktop.messageAnswers.push_back(wxNO);
+    main->Close();  // the close box
+    PumpEvents();
+    EXPECT_FALSE(main);
+    EXPECT_EQ(desktop.messages.size(), 1u) << "the levels are not asked about again as they close";
+    EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/Reef.lml"), before);
+}
+
+TEST_F(ExitTest, YesSavesAndAFailedSaveKeepsTheEditorOpen)
+{
+    first = NewLevel();
+    Edit(*first);
+    // The untitled level needs a name: the dialog is cancelled, so nothing is saved.
+    desktop.messageAnswers.push_back(wxYES);
+    desktop.fileAnswers.push_back(std::nullopt);
+    Command(wxID_EXIT);
+    PumpEvents();
+    ASSERT_TRUE(main) << "the level was not saved: the editor stays";
+    EXPECT_EQ(TabCount(), 1u);
+
+    desktop.messageAnswers.push_back(wxYES);
+    desktop.fileAnswers.push_back(SavePath("Saved/OnExit.lml"));
+    Command(wxID_EXIT);
+    PumpEvents();
+    EXPECT_FALSE(main);
+    EXPECT_TRUE(std::filesystem::exists(ProjectRoot::Get().Absolute("Saved/OnExit.lml")));
+}
+
+} // namespace
