@@ -122,6 +122,20 @@ void Application::OnUnhandledException()
     ::ExitProcess(1);
 }
 
+bool Application::OnExceptionInMainLoop()
+{
+    Application::OnUnhandledException();
+}
+
+void Application::ProcessPendingEvents()
+{
+    try {
+        wxApp::ProcessPendingEvents();
+    } catch (...) {
+        Application::OnUnhandledException();
+    }
+}
+
 void Application::OnActivateApp(wxActivateEvent& event)
 {
     event.Skip();

@@ -33,6 +33,13 @@ public:
     // Shows the exception being handled in a box and ends the process with exit code 1; nothing
     // is cleaned up.
     [[noreturn]] void OnUnhandledException() override;
+    // An exception that escaped an event handler, caught by the toolkit where the handler was
+    // called (inside GTK's C code, which no exception may cross): ends the process as above, at
+    // once, before anything is freed under the windows that are still open.
+    [[noreturn]] bool OnExceptionInMainLoop() override;
+    // Queued events run from the toolkit's idle callback without that catch: one whose handler
+    // throws ends the process the same way.
+    void ProcessPendingEvents() override;
     // Stops the active level view's timer when the application loses activation and restarts it
     // when it gains it; other levels keep their timers. Always skipped.
     void OnActivateApp(wxActivateEvent& event);

@@ -5,14 +5,15 @@
 //
 // Usage: editor_probe [--size <width>x<height>] [--open <level path in the project>]
 //                     [--zoom-out <steps>] [--centre <x>,<y>] [--screenshot <file.png>] [--stay]
-//                     [--throw]
+//                     [--throw menu|queued]
 //   --size        gives the main window that size (as the user would drag it);
 //   --open        opens the level (as the Open command does after its dialog);
 //   --zoom-out    turns the mouse wheel back that many steps over the middle of the level's view;
 //   --centre      then scrolls the view to have that point of the level (level units) in its middle;
 //   --screenshot  saves the main window as a PNG once it has been drawn;
 //   --stay        keeps running until the window is closed (default: close once drawn);
-//   --throw       throws from a command handler once drawn (the unhandled-exception road).
+//   --throw       once drawn, a command whose handler throws: sent as a menu sends it, or queued
+//                 (the unhandled-exception roads).
 // Once drawn it prints "first-frame <CLOCK_MONOTONIC nanoseconds>" on stdout. Every message box
 // is written to stderr as "caption: text" and answered at once (OK, or No to a question): no
 // one needs to be at the screen. Like the editor, it must live in the project directory.
@@ -52,7 +53,7 @@ struct Options {
     float CentreX = 0.0f;
     float CentreY = 0.0f;
     bool Stay = false;
-    bool Throw = false;
+    std::string Throw;
 };
 
 Options g_options;
@@ -156,11 +157,15 @@ private:
                 ShowPartOfLevel(*m_child->GetView());
             std::printf("first-frame %llu\n", static_cast<unsigned long long>(MonotonicNanoseconds()));
             std::fflush(stdout);
-            if (g_options.Throw) {
+            if (!g_options.Throw.empty()) {
                 m_timer.Stop();
                 m_frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw std::runtime_error("thrown by a command"); },
                               wxID_HIGHEST + 1);
-                m_frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, wxID_HIGHEST + 1));
+                wxCommandEvent command(wxEVT_MENU, wxID_HIGHEST + 1);
+                if (g_options.Throw == "queued")
+                    m_frame->GetEventHandler()->QueueEvent(command.Clone());
+                else
+                    m_frame->HandleWindowEvent(command);
                 return;
             }
         }
@@ -220,8 +225,8 @@ bool ReadOptions(int argc, char** argv)
             g_options.Screenshot = argv[++i];
         else if (std::strcmp(argv[i], "--stay") == 0)
             g_options.Stay = true;
-        else if (std::strcmp(argv[i], "--throw") == 0)
-            g_options.Throw = true;
+        else if (std::strcmp(argv[i], "--throw") == 0 && hasValue)
+            g_options.Throw = argv[++i];
         else
             return false;
     }
@@ -236,7 +241,7 @@ int HostMain(int argc, char** argv)
 {
     if (!ReadOptions(argc, argv)) {
         std::fprintf(stderr, "usage: editor_probe [--size <w>x<h>] [--open <level>] [--zoom-out <steps>] "
-                             "[--centre <x>,<y>] [--screenshot <file.png>] [--stay] [--throw]\n");
+                             "[--centre <x>,<y>] [--screenshot <file.png>] [--stay] [--throw menu|queued]\n");
         return 2;
     }
     int toolkitArgc = 1;

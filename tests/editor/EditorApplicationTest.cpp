@@ -1,0 +1,164 @@
+// The application: activation, exceptions that escape a command, and the whole program started as
+// a designer starts it (the editor and its probe, run as child processes on the test's display).
+#include "MainFrameTestSupport.h"
+
+#include "EditorApplication.h"
+#include "GameObject.h"
+#include "GameUtils.h"
+
+#include "ChildProcess.h"
+
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using EditorTest::MainFrameFixture;
+using EditorTest::PumpEvents;
+using EditorTest::PumpUntil;
+
+bool ActivateApplication(bool active)
+{
+    wxActivateEvent event(wxEVT_ACTIVATE_APP, active);
+    wxTheApp->ProcessEvent(event);
+    return event.GetSkipped();
+}
+
+TEST_F(MainFrameFixture, SwitchingApplicationsPausesOnlyTheActiveLevel)
+{
+    EXPECT_TRUE(ActivateApplication(false)) << "with no level: passed on all the same";
+    ChildFrame* background = NewLevel();
+    ChildFrame* active = OpenReef();
+    ASSERT_EQ(main->GetActiveChildFrame(), active);
+    background->GetView()->SetTimerActive(false);
+
+    EXPECT_TRUE(ActivateApplication(false));
+    EXPECT_FALSE(active->GetView()->IsTimerActive());
+    EXPECT_TRUE(ActivateApplication(true));
+    EXPECT_TRUE(active->GetView()->IsTimerActive());
+    EXPECT_FALSE(background->GetView()->IsTimerActive()) << "the other level keeps its own state";
+}
+
+// The user, reduced to what a child process can report: every box is written to stderr.
+class ReportingDesktop : public EditorTest::ScriptedDesktop {
+public:
+    int ShowMessage(wxWindow*, const std::string& text, const std::string& caption, long) override
+    {
+        std::fprintf(stderr, "box %s: %s\n", caption.c_str(), text.c_str());
+        return wxOK;
+    }
+};
+
+void ThrowInsideAHandler(bool standard)
+{
+    ReportingDesktop desktop;
+    try {
+        if (standard)
+            throw std::runtime_error("the level ran out of water");
+        throw 42;
+    } catch (...) {
+        wxTheApp->OnUnhandledException();
+    }
+}
+
+TEST(EditorApplicationDeathTest, AnExceptionFromAHandlerIsShownAndEndsTheProcess)
+{
+    EXPECT_EXIT(ThrowInsideAHandler(true), ::testing::ExitedWithCode(1),
+                "box LumarayEditor: the level ran out of water");
+    EXPECT_EXIT(ThrowInsideAHandler(false), ::testing::ExitedWithCode(1),
+                "box LumarayEditor: Unhandled exception caught, program will terminate\\.");
+}
+
+// ---- The whole program -------------------------------------------------------------------------
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST(EditorProgramTest, StartsFromAnyDirectoryOpensTheSampleAndLeaksNothing)
+{
+    // Started from the file system's root, as from a shortcut: the data is found beside the program.
+    const TestSupport::ChildResult result = TestSupport::RunChild(
+        "/bin/sh", {"-c", "cd / && exec \"$0\" --open 'Data\\Levels\\Reef.lml'", VELL_EDITOR_PROBE}, {}, 120);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, "first-frame ")) << result.out;
+    EXPECT_FALSE(Contains(result.err, "memory leaks detected")) << result.err;
+    EXPECT_FALSE(Contains(result.err, "Warning: variable")) << "Config.cfg read as the game has it";
+}
+
+TEST(EditorProgramTest, AnExceptionFromACommandEndsTheProgramWithOneBox)
+{
+    // A menu command, and a queued one (run from the toolkit's idle callback, inside GTK's C code).
+    for (const char* road : {"menu", "queued"}) {
+        const TestSupport::ChildResult result = TestSupport::RunChild(VELL_EDITOR_PROBE, {"--throw", road}, {}, 120);
+        EXPECT_EQ(result.exitCode, 1) << road << "\n" << result.err;
+        EXPECT_TRUE(Contains(result.err, "LumarayEditor: thrown by a command")) << road << "\n" << result.err;
+        EXPECT_FALSE(Contains(result.err, "Save before exit?")) << "no save question on the way out";
+    }
+}
+
+TEST(EditorProgramTest, WithoutADisplayTheEditorSaysSoAndStops)
+{
+    const TestSupport::ChildResult result =
+        TestSupport::RunChild("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VELL_EDITOR_PROGRAM}, {}, 120);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.signal, 0) << "an orderly stop, not a crash";
+    EXPECT_TRUE(Contains(result.err, "display") || Contains(result.err, "DISPLAY")) << result.err;
+}
+
+// ---- Through the display's input queue -----------------------------------------------------------
+
+TEST_F(MainFrameFixture, KeyboardShortcutReachesItsCommand)
+{
+    OpenReef();
+    main->Raise();
+    EditorWindow* view = main->GetActiveEditorWindow();
+    wxUIActionSimulator input;
+    input.MouseMove(view->GetScreenRect().GetPosition() + wxPoint(200, 200));
+    PumpEvents(10);
+    view->SetFocus();
+    PumpEvents(10);
+    const std::size_t tabs = main->GetNotebook()->GetPageCount();
+    input.Char('N', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return main->GetNotebook()->GetPageCount() == tabs + 1; })) << "Ctrl-N: New";
+}
+
+TEST_F(MainFrameFixture, DraggingAnObjectInTheViewMovesItAndCanBeUndone)
+{
+    ChildFrame* child = OpenReef();
+    EditorWindow& view = *child->GetView();
+    PumpUntil([&] { return view.GetLastFrame().Count > 0; });
+    // The player start, where the view is centred after opening.
+    GameObject* player = nullptr;
+    for (GameObject* object : view.Objects)
+        if (std::string(object->GetClassInfo()->GetName()) == "Avatar")
+            player = object;
+    ASSERT_NE(player, nullptr);
+    const Vell::Vector2 start = player->GetPosition();
+    const Vell::Vector2 world(start.X / WorldToLevel.X, start.Y / WorldToLevel.Y);
+    const Vell::Vector2& origin = view.GetViewOrigin();
+    const float zoom = view.GetGeometry().GetZoom();
+    const wxPoint pixel(static_cast<int>((world.X - origin.X) * zoom), static_cast<int>((world.Y - origin.Y) * zoom));
+
+    wxUIActionSimulator input;
+    input.MouseMove(view.ClientToScreen(pixel));
+    PumpEvents(10);
+    input.MouseDown();
+    PumpEvents(5);
+    for (int step = 1; step <= 8; ++step) {
+        input.MouseMove(view.ClientToScreen(pixel + wxPoint(step * 10, step * 5)));
+        PumpEvents(3);
+    }
+    input.MouseUp();
+    EXPECT_TRUE(PumpUntil([&] { return view.GetHistory().CanUndo(); })) << "one drag action on release";
+    EXPECT_GT(player->GetPosition().X, start.X);
+    EXPECT_GT(player->GetPosition().Y, start.Y);
+    Command(wxID_UNDO);
+    EXPECT_EQ(player->GetPosition(), start);
+}
+
+} // namespace
