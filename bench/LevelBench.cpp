@@ -19,19 +19,12 @@
 // taskset -c 3 build/bench/level_bench. The objects' icons are textures: the render layer is set
 // up as for the view benches (skipped on a machine without Direct3D, EGL).
 #include "BenchFigures.h"
+#include "BenchLevel.h"
 #include "BundleSystem.h"
-#include "ClassInfo.h"
-#include "ClassRegistry.h"
-#include "Debris.h"
 #include "GameConfig.h"
-#include "GameObject.h"
-#include "GameObjectCollection.h"
-#include "Layer.h"
 #include "MemoryStream.h"
 #include "SceneCache.h"
 #include "TextArchive.h"
-#include "TileGrid.h"
-#include "Tilesets.h"
 #include "ViewBenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -42,15 +35,13 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kLayers = 4;
-constexpr int kCells = 1000;
-constexpr int kObjects = 5000;
+using BenchLevel::kLayers;
+using BenchLevel::kObjects;
 constexpr double kGoalSeconds = 0.3;
 constexpr double kTiledSeconds = 0.64;
 constexpr double kTiledMiB = 113.0;
@@ -60,63 +51,13 @@ struct Level {
     GameObjectCollection objects{nullptr};
 };
 
-// Terrain as a designer paints it: patches of every tileset over a background, re-tiled whole.
-void PaintLayer(Layer& layer, std::mt19937& random)
-{
-    layer.SetTileRect(Vell::IntAabb2(0, 0, kCells - 1, kCells - 1));
-    TileGrid& grid = *layer.GetTileGrid();
-    std::uniform_int_distribution<int> corner(0, kCells - 2);
-    std::uniform_int_distribution<int> extent(2, 40);
-    std::uniform_int_distribution<int> tileset(0, GetTilesetCount() - 1);
-    grid.FillTerrain(0, 0, kCells - 2, kCells - 2, GetTileset(0).Index, false);
-    for (int patch = 0; patch < 4000; ++patch) {
-        const int x0 = corner(random);
-        const int y0 = corner(random);
-        const int x1 = std::min(x0 + extent(random), kCells - 2);
-        const int y1 = std::min(y0 + extent(random), kCells - 2);
-        grid.FillTerrain(x0, y0, x1, y1, GetTileset(tileset(random)).Index, false);
-    }
-    grid.Retile(0, 0, kCells - 1, kCells - 1);
-}
-
-// Every placeable class: the registered game classes that are not abstract.
-std::vector<const Vell::ClassInfo*> PlaceableClasses()
-{
-    std::vector<const Vell::ClassInfo*> classes;
-    const Vell::ClassInfo* base = &GameObject::GetStaticClassInfo();
-    Vell::ClassRegistry::ForEach([&](Vell::ClassInfo* info) {
-        if (info != base && info->IsKindOf(base) && !info->IsAbstract())
-            classes.push_back(info);
-    });
-    return classes;
-}
-
 std::unique_ptr<Level> MakeLevel()
 {
     Vell::BundleSystem::Instance()->Mount(VELL_SAMPLE_PROJECT_DIR);
     g_gameConfig.Load("Config.cfg");
     LoadTilesets(false);
     auto level = std::make_unique<Level>();
-    std::mt19937 random(7);
-    for (int i = 0; i < kLayers; ++i) {
-        level->layers.push_back(std::make_unique<Layer>());
-        Layer& layer = *level->layers.back();
-        layer.SetName(i == 0 ? "Main layer" : "Layer " + std::to_string(i + 1));
-        layer.Main = i == 0;
-        layer.SpeedFactor = i == 0 ? 1.0f : 1.0f - 0.2f * static_cast<float>(i);
-        layer.GetDebris()->SetCount(20 * i);
-        PaintLayer(layer, random);
-    }
-    const std::vector<const Vell::ClassInfo*> classes = PlaceableClasses();
-    std::uniform_real_distribution<float> coordinate(0.0f, static_cast<float>(kCells));
-    for (int i = 0; i < kObjects; ++i) {
-        std::unique_ptr<Vell::Object> made(classes[static_cast<std::size_t>(i) % classes.size()]->CreateInstance());
-        auto* object = Vell::DynamicCast<GameObject>(made.get());
-        object->SetPosition(Vell::Vector2(coordinate(random), coordinate(random)));
-        object->SetName("object" + std::to_string(i));
-        made.release();
-        level->objects.Add(object);
-    }
+    BenchLevel::Build(level->layers, level->objects);
     return level;
 }
 

@@ -414,6 +414,7 @@ void EditorWindow::NewLevel(int width, int height, float tileSize)
 
     UpdateLevelBounds();
     CenterOnLevel();
+    ShowLevelAsItIs();
 }
 
 bool EditorWindow::LoadLevel(const std::string& path)
@@ -489,6 +490,15 @@ void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vel
             CenterOn(start.X, start.Y);
         }
     }
+    ShowLevelAsItIs();
+}
+
+void EditorWindow::ShowLevelAsItIs()
+{
+    // A graphic is invisible until its first update (the engine's rule for anything just put into
+    // a scene), and the Layers scene is one too: without this step of no time a level would show
+    // nothing until its first advance, which a view that is not the active one never gets.
+    Layers->Update(0);
 }
 
 bool EditorWindow::SaveLevel(bool saveAs)

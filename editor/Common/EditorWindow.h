@@ -140,6 +140,8 @@ private:
     int TakeElapsedMilliseconds();
     // Hands the layers read from a file to the view (LoadLevel's steps after reading).
     void InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vell::Scene& graphics);
+    // Updates the level by 0 ms, so that what was just put into it can be drawn and hit.
+    void ShowLevelAsItIs();
 
     std::uint64_t StopwatchStart = 0;
     wxTimer* Timer = nullptr;

@@ -6,7 +6,8 @@
 // list. The array is drawn by one glDrawArrays when anything that affects its pixels changes:
 // a render state, stage state or texture that differs from the current one, the viewport, the
 // render target, the primitive kind (triangles or lines), and before every Clear, EndScene,
-// Present, lock, surface load or read-back.
+// Present, lock, surface load or read-back. A draw wholly beyond one side of the clip volume is
+// left out before it reaches the batch.
 #include "D3D8Objects.h"
 
 namespace D3D8Impl {
@@ -26,6 +27,22 @@ UINT FvfStride(DWORD fvf)
     default:
         return 0;
     }
+}
+
+// Whether every vertex lies beyond the same plane of the clip volume (-w <= x, y <= w), so that
+// the primitives they make are clipped away whole. Clipping interpolates in clip space, so this
+// holds whatever the sign of w.
+bool OutsideOneClipPlane(const BatchVertex* vertices, std::size_t count)
+{
+    bool left = true, right = true, below = true, above = true;
+    for (std::size_t i = 0; i < count && (left || right || below || above); ++i) {
+        const BatchVertex& v = vertices[i];
+        left = left && v.x < -v.w;
+        right = right && v.x > v.w;
+        below = below && v.y < -v.w;
+        above = above && v.y > v.w;
+    }
+    return left || right || below || above;
 }
 
 D3DMATRIX Identity()
@@ -405,6 +422,11 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         v.u1 = tex2 ? ReadFloat(source + 24) : 0.0f;
         v.v1 = tex2 ? ReadFloat(source + 28) : 0.0f;
     }
+
+    // A draw whose vertices all lie beyond one side of the clip volume shows nothing: it is left
+    // out of the batch, so that a scene of many things outside the view costs no drawing.
+    if (OutsideOneClipPlane(m_scratch.Data(), vertexCount))
+        return D3D_OK;
 
     if (!m_batch.Empty() && (m_batchMode != mode || m_batch.Size() + emitted > kBatchLimit))
         Flush();

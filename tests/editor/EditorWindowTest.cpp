@@ -10,6 +10,8 @@
 #include "UndoHistory.h"
 
 #include "GameObject.h"
+#include "GameUtils.h"
+#include "IntAabb2.h"
 #include "Layer.h"
 #include "Scene.h"
 
@@ -21,6 +23,11 @@ using EditorTest::FakeMainFrame;
 using EditorTest::ProjectRoot;
 using EditorTest::PumpUntil;
 using EditorTest::ScriptedDesktop;
+
+const std::string kSampleLevel = std::string(VELL_SAMPLE_PROJECT_DIR) + "/Data/Levels/Reef.lml";
+constexpr std::uint32_t kGrey = 0xFF808080u;
+constexpr std::uint32_t kWorld = 0xFF404040u;
+constexpr std::uint32_t kBlack = 0xFF000000u;
 
 // Moves one game object; the edit is made before the action is pushed.
 class MoveObjectAction : public Action {
@@ -76,8 +83,7 @@ protected:
     }
     void Open()
     {
-        ProjectRoot::Get().Put("Data/Levels/View.lml", EditorTest::ReadFile(std::string(VELL_SAMPLE_PROJECT_DIR) +
-                                                                            "/Data/Levels/Reef.lml"));
+        ProjectRoot::Get().Put("Data/Levels/View.lml", EditorTest::ReadFile(kSampleLevel));
         view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
         view->SetSize(640, 480);
         PumpUntil([&] { return view->GetClientSize().x > 0; });
@@ -91,13 +97,57 @@ protected:
         return PumpUntil([&] { return view->GetLastFrame().Count > before; });
     }
 
+    // Paints the view with and without the object's look: the pixels that differ lie within the
+    // look's world bounds as the view maps them to the window, and fill a fair share of them.
+    void ExpectLookWhereItStands(GameObject& object)
+    {
+        ASSERT_TRUE(Paint());
+        const std::vector<std::uint32_t> shown = view->GetLastFrame().Pixels;
+        object.GetVisual()->SetVisible(false);
+        ASSERT_TRUE(Paint());
+        object.GetVisual()->SetVisible(true);
+        const VellStudio::PresentedFrame& hidden = view->GetLastFrame();
+
+        const Vell::Aabb2 bounds = GetActorWorldBounds(*object.GetVisual());
+        const Vell::Aabb2 visible = view->GetVisibleRect();
+        const float zoom = 1.0f / view->GetWorldUnitsPerPixel();
+        const float left = (bounds.Left - visible.Left) * zoom;
+        const float top = (bounds.Top - visible.Top) * zoom;
+        const float right = (bounds.Right - visible.Left) * zoom;
+        const float bottom = (bounds.Bottom - visible.Top) * zoom;
+        SCOPED_TRACE(object.GetName());
+        ASSERT_GT(right - left, 8.0f);
+        ASSERT_GT(bottom - top, 8.0f);
+        int changed = 0;
+        int outside = 0;
+        Vell::IntAabb2 spread = Vell::IntAabb2::MakeEmpty();
+        for (int y = 0; y < hidden.Height; ++y) {
+            for (int x = 0; x < hidden.Width; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * hidden.Width + x;
+                if (shown[i] == hidden.Pixels[i])
+                    continue;
+                ++changed;
+                const float fx = static_cast<float>(x);
+                const float fy = static_cast<float>(y);
+                outside += fx < left - 1.0f || fx > right + 1.0f || fy < top - 1.0f || fy > bottom + 1.0f;
+                spread.Include(x, y);
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(changed, static_cast<int>((right - left) * (bottom - top) / 5.0f));
+        EXPECT_GT(static_cast<float>(spread.Right - spread.Left), (right - left) / 2.0f);
+        EXPECT_GT(static_cast<float>(spread.Bottom - spread.Top), (bottom - top) / 2.0f);
+    }
+
     ScriptedDesktop desktop;
     FakeMainFrame frame;
     EditorWindow* view = nullptr;
 };
 
-// Test that the opened sample level is drawn through the renderer: the player start centres the
-// view, and a creature shows at its place, over the world's dark background.
+// Test that the opened sample level is drawn through the renderer from its first frame, before any
+// advance: the player start centres the view and shows there, a creature shows at its place at
+// another zoom, and with the layers hidden the world's dark background and black border lie where
+// the view maps them on the grey.
 TEST_F(EditorWindowTest, TheSampleLevelIsDrawnWhereTheViewLooks)
 {
     Open();
@@ -111,29 +161,41 @@ TEST_F(EditorWindowTest, TheSampleLevelIsDrawnWhereTheViewLooks)
     EXPECT_GE(view->GetWorldRect().Right, 24576.0f);
 
     ASSERT_TRUE(Paint());
-    const VellStudio::PresentedFrame& frame = view->GetLastFrame();
     const wxSize client = view->GetClientSize();
-    ASSERT_EQ(frame.Width, client.x);
-    // Tiles and looks cover part of the world's dark background.
-    auto drawnPixels = [&] {
-        int drawn = 0;
-        for (std::uint32_t pixel : view->GetLastFrame().Pixels)
-            drawn += pixel != 0xFF404040u && pixel != 0xFF808080u && pixel != 0xFF000000u;
-        return drawn;
-    };
-    // Known gap: the level's tiles and looks do not show in the presented frame yet (the layers are
-    // prepared and rendered, but no pixel of their content arrives); see the branch's report.
-    (void)drawnPixels;
+    ASSERT_EQ(view->GetLastFrame().Width, client.x);
+    ASSERT_EQ(view->GetLastFrame().Height, client.y);
+    EXPECT_NE(view->GetLastFrame().At(client.x / 2, client.y / 2), kWorld);
+    ExpectLookWhereItStands(*avatar);
 
-    // Hidden layers are not drawn: with every layer hidden the view shows the bare world.
+    GameObject* crab = view->Objects.GetAt(18);
+    ASSERT_EQ(crab->GetName(), "Crab1");
+    view->SetZoomIndex(5);
+    view->CenterOn(crab->GetWorldPosition().X, crab->GetWorldPosition().Y);
+    ExpectLookWhereItStands(*crab);
+
+    // Hidden layers are not drawn: the bare world, here its top-left corner at the view's centre.
     for (int i = 0; i < view->GetLayerCount(); ++i)
         view->GetLayers()->GetChildren().SetItemDisabled(static_cast<std::uint32_t>(i), true);
+    view->SetZoomIndex(0);
+    view->CenterOn(view->GetWorldRect().Left, view->GetWorldRect().Top);
     ASSERT_TRUE(Paint());
-    EXPECT_EQ(drawnPixels(), 0);
-    EXPECT_EQ(view->GetLastFrame().Width, client.x);
+    const VellStudio::PresentedFrame& bare = view->GetLastFrame();
+    int content = 0;
+    for (std::uint32_t pixel : bare.Pixels)
+        content += pixel != kWorld && pixel != kGrey && pixel != kBlack;
+    EXPECT_EQ(content, 0);
+    const int cx = client.x / 2;
+    const int cy = client.y / 2;
+    EXPECT_EQ(bare.At(cx - 4, cy - 4), kGrey);
+    EXPECT_EQ(bare.At(cx + 4, cy + 4), kWorld);
+    EXPECT_EQ(bare.At(cx + 4, cy - 4), kGrey);
+    // The outline's one-pixel lines fall on the world's edge or the pixel before it.
+    EXPECT_TRUE(bare.At(cx + 20, cy) == kBlack || bare.At(cx + 20, cy - 1) == kBlack);
+    EXPECT_TRUE(bare.At(cx, cy + 20) == kBlack || bare.At(cx - 1, cy + 20) == kBlack);
 }
 
-// Test that edits pushed as actions undo and redo in order, each rebuilding the property grid.
+// Test that edits pushed as actions undo and redo in order, each rebuilding the property grid, and
+// that what is saved is the level as the history left it.
 TEST_F(EditorWindowTest, EditsUndoAndRedoThroughActions)
 {
     Open();
@@ -159,6 +221,20 @@ TEST_F(EditorWindowTest, EditsUndoAndRedoThroughActions)
     EXPECT_EQ(frame.populateCount, populated + 5);
     // The view's visual follows the model.
     EXPECT_EQ(crab->GetWorldPosition(), steps[1] * 256.0f);
+
+    // Saved with every edit undone, the file holds the level's own bytes again; saved with them
+    // redone, another view reads the crab back where the last edit put it.
+    view->GetHistory().Undo();
+    view->GetHistory().Undo();
+    ASSERT_TRUE(view->SaveLevel(false));
+    EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/View.lml"), EditorTest::ReadFile(kSampleLevel));
+    while (view->GetHistory().CanRedo())
+        view->GetHistory().Redo();
+    ASSERT_TRUE(view->SaveLevel(false));
+    auto* reread = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
+    EXPECT_TRUE(reread->LoadLevel("Data\\Levels\\View.lml"));
+    EXPECT_EQ(reread->Objects.GetAt(18)->GetPosition(), steps[2]);
+    reread->Destroy();
 }
 
 wxKeyEvent Key(int code)
@@ -203,14 +279,76 @@ TEST_F(EditorWindowTest, EventsReachTheStateFirst)
                                              "deleted with 1 layers", "enter", "deleted with 1 layers"}));
 }
 
-// Test the level bounds from the layers' grids: far backgrounds and layers without a grid never
-// widen them, and a level of only such layers gets the default square.
+// Test that the scene advances only once a timer tick and an idle pass have both arrived, by the
+// time since the last advance but never by more than 50 ms, that restarting the timer restarts
+// the count, and that hidden layers stand still.
+TEST_F(EditorWindowTest, TheSceneAdvancesByTheElapsedTimeCappedAt50Ms)
+{
+    view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
+    view->NewLevel(4, 4, 256.0f);
+    Layer* layer = view->MainLayer;
+    layer->PlayFromFrame(0);
+    view->SetTimerActive(true);
+    const struct {
+        std::uint64_t pause;
+        bool tick;
+        bool idle;
+        std::int64_t advanced;
+    } rows[] = {
+        {2000, true, true, 50}, // a long pause (busy or deactivated): one capped step
+        {30, true, true, 30},
+        {20, true, false, 0},   // timer events alone (a view that is not the active one): it stands
+        {20, false, true, 40},  // the idle pass completes the pair: the time since the last advance
+        {10, false, true, 0},   // idle passes alone
+        {15, true, true, 25},
+        {0, true, true, 0},
+    };
+    int row = 0;
+    for (const auto& step : rows) {
+        SCOPED_TRACE(row++);
+        const std::int64_t before = layer->GetTime();
+        desktop.now += step.pause;
+        if (step.tick) {
+            wxTimerEvent tick;
+            view->OnTimer(tick);
+        }
+        if (step.idle)
+            view->OnIdle();
+        EXPECT_EQ(layer->GetTime() - before, step.advanced);
+    }
+
+    // Deactivated for five seconds: the first step counts from the reactivation.
+    view->SetTimerActive(false);
+    desktop.now += 5000;
+    view->SetTimerActive(true);
+    desktop.now += 20;
+    const std::int64_t before = layer->GetTime();
+    wxTimerEvent tick;
+    view->OnTimer(tick);
+    view->OnIdle();
+    EXPECT_EQ(layer->GetTime() - before, 20);
+
+    // A hidden layer is not advanced.
+    view->GetLayers()->GetChildren().SetItemDisabled(0, true);
+    desktop.now += 20;
+    view->OnTimer(tick);
+    view->OnIdle();
+    EXPECT_EQ(layer->GetTime() - before, 20);
+}
+
+// Test the level bounds from the layers' grids, hidden or not: far backgrounds and layers without a
+// grid never widen them, and a level of only such layers gets the default square.
 TEST_F(EditorWindowTest, LevelBoundsComeFromTheMovingGrids)
 {
     view = new EditorWindow(EditorTest::TestFrame(), wxID_ANY);
     view->NewLevel(8, 4, 512.0f);
     EXPECT_EQ(view->GetWorldRect(), Vell::Aabb2(0.0f, 0.0f, 4096.0f, 2048.0f));
     EXPECT_EQ(view->GetMargin(), Vell::Vector2(4096.0f, 4096.0f));
+    // A hidden layer still counts.
+    view->GetLayers()->GetChildren().SetItemDisabled(0, true);
+    view->UpdateLevelBounds();
+    EXPECT_EQ(view->GetWorldRect(), Vell::Aabb2(0.0f, 0.0f, 4096.0f, 2048.0f));
+    view->GetLayers()->GetChildren().SetItemDisabled(0, false);
     view->GetLayerAt(0)->SpeedFactor = 0.05f;
     view->UpdateLevelBounds();
     EXPECT_EQ(view->GetWorldRect(), Vell::Aabb2(0.0f, 0.0f, 4096.0f, 4096.0f));

@@ -185,6 +185,36 @@ TEST_F(LevelFileTest, ADamagedLevelClosesAlone)
     EXPECT_EQ(good->Objects.GetCount(), PlaceableClassNames().size());
 }
 
+// Test that a level whose tiles name variants their tileset does not have opens with one message
+// per such layer, and that the repaired tiles are what the next save writes.
+TEST_F(LevelFileTest, LostTileVariantsAreRegeneratedLayerByLayer)
+{
+    std::string text = ReadFile(kSampleLevel);
+    // The first cell of the grid under the header that holds the code gets variant 15 of it.
+    auto loseVariant = [&](const std::string& header, const std::string& code, const std::string& lost) {
+        const std::size_t at = text.find(code, text.find(header));
+        ASSERT_NE(at, std::string::npos) << code;
+        text.replace(at, code.size(), lost);
+    };
+    loseVariant("(ofs 0 x 0)", "\n10F\n", "\n1FF\n");
+    loseVariant("(ofs -8 x 0)", "\n20F\n", "\n2FF\n");
+    EditorWindow* view = MakeView();
+    ASSERT_TRUE(view->LoadLevel(CopySample("LostVariants.lml", text)));
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[0].Text, "Missing tiles were regenerated on \"Main layer\"");
+    EXPECT_EQ(desktop.messages[0].Caption, "Message");
+    EXPECT_EQ(desktop.messages[1].Text, "Missing tiles were regenerated on \"Sand plain\"");
+
+    ASSERT_TRUE(view->SaveLevel(false));
+    const std::string saved = ProjectRoot::Get().Read("Data/Levels/LostVariants.lml");
+    EXPECT_EQ(saved.size(), text.size());
+    EXPECT_EQ(saved.find("\n1FF\n"), std::string::npos);
+    EXPECT_EQ(saved.find("\n2FF\n"), std::string::npos);
+    desktop.messages.clear();
+    EXPECT_TRUE(MakeView()->LoadLevel("Data\\Levels\\LostVariants.lml"));
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
 // Makes the call number failAt of any file operation fail (EIO), counting from 0.
 class FailingOperations : public FileOperations {
 public:

@@ -326,6 +326,35 @@ TEST_F(D3D8Draw, ConsecutiveDrawsWithSharedStateAreBatched)
     second->Release();
 }
 
+// Test that draws wholly beyond one side of the view are left out, with no OpenGL draw even where
+// a texture change between them would end a batch, while a rectangle larger than the view (every
+// corner outside, on no one side) and one across an edge are drawn.
+TEST_F(D3D8Draw, DrawsBeyondOneSideOfTheViewAreLeftOut)
+{
+    IDirect3DTexture8* first = MakeTexture(1, 1, {0xFFFF0000});
+    IDirect3DTexture8* second = MakeTexture(1, 1, {0xFF00FF00});
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    const UINT before = D3D8GetBatchCount(m_device);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    const float outside[][4] = {{-5, 0, -1, 8}, {9, 0, 12, 8}, {0, -4, 8, -1}, {0, 9, 8, 12}, {-3, -3, -1, -1}};
+    int turn = 0;
+    for (const auto& rect : outside)
+        DrawTexturedRect(turn++ % 2 ? first : second, rect[0], rect[1], rect[2], rect[3], 0xFFFFFFFF);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+    EXPECT_EQ(D3D8GetBatchCount(m_device) - before, 0u);
+
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    DrawTexturedRect(first, -4, -4, 12, 12, 0xFFFFFFFF);
+    DrawTexturedRect(second, 6, 6, 10, 10, 0xFFFFFFFF);
+    std::vector<DWORD> pixels = EndAndRead();
+    EXPECT_EQ(D3D8GetBatchCount(m_device) - before, 2u);
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[5 * 8 + 5], 0xFFFF0000u);
+    EXPECT_EQ(pixels[7 * 8 + 7], 0xFF00FF00u);
+    first->Release();
+    second->Release();
+}
+
 // Test the calls the engine relies on failing: drawing outside a scene, unknown formats,
 // too few bytes per vertex, nested scenes.
 TEST_F(D3D8Draw, InvalidDrawsAreRefused)

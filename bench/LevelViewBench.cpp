@@ -1,0 +1,402 @@
+// The level view at size: the level of BenchLevel.h (4 layers of 1000 x 1000 cells, 5,000 game
+// objects of the placeable classes) opened and saved through a real level view, and redrawn in a
+// view of 1280 x 720 pixels. The program starts the GUI toolkit like the editor: it needs a
+// display (xvfb-run -a build/bench/level_view_bench); the drawing is Mesa's llvmpipe through EGL.
+//
+// BM_LevelOpenSave: the level is written once into a project directory of its own by a separate
+// process (so that building it counts in no figure here); each round makes a fresh view, opens the
+// file in it (EditorWindow::LoadLevel: reading, installing the layers and objects with their
+// looks, the first update) and saves it again (EditorWindow::SaveLevel: writing the text, then
+// the safe save with its fsyncs), the view of the round before deleted untimed. Reports the
+// median of the rounds:
+//   open_s, save_s, total_s      seconds; total_over_goal against the goal of 0.5 s for open plus
+//                                save, total_over_tiled against Tiled 1.8's 0.64 s for the same
+//                                content
+//   peak_MiB                     the process's peak resident memory, peak_over_tiled against
+//                                Tiled's 113 MiB. before_level_MiB: the peak before any level (the
+//                                toolkit, the engine, the render layer with an empty view drawn,
+//                                the sample project's tilesets); first_level_MiB what the first
+//                                open and save added to it, level_MiB what all the rounds added
+//                                (memory freed with a view is not all taken again by the next
+//                                one); *_over_tiled those against Tiled's 113 MiB
+// Every save must give back the bytes that were opened (else the benchmark fails).
+// LEVEL_VIEW_BENCH_ROUNDS changes the rounds (default 5).
+//
+// BM_LevelRedraw/<zoom index>: the opened level in the 1280 x 720 view, centred on the level, at
+// 1:1 (zoom index 7) and fully zoomed out (index 0):
+//   render_ms        one frame: the layers prepared and drawn, the frame read back and copied into
+//                    the view by its presenter (RenderWindow::Render); render_over_goal against
+//                    the goal (20 ms at 1:1, 200 ms zoomed out)
+//   paint_ms         the whole paint of the window (the frame above, then its pixels handed to the
+//                    toolkit and drawn into the window), from a refresh request to the frame shown
+//   advance_ms       one advance of the level by 20 ms, which the view makes on each timer tick
+//                    besides the redraw
+#include "BenchFigures.h"
+#include "BenchLevel.h"
+
+#include "AtomicFile.h"
+#include "EditorToolkit.h"
+#include "EditorUtils.h"
+#include "EditorWindow.h"
+#include "LevelFile.h"
+
+#include "Application.h"
+#include "BundleSystem.h"
+#include "GameConfig.h"
+#include "HostMain.h"
+#include "MemoryStream.h"
+#include "Scene.h"
+#include "SceneCache.h"
+#include "Tilesets.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/utils.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kViewWidth = 1280;
+constexpr int kViewHeight = 720;
+constexpr int kOneToOne = 7;
+constexpr int kFullyOut = 0;
+constexpr double kGoalSeconds = 0.5;
+constexpr double kTiledSeconds = 0.64;
+constexpr double kTiledMiB = 113.0;
+constexpr double kOneToOneGoalMs = 20.0;
+constexpr double kZoomedOutGoalMs = 200.0;
+constexpr char kLevelPath[] = "Data\\Levels\\Bench.lml";
+constexpr char kWriterFlag[] = "--write-level";
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The toolkit's pending events, so that shown windows are realised, sized and painted.
+void PumpEvents()
+{
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+}
+
+// The project directory with the level file, the frame that hosts the views, and the view that
+// the last round opened.
+class Bench {
+public:
+    static Bench& Get()
+    {
+        static Bench bench;
+        return bench;
+    }
+
+    // The level file that the writer process left in the project directory; false when there is
+    // none.
+    bool Prepare()
+    {
+        if (m_fileBytes.empty())
+            m_fileBytes = ReadWholeFile(GetProjectFilePath(kLevelPath));
+        return !m_fileBytes.empty();
+    }
+    // The peak before the first level was opened.
+    void SetBaseline(double mib) { m_baselineMiB = mib; }
+
+    // A fresh view of the bench's size; the one before is deleted first (untimed by the caller).
+    EditorWindow& NewView()
+    {
+        CloseView();
+        if (!m_frame) {
+            m_frame = new wxFrame(nullptr, wxID_ANY, "level view bench", wxPoint(0, 0), wxDefaultSize);
+            m_frame->SetClientSize(kViewWidth + 64, kViewHeight + 64);
+            // The frame would size a child of its own to its client area; the panel takes that.
+            m_panel = new wxPanel(m_frame);
+            m_frame->Show();
+            PumpEvents();
+        }
+        m_view = new EditorWindow(m_panel, wxID_ANY);
+        // The client area is the window less its scroll bars, which the theme lays over the
+        // window once it is shown and drawn: correct the size by the difference until a frame of
+        // the bench's size is drawn.
+        const wxSize wanted(kViewWidth, kViewHeight);
+        m_view->SetClientSize(wanted);
+        const VellStudio::PresentedFrame& frame = m_view->GetLastFrame();
+        for (int i = 0; i < 500; ++i) {
+            PumpEvents();
+            wxMilliSleep(2);
+            const wxSize client = m_view->GetClientSize();
+            if (frame.Count > 0 && client == wanted && frame.Width == kViewWidth && frame.Height == kViewHeight)
+                break;
+            if (client != wanted)
+                m_view->SetSize(m_view->GetSize() - (client - wanted));
+            m_view->Refresh(false);
+        }
+        return *m_view;
+    }
+    EditorWindow* View() const { return m_view; }
+    void CloseView()
+    {
+        if (m_view) {
+            delete m_view;
+            m_view = nullptr;
+        }
+    }
+    void Close()
+    {
+        CloseView();
+        if (m_frame) {
+            m_frame->Destroy();
+            m_frame = nullptr;
+            PumpEvents();
+        }
+    }
+
+    const std::string& FileBytes() const { return m_fileBytes; }
+    double BaselineMiB() const { return m_baselineMiB; }
+
+private:
+    std::string m_fileBytes;
+    double m_baselineMiB = 0.0;
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_panel = nullptr;
+    EditorWindow* m_view = nullptr;
+};
+
+void BM_LevelOpenSave(benchmark::State& state)
+{
+    Bench& bench = Bench::Get();
+    if (!bench.Prepare()) {
+        state.SkipWithError("the level was not written");
+        return;
+    }
+    const char* rounds = std::getenv("LEVEL_VIEW_BENCH_ROUNDS");
+    const int roundCount = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 5;
+    std::vector<double> opens, saves;
+    double firstPeak = 0.0;
+    for (auto _ : state) {
+        for (int round = 0; round < roundCount; ++round) {
+            EditorWindow& view = bench.NewView();
+            auto start = std::chrono::steady_clock::now();
+            const bool opened = view.LoadLevel(kLevelPath);
+            opens.push_back(Seconds(start));
+            start = std::chrono::steady_clock::now();
+            const bool saved = view.SaveLevel(false);
+            saves.push_back(Seconds(start));
+            if (round == 0)
+                firstPeak = BenchFigures::PeakResidentMiB();
+            if (!opened || !saved || view.Objects.GetCount() != BenchLevel::kObjects)
+                state.SkipWithError("the level was not opened or not saved");
+            else if (ReadWholeFile(GetProjectFilePath(kLevelPath)) != bench.FileBytes())
+                state.SkipWithError("the saved level differs from the one opened");
+        }
+    }
+    const double open = BenchFigures::Median(opens);
+    const double save = BenchFigures::Median(saves);
+    const double peak = BenchFigures::PeakResidentMiB();
+    state.counters["file_MiB"] = static_cast<double>(bench.FileBytes().size()) / 1048576.0;
+    state.counters["open_s"] = open;
+    state.counters["save_s"] = save;
+    state.counters["total_s"] = open + save;
+    state.counters["total_over_goal"] = (open + save) / kGoalSeconds;
+    state.counters["total_over_tiled"] = (open + save) / kTiledSeconds;
+    state.counters["peak_MiB"] = peak;
+    state.counters["peak_over_tiled"] = peak / kTiledMiB;
+    state.counters["before_level_MiB"] = bench.BaselineMiB();
+    state.counters["level_MiB"] = peak - bench.BaselineMiB();
+    state.counters["level_over_tiled"] = (peak - bench.BaselineMiB()) / kTiledMiB;
+    state.counters["first_level_MiB"] = firstPeak - bench.BaselineMiB();
+    state.counters["first_level_over_tiled"] = (firstPeak - bench.BaselineMiB()) / kTiledMiB;
+}
+BENCHMARK(BM_LevelOpenSave)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_LevelRedraw(benchmark::State& state)
+{
+    Bench& bench = Bench::Get();
+    if (!bench.Prepare()) {
+        state.SkipWithError("the level was not written");
+        return;
+    }
+    // The view of the last round of BM_LevelOpenSave, else one of its own.
+    EditorWindow* view = bench.View();
+    if (!view || view->GetLayerCount() == 0) {
+        view = &bench.NewView();
+        if (!view->LoadLevel(kLevelPath)) {
+            state.SkipWithError("the level was not opened");
+            return;
+        }
+    }
+    // Only the measured frames: no advance from the timer, no paint still pending.
+    view->SetTimerActive(false);
+    const int zoom = static_cast<int>(state.range(0));
+    view->SetZoomIndex(zoom);
+    view->CenterOnLevel();
+    PumpEvents();
+    view->Render();
+    if (view->GetLastFrame().Width != kViewWidth || view->GetLastFrame().Height != kViewHeight) {
+        state.SkipWithError("the view has not the bench's size");
+        return;
+    }
+
+    std::chrono::steady_clock::duration render{};
+    std::chrono::steady_clock::duration paint{};
+    std::chrono::steady_clock::duration advance{};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        view->Render();
+        render += std::chrono::steady_clock::now() - start;
+
+        start = std::chrono::steady_clock::now();
+        const int before = view->GetLastFrame().Count;
+        view->Refresh(false);
+        view->Update();
+        while (view->GetLastFrame().Count == before)
+            PumpEvents();
+        paint += std::chrono::steady_clock::now() - start;
+
+        start = std::chrono::steady_clock::now();
+        view->GetLayers()->Update(20);
+        Vell::Actor::FlushDeferredDeletes();
+        advance += std::chrono::steady_clock::now() - start;
+    }
+    const double count = static_cast<double>(state.iterations());
+    const double renderMs = std::chrono::duration<double, std::milli>(render).count() / count;
+    const double goal = zoom == kOneToOne ? kOneToOneGoalMs : kZoomedOutGoalMs;
+    state.counters["render_ms"] = renderMs;
+    state.counters["render_over_goal"] = renderMs / goal;
+    state.counters["paint_ms"] = std::chrono::duration<double, std::milli>(paint).count() / count;
+    state.counters["advance_ms"] = std::chrono::duration<double, std::milli>(advance).count() / count;
+}
+BENCHMARK(BM_LevelRedraw)->Arg(kOneToOne)->Arg(kFullyOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The engine as the editor brings it up, over the bench's project directory with the sample
+// project mounted behind it for the scenes and tilesets.
+void OpenProject(const std::string& project)
+{
+    Vell::Application::Instance()->Initialize();
+    SetProjectDirectory(project);
+    Vell::BundleSystem::Instance()->Mount(project);
+    Vell::BundleSystem::Instance()->Mount(VELL_SAMPLE_PROJECT_DIR);
+    g_gameConfig.Load("Config.cfg");
+    LoadTilesets(true);
+}
+
+// The writer process: builds the level over the sample project and writes it into the project
+// directory with the editor's level writer. Apart, so that the memory it takes is not counted in
+// the bench's peak, which is to show what opening and saving take.
+int WriteBenchLevel(const std::string& project)
+{
+    OpenProject(project);
+    int result = 0;
+    {
+        std::vector<std::unique_ptr<Layer>> layers;
+        GameObjectCollection objects(nullptr);
+        BenchLevel::Build(layers, objects);
+        std::vector<Layer*> order;
+        for (const auto& layer : layers)
+            order.push_back(layer.get());
+        Vell::MemoryStream stream(0, Vell::MemoryStream::AutoResize);
+        WriteLevel(stream, order, objects);
+        const std::string path = GetProjectFilePath(kLevelPath);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::string error;
+        if (!WriteFileAtomically(path, stream.GetData(), static_cast<std::size_t>(stream.GetSize()), error)) {
+            std::fprintf(stderr, "level_view_bench: %s: %s\n", path.c_str(), error.c_str());
+            result = 1;
+        }
+    }
+    FreeTilesets();
+    ClearSceneCache();
+    return result;
+}
+
+// Runs this program as the writer process and waits for it.
+bool RunWriter(const std::string& project)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> words = {self, kWriterFlag, project};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int HostMain(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == kWriterFlag)
+        return WriteBenchLevel(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "level_view_bench: needs a display: xvfb-run -a %s\n", argv[0]);
+        return 1;
+    }
+    std::string project = (std::filesystem::temp_directory_path() / "vell-levelview-XXXXXX").string();
+    if (!::mkdtemp(project.data())) {
+        std::fprintf(stderr, "level_view_bench: no temporary directory\n");
+        return 1;
+    }
+    if (!RunWriter(project))
+        std::fprintf(stderr, "level_view_bench: the level could not be written\n");
+
+    wxApp::SetInstance(new BenchApp);
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    if (!StartToolkit(toolkitArgc, toolkitArgv)) {
+        std::fprintf(stderr, "level_view_bench: the toolkit cannot open the display\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxImage::AddHandler(new wxPNGHandler);
+    OpenProject(project);
+    // The baseline: everything but a level, with an empty view drawn once (the render layer's
+    // buffers for a view of the size).
+    Bench::Get().NewView().Render();
+    Bench::Get().SetBaseline(BenchFigures::PeakResidentMiB());
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    Bench::Get().Close();
+    FreeTilesets();
+    ClearSceneCache();
+    std::error_code ignored;
+    std::filesystem::remove_all(project, ignored);
+    wxTheApp->OnExit();
+    StopToolkit();
+    return 0;
+}
