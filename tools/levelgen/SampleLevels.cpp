@@ -1,5 +1,7 @@
 #include "SampleLevels.h"
 
+#include "ToolsPane.h"
+
 #include "ClassInfo.h"
 #include "ClassRegistry.h"
 #include "GameObject.h"
@@ -60,18 +62,7 @@ Vell::Scene* SceneElement(const std::string& name)
 
 const std::vector<std::string>& PlaceableClassNames()
 {
-    static const std::vector<std::string> names = {
-        "Avatar",          "Stem",         "Puffer",         "Chaser",          "Chomper",        "AnglerFish",
-        "DragonFish",      "Shell",        "FishSchool",     "Catcher",         "Thief",          "Merger",
-        "MrGeneric",       "CrystalShark", "CrystalShark2",  "CrystalShark3",   "Bubble",         "BubbleMaker",
-        "Crab",            "TankFish",     "BossFighter",    "BossSwimmer",     "BossSeahorse",   "BossScout",
-        "BossStealth",     "BossFreezer",  "BossDefenders",  "BossSonar",       "BossDrUrchin",   "ElectricEel",
-        "SeaSerpent",      "Jellyfish",    "SeaHog",         "Squid",           "Beholder",       "Coin",
-        "FriendsHouse",    "BubbleWall",   "Crusher",        "Geyser",          "Tentacle",       "LostLure",
-        "ToxicJunk",       "Hive",         "Light",          "Exit",            "AreaTrigger",    "Landmark",
-        "PathVertex",      "PlantSpeedBurst", "PlantSuperGlow", "PlantZoraBlast", "PlantFortune", "PlantSticky",
-        "FruitSpeedBurst", "FruitSuperGlow", "FruitZoraBlast", "FruitFortune",   "FruitSticky"};
-    return names;
+    return ToolsPane::GetObjectClassNames();
 }
 
 void BuildReefLevel(std::vector<std::unique_ptr<Layer>>& layers, GameObjectCollection& objects)

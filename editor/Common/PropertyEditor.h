@@ -1,0 +1,59 @@
+// PropertyEditor: the property grid of the Properties pane. It shows the rows of one object (a
+// selected game object, the active layer or a selected level graphic), built by hand per class
+// with readable labels, and turns every edit made in a row into a change of the level recorded as
+// a ModifyAction. A row's label is the key by which its edit reaches the model
+// (ApplyPropertyValue).
+//
+// Which history an edit goes to: the one of the level that holds the object, never merely the
+// active one. A game object names its level itself; a layer or level graphic belongs to the view
+// that was active when it was shown, if it is still one of that view's. An object outside every
+// level (a placement prototype) is edited without an action, so that no undo outlives it.
+//
+// Edits the level cannot take (see CheckPropertyValue) are refused in the grid's changing event:
+// the user is told why and the row keeps its old value. So are file rows naming a file outside the
+// project directory.
+#pragma once
+
+#include "MainFrameServices.h"
+
+#include <wx/propgrid/propgrid.h>
+
+class EditorWindow;
+class GameObject;
+class Layer;
+
+namespace Vell {
+class Graphic;
+} // namespace Vell
+
+class PropertyEditor : public wxPropertyGrid, public PropertyDisplay {
+public:
+    PropertyEditor(wxWindow* parent, wxWindowID id = wxID_ANY, const wxSize& size = wxDefaultSize);
+    ~PropertyEditor() override;
+
+    // Rebuilds every row for object (null: an empty grid). The object is not owned: it must be
+    // taken off the grid (Populate with null or another object) before it is freed.
+    void Populate(Vell::Object* object) override;
+    Vell::Object* GetCurrentObject() const override { return m_object; }
+    void CommitPendingEdit() override;
+
+    // The level whose history records edits of the object shown; null for an object of no level.
+    EditorWindow* GetOwnerView() const;
+
+private:
+    void AppendGameObjectRows(GameObject& object);
+    void AppendLayerRows(Layer& layer);
+    void AppendGraphicRows(Vell::Graphic& graphic);
+
+    void OnPropertyChanged(wxPropertyGridEvent& event);
+    // Refuses the pending edit with text for the user; the row keeps its old value.
+    void Refuse(wxPropertyGridEvent& event, const std::string& text);
+    // Every refused value, the grid's own range checks included: the message goes to the user
+    // through the desktop (not the toolkit's message box), and the editor shows the old value.
+    bool DoOnValidationFailure(wxPGProperty* property, wxVariant& invalidValue) override;
+    void DoOnValidationFailureReset(wxPGProperty* property) override;
+
+    Vell::Object* m_object = nullptr;
+    // The view that was active when m_object was shown.
+    EditorWindow* m_view = nullptr;
+};

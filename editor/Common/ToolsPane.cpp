@@ -1,0 +1,274 @@
+#include "ToolsPane.h"
+
+#include "EditorState.h"
+#include "EditorStrings.h"
+#include "EditorWindow.h"
+#include "MainFrameServices.h"
+#include "PreviewWindow.h"
+#include "wxTileSizer.h"
+
+#include "BundleSystem.h"
+#include "FileStream.h"
+#include "FileSystem.h"
+#include "GameUtils.h"
+#include "PathUtils.h"
+#include "ReadGuard.h"
+#include "StringUtils.h"
+#include "Tilesets.h"
+
+#include <wx/listbox.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr int kButtonSize = 58;
+constexpr int kPreviewSize = 75;
+constexpr int kPreviewBorder = 2;
+constexpr int kScrollStep = 5;
+
+// A blank picture for a button whose image is missing or unreadable: the button shows nothing.
+wxBitmap BlankPicture()
+{
+    wxImage image(kButtonSize - 10, kButtonSize - 10);
+    image.SetMaskColour(0, 0, 0);
+    return wxBitmap(image);
+}
+
+// The button picture "Editor\Tile_<name>.png" of the project, read through the engine's file
+// system like every other data file (so the path's '\' and its spelling resolve as the game's
+// do) and decoded by the toolkit. A missing or broken picture gives a blank one, without a
+// message: the button is there all the same.
+wxBitmap LoadButtonPicture(const std::string& name)
+{
+    const std::string path = "Editor\\Tile_" + name + ".png";
+    std::string bytes;
+    if (Vell::BundleSystem::Instance()->FileExists(path, Vell::FileKind::File)) {
+        try {
+            Vell::ReadGuard guard;
+            Vell::FileStream stream(path, Vell::OpenMode::Read | Vell::OpenMode::ShareRead);
+            bytes.resize(static_cast<std::size_t>(stream.GetSize()));
+            bytes.resize(static_cast<std::size_t>(stream.Read(bytes.data(), static_cast<int>(bytes.size()), true)));
+        } catch (const Vell::ReadError&) {
+            bytes.clear();
+        }
+    }
+    wxImage image;
+    if (!bytes.empty()) {
+        wxLogNull quiet;
+        wxMemoryInputStream input(bytes.data(), bytes.size());
+        image.LoadFile(input, wxBITMAP_TYPE_PNG);
+    }
+    return image.IsOk() ? wxBitmap(image) : BlankPicture();
+}
+
+wxScrolledWindow* CreateScrolledPage(wxNotebook* notebook, const wxString& title, bool selected)
+{
+    auto* page = new wxScrolledWindow(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    page->SetScrollRate(0, kScrollStep);
+    notebook->AddPage(page, title, selected);
+    return page;
+}
+
+} // namespace
+
+ToolsPane::ToolsPane(wxWindow* parent, MainFrameServices& frame)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(264, 400), wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      m_frame(frame)
+{
+    m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Tools");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_notebook, 1, wxEXPAND, 0);
+    SetSizer(sizer);
+
+    CreateTilesetsPage();
+    CreateObjectsPage();
+    CreateGraphicsPage();
+    Layout();
+}
+
+const std::vector<std::string>& ToolsPane::GetObjectClassNames()
+{
+    static const std::vector<std::string> names = {
+        "Avatar",          "Stem",           "Puffer",         "Chaser",        "Chomper",      "AnglerFish",
+        "DragonFish",      "Shell",          "FishSchool",     "Catcher",       "Thief",        "Merger",
+        "MrGeneric",       "CrystalShark",   "CrystalShark2",  "CrystalShark3", "Bubble",       "BubbleMaker",
+        "Crab",            "TankFish",       "BossFighter",    "BossSwimmer",   "BossSeahorse", "BossScout",
+        "BossStealth",     "BossFreezer",    "BossDefenders",  "BossSonar",     "BossDrUrchin", "ElectricEel",
+        "SeaSerpent",      "Jellyfish",      "SeaHog",         "Squid",         "Beholder",     "Coin",
+        "FriendsHouse",    "BubbleWall",     "Crusher",        "Geyser",        "Tentacle",     "LostLure",
+        "ToxicJunk",       "Hive",           "Light",          "Exit",          "AreaTrigger",  "Landmark",
+        "PathVertex",      "PlantSpeedBurst", "PlantSuperGlow", "PlantZoraBlast", "PlantFortune", "PlantSticky",
+        "FruitSpeedBurst", "FruitSuperGlow", "FruitZoraBlast", "FruitFortune",  "FruitSticky"};
+    return names;
+}
+
+std::vector<std::string> ToolsPane::SelectLandscapeElements(std::vector<std::string> fileNames)
+{
+    std::sort(fileNames.begin(), fileNames.end());
+    std::vector<std::string> names;
+    for (const std::string& name : fileNames) {
+        const std::string extension = Vell::ToLower(Vell::GetFileExtension(name));
+        if (extension == "png" || extension == "scene")
+            names.push_back(name);
+    }
+    names.emplace_back("GradientCircle");
+    names.emplace_back("OcclusionCircle");
+    return names;
+}
+
+std::vector<std::string> ToolsPane::ListLandscapeElements()
+{
+    std::vector<std::string> files;
+    if (!Vell::BundleSystem::Instance()->FindFiles(files, LandscapeElementsFolder, Vell::FindFlags::Files, false))
+        files.clear();
+    return SelectLandscapeElements(std::move(files));
+}
+
+void ToolsPane::CreateTilesetsPage()
+{
+    m_tilesetsPanel = CreateScrolledPage(m_notebook, "Tilesets", true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    const int count = GetTilesetCount();
+    m_tilesetButtons.assign(static_cast<std::size_t>(count) + 1, nullptr);
+    std::vector<std::string> descriptions(m_tilesetButtons.size());
+    std::set<std::string> groups{std::string()};
+    for (int k = 0; k <= count; ++k) {
+        std::string name = "Empty";
+        if (k > 0) {
+            const TilesetInfo& tileset = GetTileset(k - 1);
+            name = tileset.Name;
+            descriptions[static_cast<std::size_t>(k)] = tileset.Description;
+        }
+        auto* button = new wxBitmapToggleButton(m_tilesetsPanel, kFirstTilesetButtonId + k, LoadButtonPicture(name),
+                                                wxDefaultPosition, wxSize(kButtonSize, kButtonSize), 0,
+                                                wxDefaultValidator, "check");
+        if (k > 0)
+            button->SetToolTip(ToWx(name));
+        button->Bind(wxEVT_TOGGLEBUTTON, &ToolsPane::OnTilesetButton, this);
+        m_tilesetButtons[static_cast<std::size_t>(k)] = button;
+        groups.insert(descriptions[static_cast<std::size_t>(k)]);
+    }
+
+    bool first = true;
+    for (const std::string& description : groups) {
+        if (!first) {
+            sizer->Add(3, 3);
+            sizer->Add(new wxStaticLine(m_tilesetsPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
+                                        "staticLine"),
+                       0, wxEXPAND | wxALL, 5);
+        }
+        first = false;
+        if (!description.empty())
+            sizer->Add(new wxStaticText(m_tilesetsPanel, wxID_ANY, ToWx(description), wxDefaultPosition,
+                                        wxDefaultSize, 0, "staticText"),
+                       0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+        auto* tiles = new wxTileSizer(kButtonSize, 0);
+        for (std::size_t k = 0; k < m_tilesetButtons.size(); ++k)
+            if (descriptions[k] == description)
+                tiles->Add(m_tilesetButtons[k]);
+        sizer->Add(tiles, 0, wxEXPAND);
+    }
+    m_tilesetsPanel->SetSizer(sizer);
+    m_tilesetsPanel->Layout();
+}
+
+void ToolsPane::CreateObjectsPage()
+{
+    auto* page = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                             "panel");
+    m_notebook->AddPage(page, "Objects", false);
+    wxArrayString names;
+    for (const std::string& name : GetObjectClassNames())
+        names.Add(ToWx(name));
+    m_objectList = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, names, 0, wxDefaultValidator,
+                                 "listBox");
+    m_objectList->Bind(wxEVT_LISTBOX, &ToolsPane::OnObjectSelected, this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_objectList, 1, wxEXPAND | wxALL, 5);
+    page->SetSizer(sizer);
+}
+
+void ToolsPane::CreateGraphicsPage()
+{
+    wxScrolledWindow* page = CreateScrolledPage(m_notebook, "Additional graphic", false);
+    auto* tiles = new wxTileSizer(kPreviewSize, kPreviewBorder);
+    m_landscapeElements = ListLandscapeElements();
+    m_graphicPreviews.assign(m_landscapeElements.size(), nullptr);
+    for (std::size_t n = 0; n < m_landscapeElements.size(); ++n) {
+        auto* preview = new PreviewWindow(page, kFirstPreviewId + static_cast<int>(n), wxDefaultPosition,
+                                          wxSize(kPreviewSize, kPreviewSize), wxTAB_TRAVERSAL);
+        preview->SetGraphic(m_landscapeElements[n]);
+        preview->Bind(wxEVT_LEFT_DOWN, &ToolsPane::OnGraphicPreviewClicked, this);
+        preview->SetToolTip(ToWx(m_landscapeElements[n]));
+        tiles->Add(preview);
+        m_graphicPreviews[n] = preview;
+    }
+    page->SetSizer(tiles);
+}
+
+void ToolsPane::OnTilesetButton(wxCommandEvent& event)
+{
+    const int k = event.GetId() - kFirstTilesetButtonId;
+    if (k < 0 || k >= static_cast<int>(m_tilesetButtons.size()))
+        return;
+    EditorWindow* view = m_frame.GetActiveEditorWindow();
+    if (!view) {
+        // Nothing was picked: the button the toolkit toggled goes back.
+        m_tilesetButtons[static_cast<std::size_t>(k)]->SetValue(false);
+        return;
+    }
+    const std::uint8_t tileset = k == 0 ? 0 : GetTileset(k - 1).Index;
+    view->SetState(CreateEditTilesetState(view, tileset));
+    MarkTilesetButton(k);
+}
+
+void ToolsPane::MarkTilesetButton(int k)
+{
+    for (std::size_t i = 0; i < m_tilesetButtons.size(); ++i)
+        m_tilesetButtons[i]->SetValue(static_cast<int>(i) == k);
+}
+
+void ToolsPane::OnObjectSelected(wxCommandEvent& /*event*/)
+{
+    const int row = m_objectList->GetSelection();
+    if (row == wxNOT_FOUND)
+        return;
+    EditorWindow* view = m_frame.GetActiveEditorWindow();
+    if (!view) {
+        m_objectList->SetSelection(wxNOT_FOUND);
+        return;
+    }
+    view->SetState(CreateNewObjectState(view, GetObjectClassNames()[static_cast<std::size_t>(row)]));
+}
+
+void ToolsPane::OnGraphicPreviewClicked(wxMouseEvent& event)
+{
+    const int n = event.GetId() - kFirstPreviewId;
+    EditorWindow* view = m_frame.GetActiveEditorWindow();
+    if (n < 0 || n >= static_cast<int>(m_graphicPreviews.size()) || !view)
+        return;
+    view->SetState(CreateNewGraphicState(view, m_landscapeElements[static_cast<std::size_t>(n)]));
+    for (PreviewWindow* preview : m_graphicPreviews)
+        preview->SetSelected(false);
+    m_graphicPreviews[static_cast<std::size_t>(n)]->SetSelected(true);
+}
+
+void ToolsPane::ResetPickers()
+{
+    MarkTilesetButton(-1);
+    m_objectList->SetSelection(wxNOT_FOUND);
+    for (PreviewWindow* preview : m_graphicPreviews)
+        preview->SetSelected(false);
+}

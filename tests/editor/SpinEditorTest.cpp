@@ -1,0 +1,189 @@
+// The "AdvSpinCtrl" editor: the drag arithmetic, the stepped text of every value kind, and the
+// editor at work in a real grid (a spin event from its button, and one drag under the X server).
+#include "CompositeProperties.h"
+#include "EditorTestSupport.h"
+#include "SpinDrag.h"
+#include "wxAdvSpinCtrlEditor.h"
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DragCase {
+    const char* what;
+    int pressY;
+    int moveY;
+    int steps;
+    bool warp;
+    int warpY;
+    int rememberedAfter;
+};
+
+// Test one step per 10 pixels (toward zero, the rest of a step dropped once a step is sent) and the
+// wrap at the screen's edges, which moves the remembered row with the pointer.
+TEST(SpinDragTest, StepsAndWraps)
+{
+    const int height = 1080;
+    const DragCase cases[] = {
+        {"25 up: two steps, 5 pixels dropped", 500, 475, 2, false, 0, 475},
+        {"9 up: nothing yet", 500, 491, 0, false, 0, 500},
+        {"31 down", 500, 531, -3, false, 0, 531},
+        {"top row: to the bottom, 2 pixels more", 5, 0, 0, true, 1078, 1085},
+        {"top row after 30 up", 30, 0, 3, true, 1078, 1078},
+        {"bottom row: to the top", 1075, 1079, 0, true, 1, -5},
+    };
+    for (const DragCase& c : cases) {
+        SpinDrag drag;
+        drag.Press(c.pressY);
+        const SpinDragMotion motion = drag.Move(c.moveY, height);
+        EXPECT_EQ(motion.Steps, c.steps) << c.what;
+        EXPECT_EQ(motion.Warp, c.warp) << c.what;
+        if (c.warp) {
+            EXPECT_EQ(motion.WarpY, c.warpY) << c.what;
+        }
+        EXPECT_EQ(drag.GetRememberedY(), c.rememberedAfter) << c.what;
+    }
+
+    // After a wrap at the top, moving on upward keeps stepping up instead of jumping back.
+    SpinDrag drag;
+    drag.Press(5);
+    drag.Move(0, height);
+    EXPECT_EQ(drag.Move(1068, height).Steps, 1);
+}
+
+struct StepCase {
+    const char* what;
+    wxPGProperty* property;
+    const char* text;
+    int component;
+    long steps;
+    const char* expected;
+};
+
+// Test the text a step gives for each value kind: two components from the value with the row's
+// own step (3 decimals), floats from the text within Min and Max (saturated or wrapped), integers
+// from the text, and no change for text that is no number.
+TEST(SpinEditorTest, StepText)
+{
+    RegisterAdvSpinCtrlEditor();
+    wxVector2Property vector("Position", wxPG_LABEL, Vell::Vector2(1, 2));
+    vector.SetStep(Vell::Vector2(0.5f, 0.25f));
+    wxVector2Property small("Size", wxPG_LABEL, Vell::Vector2(0.1234f, 0));
+    wxRangeProperty range("Speed", wxPG_LABEL, Range(1, 2));
+    wxFloatProperty saturated("Radius", wxPG_LABEL, 1.5);
+    saturated.SetAttribute("Step", 0.1);
+    saturated.SetAttribute("Max", 1.55);
+    wxFloatProperty wrapped("Radius", wxPG_LABEL, 1.5);
+    wrapped.SetAttribute("Step", 0.1);
+    wrapped.SetAttribute("Min", 1.0);
+    wrapped.SetAttribute("Max", 1.55);
+    wrapped.SetAttribute("Wrap", 1L);
+    wxIntProperty channel("Red", wxPG_LABEL, 255);
+    channel.SetAttribute("Min", 0L);
+    channel.SetAttribute("Max", 255L);
+    wxIntProperty count("Count", wxPG_LABEL, 3);
+    count.SetAttribute("Step", 5L);
+
+    const StepCase cases[] = {
+        {"vector, second button up", &vector, "", 1, 1, "1; 2.25"},
+        {"vector, with Shift", &vector, "", 1, 10, "1; 4.5"},
+        {"vector, second button down", &vector, "", 1, -1, "1; 1.75"},
+        {"vector, first button", &vector, "", 0, 2, "2; 2"},
+        {"three decimals, default step", &small, "", 1, 1, "0.123; 1"},
+        {"range, default step", &range, "", 0, -1, "0; 2"},
+        {"float saturates at Max", &saturated, "1.5", 0, 1, "1.55"},
+        {"float wraps past Max", &wrapped, "1.5", 0, 1, "1.05"},
+        {"channel stays at 255", &channel, "255", 0, 1, "255"},
+        {"integer by its step, from the text", &count, "7", 0, 2, "17"},
+    };
+    for (const StepCase& c : cases) {
+        wxString result;
+        ASSERT_TRUE(wxAdvSpinCtrlEditor::StepText(*c.property, c.text, c.component, c.steps, result)) << c.what;
+        EXPECT_EQ(result, c.expected) << c.what;
+    }
+    wxString result = "unchanged";
+    EXPECT_FALSE(wxAdvSpinCtrlEditor::StepText(count, "abc", 0, 1, result));
+    EXPECT_FALSE(wxAdvSpinCtrlEditor::StepText(saturated, "x1", 0, 1, result));
+    EXPECT_EQ(result, "unchanged");
+}
+
+class SpinEditorGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid = new wxPropertyGrid(EditorTest::TestFrame(), wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+        EditorTest::PumpEvents();
+    }
+    void TearDown() override
+    {
+        grid->Destroy();
+        EditorTest::PumpEvents();
+    }
+
+    wxPropertyGrid* grid = nullptr;
+};
+
+// Test that a vector row gets two spin buttons beside its text control, and that a step sent by the
+// second button reaches the editor through the grid and becomes the row's new value.
+TEST_F(SpinEditorGridTest, ButtonStepChangesTheRow)
+{
+    auto* vector = new wxVector2Property("Position", wxPG_LABEL, Vell::Vector2(1, 2));
+    grid->Append(vector);
+    vector->SetStep(Vell::Vector2(0.5f, 0.25f));
+    ASSERT_TRUE(grid->SelectProperty(vector));
+    EditorTest::PumpEvents();
+    wxWindow* panel = grid->GetEditorControlSecondary();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetChildren().size(), 2u);
+    auto* second = dynamic_cast<wxSpinButton*>(panel->GetChildren()[1]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetId(), wxAdvSpinCtrlEditor::FirstButtonId + 1);
+
+    wxSpinEvent up(wxEVT_SPIN_UP, second->GetId());
+    up.SetEventObject(second);
+    second->GetEventHandler()->ProcessEvent(up);
+    EditorTest::PumpEvents();
+    EXPECT_EQ(*Vector2FromVariant(vector->GetValue()), Vell::Vector2(1, 2.25f));
+}
+
+// Test, with the real pointer of the X server, that pressing a spin button and dragging 25 pixels
+// up steps the value twice.
+TEST_F(SpinEditorGridTest, DragSmoke)
+{
+    auto* count = new wxIntProperty("Count", wxPG_LABEL, 10);
+    grid->Append(count);
+    count->SetEditor(RegisterAdvSpinCtrlEditor());
+    ASSERT_TRUE(grid->SelectProperty(count));
+    EditorTest::PumpEvents(20);
+    wxWindow* button = grid->GetEditorControlSecondary()->GetChildren()[0];
+    const wxRect rect = button->GetScreenRect();
+    // Start on the button's lower arrow-free edge region: a press on an arrow steps once natively,
+    // which the drag's steps follow.
+    const wxPoint start(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    const long before = count->GetValue().GetLong();
+
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(start);
+    EditorTest::PumpEvents(10);
+    pointer.MouseDown();
+    EditorTest::PumpEvents(10);
+    for (int dy = 5; dy <= 25; dy += 5) {
+        pointer.MouseMove(start.x, start.y - dy);
+        EditorTest::PumpEvents(5);
+    }
+    pointer.MouseUp();
+    EditorTest::PumpEvents(20);
+
+    // Two drag steps, plus at most one from the native press on an arrow.
+    const long stepped = count->GetValue().GetLong() - before;
+    EXPECT_GE(stepped, 2);
+    EXPECT_LE(stepped, 3);
+    EXPECT_FALSE(button->HasCapture());
+}
+
+} // namespace
