@@ -1,5 +1,6 @@
 #include "CompositeProperties.h"
 
+#include "PassThroughValidator.h"
 #include "wxAdvSpinCtrlEditor.h"
 
 #include <wx/propgrid/propgrid.h>
@@ -113,6 +114,7 @@ EngineCompositeProperty<T>::EngineCompositeProperty(const wxString& label, const
             child = new wxIntProperty(Layout<T>::Labels[i], wxPG_LABEL, *Layout<T>::IntAt(copy, i));
         child->SetAttribute(wxPG_ATTR_SPINCTRL_MOTION, 1L);
         child->SetEditor("SpinCtrl");
+        PassThroughValidator::Install(*child);
         AddPrivateChild(child);
     }
 }

@@ -8,6 +8,7 @@
 #include "EditorWindow.h"
 #include "EngineVariantData.h"
 #include "ModifyAction.h"
+#include "PassThroughValidator.h"
 #include "PropertyRowBuilders.h"
 #include "PropertySnapshot.h"
 #include "UndoHistory.h"
@@ -276,7 +277,8 @@ void PropertyEditor::AppendLayerRows(Layer& layer)
         Append(MakeFloatProperty("Speed factor", layer.SpeedFactor, 0.1f));
         Append(MakeFloatProperty("Global scale", layer.GlobalScale, 0.1f));
     }
-    Append(new wxFloatProperty("Tile size", wxPG_LABEL, layer.GetTileSize()));
+    wxPGProperty* tileSize = Append(new wxFloatProperty("Tile size", wxPG_LABEL, layer.GetTileSize()));
+    PassThroughValidator::Install(*tileSize);
     Append(new wxIntAabb2Property("Tile layer size", wxPG_LABEL, layer.GetTileRect()));
     Append(new wxColorProperty("Color", wxPG_LABEL, layer.GetColor()));
     if (layer.Main)
@@ -319,13 +321,13 @@ void PropertyEditor::OnPropertyChanged(wxPropertyGridEvent& event)
     if (!m_object || newValue.IsNull())
         return;
 
-    if (auto* choice = wxDynamicCast(row, wxEditEnumProperty)) {
+    if (auto* choice = dynamic_cast<wxEditEnumProperty*>(row)) {
         const wxPGChoices& choices = choice->GetChoices();
         for (wxVariant* value : {&newValue, &oldValue})
             if (value->IsType("long") && static_cast<unsigned long>(value->GetLong()) < choices.GetCount())
                 *value = choices.GetLabel(static_cast<unsigned int>(value->GetLong()));
     }
-    if (wxDynamicCast(row, wxVellFileProperty)) {
+    if (dynamic_cast<wxVellFileProperty*>(row)) {
         std::string stored;
         const std::string path = FromWx(newValue.GetString());
         if (!wxVellFileProperty::ToStoredPath(path, GetProjectDirectory(), stored))

@@ -3,6 +3,7 @@
 #include "EditorStrings.h"
 #include "EditorUtils.h"
 #include "EditorWindow.h"
+#include "PassThroughValidator.h"
 #include "wxDynamicEditEnumProperty.h"
 #include "wxVellFileProperty.h"
 
@@ -51,29 +52,6 @@ std::optional<std::vector<std::string>>& GoalIcons()
     return icons;
 }
 
-std::vector<std::string> ReadGoalIcons()
-{
-    std::vector<std::string> icons;
-    try {
-        Vell::ReadGuard guard;
-        Vell::Scene scene;
-        Vell::LoadActorInto(scene, "Shell", "GameScreen.scene");
-        Vell::Actor* goal = scene.FindDescendant("Goal");
-        Vell::Actor* type = goal ? goal->FindDescendant("Type") : nullptr;
-        if (!type) {
-            Vell::LogWarning("Shell\\GameScreen.scene has no actor \"Type\" under \"Goal\": no goal icons to offer\n");
-            return icons;
-        }
-        for (const Vell::Marker* marker : type->GetMarkers())
-            if (marker && !marker->GetName().empty())
-                icons.push_back(marker->GetName());
-    } catch (const Vell::ReadError& error) {
-        Vell::LogWarning("Shell\\GameScreen.scene cannot be read (" + error.Message() + "): no goal icons to offer\n");
-        icons.clear();
-    }
-    return icons;
-}
-
 } // namespace
 
 wxString EscapeLineBreaks(const std::string& text)
@@ -93,6 +71,7 @@ wxPGProperty* MakeFloatProperty(const char* label, float value, float step)
     row->SetAttribute(wxPG_ATTR_SPINCTRL_STEP, static_cast<double>(step));
     wxPropertyGrid::RegisterAdditionalEditors();
     row->SetEditor("SpinCtrl");
+    PassThroughValidator::Install(*row);
     return row;
 }
 
@@ -103,6 +82,7 @@ wxPGProperty* MakeIntProperty(const char* label, int value, int step)
     row->SetAttribute(wxPG_ATTR_SPINCTRL_STEP, static_cast<long>(step));
     wxPropertyGrid::RegisterAdditionalEditors();
     row->SetEditor("SpinCtrl");
+    PassThroughValidator::Install(*row);
     return row;
 }
 
@@ -182,11 +162,34 @@ const std::vector<std::string>& GoalIconList::Get()
 {
     std::optional<std::vector<std::string>>& icons = GoalIcons();
     if (!icons)
-        icons = ReadGoalIcons();
+        icons = Read("Shell", "GameScreen.scene");
     return *icons;
 }
 
 void GoalIconList::Reset()
 {
     GoalIcons().reset();
+}
+
+std::vector<std::string> GoalIconList::Read(const std::string& directory, const std::string& file)
+{
+    std::vector<std::string> icons;
+    try {
+        Vell::ReadGuard guard;
+        Vell::Scene scene;
+        Vell::LoadActorInto(scene, directory, file);
+        Vell::Actor* goal = scene.FindDescendant("Goal");
+        Vell::Actor* type = goal ? goal->FindDescendant("Type") : nullptr;
+        if (!type) {
+            Vell::LogWarning(directory + "\\" + file + " has no actor \"Type\" under \"Goal\": no goal icons to offer\n");
+            return icons;
+        }
+        for (const Vell::Marker* marker : type->GetMarkers())
+            if (marker && !marker->GetName().empty())
+                icons.push_back(marker->GetName());
+    } catch (const Vell::ReadError& error) {
+        Vell::LogWarning(directory + "\\" + file + " cannot be read (" + error.Message() + "): no goal icons to offer\n");
+        icons.clear();
+    }
+    return icons;
 }

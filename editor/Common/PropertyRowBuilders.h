@@ -52,4 +52,6 @@ public:
     static const std::vector<std::string>& Get();
     // Forgets the list, so that the next Get reads the scene again (tests).
     static void Reset();
+    // The names read from the scene file name in directory (Get reads "Shell", "GameScreen.scene").
+    static std::vector<std::string> Read(const std::string& directory, const std::string& file);
 };

@@ -2,6 +2,7 @@
 
 #include "ColourConversions.h"
 #include "DesktopServices.h"
+#include "PassThroughValidator.h"
 #include "wxAdvSpinCtrlEditor.h"
 
 #include <wx/dc.h>
@@ -38,6 +39,7 @@ wxColorProperty::wxColorProperty(const wxString& label, const wxString& name, co
         child->SetAttribute(wxPG_ATTR_MIN, 0L);
         child->SetAttribute(wxPG_ATTR_MAX, 255L);
         child->SetEditor("AdvSpinCtrl");
+        PassThroughValidator::Install(*child);
         AddPrivateChild(child);
     }
 }
