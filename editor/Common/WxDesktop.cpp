@@ -5,7 +5,6 @@
 #include "EditorStrings.h"
 #include "ProcessLauncher.h"
 
-#include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
