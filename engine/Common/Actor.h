@@ -249,8 +249,8 @@ private:
     // Field order: the members every frame's passes read of each child (the children's count,
     // Playing, Attributes) come last, so that they share one cache line with the first fields
     // of a graphic (Graphic.h); the others come first. Actors start on a cache line (operator
-    // new), which makes that line the fifth: the passes read two lines of each actor, this one
-    // and the first (the class and the animators).
+    // new); on 64-bit builds that line is the fifth (bytes 256 to 319), so the passes read two
+    // lines of each actor: it and the first (the class and the animators).
     MarkerCollection m_markers{this};
     BoneTable m_boneStates;
     std::string m_name;
