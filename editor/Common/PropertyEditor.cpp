@@ -321,13 +321,13 @@ void PropertyEditor::OnPropertyChanged(wxPropertyGridEvent& event)
     if (!m_object || newValue.IsNull())
         return;
 
-    if (auto* choice = wxDynamicCast(row, wxEditEnumProperty)) {
+    if (auto* choice = dynamic_cast<wxEditEnumProperty*>(row)) {
         const wxPGChoices& choices = choice->GetChoices();
         for (wxVariant* value : {&newValue, &oldValue})
             if (value->IsType("long") && static_cast<unsigned long>(value->GetLong()) < choices.GetCount())
                 *value = choices.GetLabel(static_cast<unsigned int>(value->GetLong()));
     }
-    if (wxDynamicCast(row, wxVellFileProperty)) {
+    if (dynamic_cast<wxVellFileProperty*>(row)) {
         std::string stored;
         const std::string path = FromWx(newValue.GetString());
         if (!wxVellFileProperty::ToStoredPath(path, GetProjectDirectory(), stored))

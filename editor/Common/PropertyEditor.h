@@ -7,7 +7,9 @@
 // Which history an edit goes to: the one of the level that holds the object, never merely the
 // active one. A game object names its level itself; a layer or level graphic belongs to the view
 // that was active when it was shown, if it is still one of that view's. An object outside every
-// level (a placement prototype) is edited without an action, so that no undo outlives it.
+// level (a placement prototype) is edited without an action, so that no undo outlives it. The
+// frame that activates a level view shows nothing (Populate with null) before the new view's
+// first selection, so the grid never goes on showing the other level's object.
 //
 // Edits the level cannot take (see CheckPropertyValue) are refused in the grid's changing event:
 // the user is told why and the row keeps its old value. So are file rows naming a file outside the

@@ -298,7 +298,10 @@ void RenderWindow::OnMotion(wxMouseEvent& event)
 
 void RenderWindow::OnKeyDown(wxKeyEvent& event)
 {
-    if (Interactive && !Panning && event.GetKeyCode() == kSpaceKey) {
+    // While a button or the capture is held, a press, drag or stroke is under way: panning would
+    // take the mouse and swallow the release that ends it.
+    const bool mouseBusy = HasCapture() || wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY);
+    if (Interactive && !Panning && !mouseBusy && event.GetKeyCode() == kSpaceKey) {
         Panning = true;
         SetCursor(wxCursor(wxCURSOR_HAND));
         if (!HasCapture())

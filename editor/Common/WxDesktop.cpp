@@ -1,9 +1,10 @@
 #include "WxDesktop.h"
 
+#include "wxBetterColourDialog.h"
+
 #include "EditorStrings.h"
 #include "ProcessLauncher.h"
 
-#include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -59,16 +60,7 @@ bool WxDesktop::AskText(wxWindow* parent, const std::string& message, const std:
 
 bool WxDesktop::ChooseColour(wxWindow* parent, Vell::Color& colour)
 {
-    wxColourData data;
-    data.SetChooseFull(true);
-    data.SetChooseAlpha(true);
-    data.SetColour(wxColour(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha()));
-    wxColourDialog dialog(parent, &data);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    const wxColour chosen = dialog.GetColourData().GetColour();
-    colour = Vell::Color(chosen.Red(), chosen.Green(), chosen.Blue(), chosen.Alpha());
-    return true;
+    return ChooseColourWithBetterDialog(parent, colour);
 }
 
 void WxDesktop::ShowPopupMenu(wxWindow& window, wxMenu& menu, int x, int y)

@@ -219,7 +219,7 @@ bool wxAdvSpinCtrlEditor::StepText(const wxPGProperty& property, const wxString&
     if (type == "Range")
         return StepPair<Range>(property, component, steps, result);
 
-    const auto* numeric = wxDynamicCast(&property, wxNumericProperty);
+    const auto* numeric = dynamic_cast<const wxNumericProperty*>(&property);
     if (type == "double") {
         double value;
         if (!wxNumberFormatter::FromString(text, &value))
@@ -266,7 +266,7 @@ bool wxAdvSpinCtrlEditor::OnEvent(wxPropertyGrid* grid, wxPGProperty* property, 
     if (type == wxEVT_SPIN_DOWN)
         steps = -steps;
 
-    auto* textControl = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    auto* textControl = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
     const wxString text = textControl ? textControl->GetValue() : property->GetValueAsString(wxPG_FULL_VALUE);
     wxString stepped;
     if (!StepText(*property, text, component, steps, stepped))

@@ -9,8 +9,11 @@
 #include "Diagnostics.h"
 #include "DrawCollector.h"
 #include "PlatformRenderer.h"
+#include "TypedAnimator.h"
 #include "ZoraCommon.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 VELL_REGISTER_CLASS(Vell::Actor)
@@ -23,6 +26,9 @@ int g_editorMode = 0;
 int g_liveActors = 0;
 // The newest queued actor; PreviousDeferred leads to older ones, NextDeferred to newer ones.
 Actor* g_deferredHead = nullptr;
+
+// Every typed animator has this size (the value type lives in the key block).
+constexpr std::size_t kTypedAnimatorSize = sizeof(TypedAnimator<float>);
 
 // Trigger's key callback: the timeline reached a key of the actor's Trigger track.
 void TriggerKeyReached(Object& target, Animator&, int)
@@ -94,36 +100,36 @@ Actor* Actor::GetEnabledChild(std::uint32_t index) const
 
 void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimators) const
 {
+    // How far ahead each step asks: far enough that the object's lines have arrived when the
+    // list is looked up through them, and the list when the animators are.
+    constexpr std::uint32_t kObjectsAhead = 32;
+    constexpr std::uint32_t kListsAhead = 16;
+    constexpr std::uint32_t kAnimatorsAhead = 8;
     const std::uint32_t count = m_children.GetCount();
     const auto* entries = m_children.GetEntries();
-    auto childAt = [&](int distance) -> const Actor* {
-        const std::int64_t at = static_cast<std::int64_t>(index) + std::int64_t(direction) * distance;
-        return at >= 0 && at < std::int64_t(count) ? entries[at].item : nullptr;
+    // Before the first child the index wraps round to a large one, past the count as well.
+    auto childAt = [&](std::uint32_t distance) -> const Actor* {
+        const std::uint32_t at = direction > 0 ? index + distance : index - distance;
+        return at < count ? entries[at].item : nullptr;
     };
-    if (const Actor* far = childAt(16)) {
-        // The lines the passes read: the object's header with its animator list, the children,
-        // the timeline state, and the first fields past the actor's own (a graphic's transform,
-        // flags, rotation and colour).
-        const char* object = reinterpret_cast<const char*>(far);
-        __builtin_prefetch(object);
-        __builtin_prefetch(&far->m_children);
+    if (const Actor* far = childAt(kObjectsAhead)) {
+        // The two lines the passes read (see the field order).
+        __builtin_prefetch(far);
         __builtin_prefetch(&far->m_playing);
-        __builtin_prefetch(object + sizeof(Actor));
-        __builtin_prefetch(object + sizeof(Actor) + 64);
     }
     if (!withAnimators)
         return;
-    if (const Actor* near = childAt(8))
-        if (const auto* list = near->GetAnimators().GetEntries())
-            __builtin_prefetch(list);
-    if (const Actor* next = childAt(4)) {
+    if (const Actor* near = childAt(kListsAhead))
+        __builtin_prefetch(near->GetAnimators().GetEntries());
+    if (const Actor* next = childAt(kAnimatorsAhead)) {
         const AnimatorCollection& animators = next->GetAnimators();
         const auto* list = animators.GetEntries();
-        for (std::uint32_t i = 0; i < animators.GetCount() && i < 4; ++i) {
-            // The animator and, usually right behind it, its key block.
+        const std::uint32_t shown = std::min<std::uint32_t>(animators.GetCount(), 4);
+        for (std::uint32_t i = 0; i < shown; ++i) {
+            // A typed animator may straddle two lines.
             const char* animator = reinterpret_cast<const char*>(list[i].item);
             __builtin_prefetch(animator);
-            __builtin_prefetch(animator + 64);
+            __builtin_prefetch(animator + kTypedAnimatorSize - 1);
         }
     }
 }

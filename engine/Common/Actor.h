@@ -36,7 +36,9 @@
 #include "RenderState.h"
 #include "Vector2.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace Vell {
@@ -58,6 +60,9 @@ public:
         IgnoreMarkers = 0x20,
     };
 
+    // The alignment of every actor's memory: a cache line (see the field order below).
+    static constexpr std::size_t kAlignment = 64;
+
     Actor();
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
@@ -65,6 +70,18 @@ public:
     // deletes its children and markers.
     ~Actor() override;
     static void RegisterProperties();
+
+    // Actors and every derived class are allocated on a cache line (kAlignment).
+    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t(kAlignment)); }
+    static void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept
+    {
+        return ::operator new(size, std::align_val_t(kAlignment), tag);
+    }
+    static void operator delete(void* pointer) noexcept { ::operator delete(pointer, std::align_val_t(kAlignment)); }
+    static void operator delete(void* pointer, const std::nothrow_t& tag) noexcept
+    {
+        ::operator delete(pointer, std::align_val_t(kAlignment), tag);
+    }
 
     // ---- Virtual operations, in the engine's slot order --------------------------------------
     // Whether the content shown for Source is current.
@@ -225,11 +242,15 @@ private:
     // The passes over every child of a large scene wait on memory: each child's object, its
     // animator list and its animators lie in blocks of their own. Asks, while child index is
     // visited in the given direction (1 or -1), for what the next children will read: objects
-    // sixteen ahead, animator lists eight ahead, animators four ahead (with animators: the passes
-    // that apply them). A hint only: it changes nothing.
+    // 32 ahead, animator lists 16 ahead, animators 8 ahead (with animators: the passes that
+    // apply them or fire their key events). A hint only: it changes nothing.
     void PrefetchChildren(std::uint32_t index, int direction, bool withAnimators) const;
 
-    ActorCollection m_children{this};
+    // Field order: the members every frame's passes read of each child (the children's count,
+    // Playing, Attributes) come last, so that they share one cache line with the first fields
+    // of a graphic (Graphic.h); the others come first. Actors start on a cache line (operator
+    // new); on 64-bit builds that line is the fifth (bytes 256 to 319), so the passes read two
+    // lines of each actor: it and the first (the class and the animators).
     MarkerCollection m_markers{this};
     BoneTable m_boneStates;
     std::string m_name;
@@ -237,16 +258,17 @@ private:
     OptionalString m_source;
     Actor* m_nextDeferred = nullptr;
     Actor* m_previousDeferred = nullptr;
-    bool m_sourceChanged = false;
     Actor* m_parent = nullptr;
-    std::uint32_t m_attributes = 0;
-    int m_lastFrame = -1;
     // Milliseconds. 64 bits, so that a timeline left playing for weeks keeps counting.
     std::int64_t m_time = 0;
-    bool m_playing = false;
-    bool m_container = false;
     OptionalString m_trigger;
     OptionalString m_basePath;
+    int m_lastFrame = -1;
+    ActorCollection m_children{this};
+    bool m_playing = false;
+    bool m_container = false;
+    bool m_sourceChanged = false;
+    std::uint32_t m_attributes = 0;
 };
 
 // The process-wide edit mode: 0 play (the game), 1 the engine's scene tool, 2 the level editor.

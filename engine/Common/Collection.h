@@ -283,11 +283,13 @@ private:
             delete item;
     }
 
+    // The owner comes before the count, so that an actor's count of children lies in the cache
+    // line of its other fields that every frame reads (Actor.h).
     Entry* m_entries = nullptr;
+    Object* m_owner;
     std::uint32_t m_count = 0;
     std::uint32_t m_capacity = 0;
     bool m_ownsItems = true;
-    Object* m_owner;
 };
 
 } // namespace Vell

@@ -246,10 +246,14 @@ void Graphic::SetParent(Actor* parent)
 
 void Graphic::UpdateStep(int milliseconds)
 {
-    m_notYetUpdated = false;
+    // The flags are stored only when they change: in a large scene a line the step leaves clean
+    // need not be written back to memory.
+    if (m_notYetUpdated)
+        m_notYetUpdated = false;
     Actor::UpdateStep(milliseconds);
     ApplyAnchors();
-    m_drawnElsewhere = false;
+    if (m_drawnElsewhere)
+        m_drawnElsewhere = false;
 }
 
 bool Graphic::HitTest(const RenderState& state, const Vector2& point)

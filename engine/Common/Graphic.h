@@ -128,19 +128,22 @@ public:
     int GetCursorId(int device) const;
 
 private:
-    Matrix32 m_cachedTransform;
+    // Field order: first what every frame's passes read or animate most (the update state,
+    // visibility, rotation, colour, anchors, position and the cached transform's first element),
+    // which lies in the cache line of the actor's last fields (Actor.h).
     bool m_drawnElsewhere = false;
     bool m_notYetUpdated = true;
-    BlendMode m_blendMode = BlendMode::Default;
-    HitTestMethod m_hitTestMethod = HitTestMethod::BoundingRect;
     bool m_visible = true;
     float m_rotation = 0.0f;
+    Color m_color{0xFFFFFFFFu};
+    std::uint32_t m_anchors = 0;
     Vector2 m_position{0.0f, 0.0f};
+    Matrix32 m_cachedTransform;
+    BlendMode m_blendMode = BlendMode::Default;
+    HitTestMethod m_hitTestMethod = HitTestMethod::BoundingRect;
     Vector2 m_size{100.0f, 100.0f};
     Vector2 m_pivot{0.0f, 0.0f};
     Vector2 m_scale{1.0f, 1.0f};
-    Color m_color{0xFFFFFFFFu};
-    std::uint32_t m_anchors = 0;
     Vector2 m_rememberedParentSize{kUnset, kUnset};
     SkinningWeights m_skinningWeights;
     int m_cursorIds[kCursorDevices] = {0, 0, 0, 0};

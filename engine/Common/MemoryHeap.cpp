@@ -15,6 +15,10 @@ using u32 = std::uint32_t;
 constexpr u32 kSmallFirstPiece = 32772;
 constexpr u32 kCommonFirstPiece = 0x40004;
 constexpr u32 kGrowthStep = 0x80000;
+// Commitments end on a multiple of this, so that the system may back a heap with 2 MiB pages
+// (transparent huge pages on Linux): the actor tree of a large scene is walked every frame, and
+// on 4 KiB pages nearly every actor costs a miss of the address translation cache.
+constexpr std::uintptr_t kCommitBoundary = 0x200000;
 // The largest request whose block, with a filler of the largest alignment in front, still fits
 // the 30-bit size field. Larger requests are refused before any arithmetic on them.
 constexpr std::size_t kMaxRequest = MemoryHeap::kSizeMask - MemoryHeap::kBlockHeaderSize - 2 * 4096;
@@ -150,7 +154,9 @@ char* TakeFromTail(MemoryPool& pool, u32 n)
     if (tail.committed < n) {
         if (std::uint64_t(tail.committed) + tail.uncommitted < n)
             return nullptr;
-        u32 amount = std::min<u32>(tail.uncommitted, n + kGrowthStep);
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(tail.committedEnd) + n + kGrowthStep;
+        const std::uintptr_t boundary = (end + kCommitBoundary - 1) & ~(kCommitBoundary - 1);
+        u32 amount = static_cast<u32>(std::min<std::uintptr_t>(tail.uncommitted, boundary - reinterpret_cast<std::uintptr_t>(tail.committedEnd)));
         if (!Win32::CommitMemory(tail.committedEnd, amount))
             return nullptr;
         tail.committed += amount;

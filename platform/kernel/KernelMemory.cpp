@@ -29,6 +29,9 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
+        // Committed ranges may be backed by 2 MiB pages (a hint: where the system does not
+        // offer them, small pages serve as before).
+        ::madvise(base, size, MADV_HUGEPAGE);
         return base;
     }
     if (allocationType & MEM_COMMIT) {

@@ -303,13 +303,14 @@ TEST_F(EditorWindowTest, TheSceneAdvancesByTheElapsedTimeCappedAt50Ms)
         {15, true, true, 25},
         {0, true, true, 0},
     };
+    wxTimer clockTimer; // only gives the injected timer events their source
     int row = 0;
     for (const auto& step : rows) {
         SCOPED_TRACE(row++);
         const std::int64_t before = layer->GetTime();
         desktop.now += step.pause;
         if (step.tick) {
-            wxTimerEvent tick;
+            wxTimerEvent tick(clockTimer);
             view->OnTimer(tick);
         }
         if (step.idle)
@@ -323,7 +324,7 @@ TEST_F(EditorWindowTest, TheSceneAdvancesByTheElapsedTimeCappedAt50Ms)
     view->SetTimerActive(true);
     desktop.now += 20;
     const std::int64_t before = layer->GetTime();
-    wxTimerEvent tick;
+    wxTimerEvent tick(clockTimer);
     view->OnTimer(tick);
     view->OnIdle();
     EXPECT_EQ(layer->GetTime() - before, 20);

@@ -182,6 +182,12 @@ TEST_F(RenderWindowTest, SpaceBarPansWithTheMouseCaptured)
     if (window.HasCapture())
         window.ReleaseMouse();
 
+    // While the capture is held (a press or drag of an editing state), Space does not pan.
+    window.CaptureMouse();
+    SendKey(window, wxEVT_KEY_DOWN, ' ');
+    EXPECT_FALSE(window.IsPanning());
+    window.ReleaseMouse();
+
     window.Destroy();
     TestRenderWindow& still = Make(wxSize(200, 150), false);
     SendKey(still, wxEVT_KEY_DOWN, ' ');

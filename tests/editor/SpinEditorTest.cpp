@@ -162,8 +162,7 @@ TEST_F(SpinEditorGridTest, DragSmoke)
     EditorTest::PumpEvents(20);
     wxWindow* button = grid->GetEditorControlSecondary()->GetChildren()[0];
     const wxRect rect = button->GetScreenRect();
-    // Start on the button's lower arrow-free edge region: a press on an arrow steps once natively,
-    // which the drag's steps follow.
+    // Pressed in its middle, the button may step once natively as well (its up arrow there).
     const wxPoint start(rect.x + rect.width / 2, rect.y + rect.height / 2);
     const long before = count->GetValue().GetLong();
 
@@ -179,7 +178,7 @@ TEST_F(SpinEditorGridTest, DragSmoke)
     pointer.MouseUp();
     EditorTest::PumpEvents(20);
 
-    // Two drag steps, plus at most one from the native press on an arrow.
+    // Two drag steps, and at most one of the native press.
     const long stepped = count->GetValue().GetLong() - before;
     EXPECT_GE(stepped, 2);
     EXPECT_LE(stepped, 3);

@@ -4,12 +4,14 @@
 
 #include "ActorTestSupport.h"
 #include "BlendMode.h"
+#include "ClassRegistry.h"
 #include "CursorManager.h"
 #include "Strings.h"
 #include "ZoraCommon.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,22 @@ std::unique_ptr<Vell::Graphic> CursorGraphic()
     cursor->GetMarkers().Add(loop);
     cursor->GetMarkers().Add(fadeOut);
     return cursor;
+}
+
+// Test that actors start on a cache line however they are made: plain new, the nothrow new of the
+// class factories, and classes derived from it outside the engine.
+TEST_F(ActorTreeTest, ActorsStartOnACacheLine)
+{
+    std::vector<std::unique_ptr<Vell::Object>> objects;
+    for (int i = 0; i < 3; ++i) {
+        objects.emplace_back(new Actor);
+        objects.emplace_back(Vell::ClassRegistry::Get("Vell::Image")->CreateInstance());
+        objects.emplace_back(Vell::ClassRegistry::Get("Vell::Scene")->CreateInstance());
+        objects.emplace_back(new Box("box"));
+    }
+    for (const auto& object : objects)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(object.get()) % Actor::kAlignment, 0u)
+            << object->GetClassInfo()->GetName();
 }
 
 // Test that Update splits a frame's time into steps of at most 49 ms that add up to it.
