@@ -38,10 +38,16 @@ bool ChildFrame::AskToSave(bool canCancel)
     }
 }
 
-void ChildFrame::OnActivate(wxActivateEvent&)
+void ChildFrame::OnActivate(wxActivateEvent& event)
 {
-    if (!Closing)
-        View->RefreshLayerList();
+    if (Closing)
+        return;
+    // The grid may show an object of the level that was active before; edits there must not
+    // reach it through this one.
+    if (event.GetActive() && g_mainFrame)
+        if (PropertyDisplay* properties = g_mainFrame->GetPropertyDisplay())
+            properties->Populate(nullptr);
+    View->RefreshLayerList();
 }
 
 void ChildFrame::OnClose(wxCloseEvent& event)

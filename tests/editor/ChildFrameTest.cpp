@@ -109,15 +109,17 @@ TEST_F(ChildFrameTest, ACloseThatCannotBeRefusedOffersNoCancelAndAlwaysCloses)
     EXPECT_EQ(TabCount(), 0u);
 }
 
-TEST_F(ChildFrameTest, ActivatingATabShowsItsLevelsLayers)
+TEST_F(ChildFrameTest, ActivatingATabShowsItsLevelsLayersAndClearsTheGrid)
 {
     ChildFrame* untitled = NewLevel();
     ChildFrame* reef = OpenReef();
     EXPECT_EQ(LayerRows(), 3u);
+    main->PropertyGrid->Populate(reef->GetView()->GetActiveLayer());
     main->GetNotebook()->SetSelection(static_cast<std::size_t>(main->GetNotebook()->GetPageIndex(untitled)));
     PumpEvents();
     EXPECT_EQ(main->GetActiveChildFrame(), untitled);
     EXPECT_EQ(LayerRows(), 1u);
+    EXPECT_EQ(main->PropertyGrid->GetCurrentObject(), nullptr) << "the other level's layer is no longer shown";
     main->GetNotebook()->SetSelection(static_cast<std::size_t>(main->GetNotebook()->GetPageIndex(reef)));
     PumpEvents();
     EXPECT_EQ(LayerRows(), 3u);
