@@ -150,7 +150,7 @@ TEST(Crusher, TheCoralBarbStartsItsInnerPart)
     LookScenes::Variant variant;
     variant.coralBarbWithoutInner = true;
     LookScenes::ScopedLookScenes scenes(variant);
-    ObjectsTest::LogCapture capture;
+    LogCapture capture;
     Crusher crusher;
     crusher.SetVisual(CrusherVisual::CoralBarb1);
     EXPECT_EQ(crusher.GameObject::GetVisual()->GetName(), "CoralBarb");

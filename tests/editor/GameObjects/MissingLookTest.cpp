@@ -53,7 +53,7 @@ TEST(MissingLooks, ACreatureIsMadeWithoutTheGraphicsItsSceneLacks)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.className) + " without " + row.replaced.begin()->first);
         CreatureScenes::Scoped scenes(row.replaced);
-        ObjectsTest::LogCapture capture;
+        LogCapture capture;
         const Vell::ClassInfo* description = Vell::ClassRegistry::Find(row.className);
         ASSERT_NE(description, nullptr);
         std::unique_ptr<Vell::Object> object(description->CreateInstance());

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "BundleSystem.h"
 #include "GameObject.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,6 @@ private:
     }
 
     std::string m_path;
-};
-
-// Collects every log line of the test while it exists.
-class LogCapture : public Vell::ApplicationListener {
-public:
-    LogCapture() { Vell::Application::Instance()->SetListener(this); }
-    ~LogCapture() { Vell::Application::Instance()->SetListener(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    void OnLog(const char* text) override { log += text; }
-
-    std::string log;
 };
 
 // Switches the process to a locale whose decimal separator is a comma for the scope, as the GUI

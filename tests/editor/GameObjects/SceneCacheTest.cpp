@@ -146,7 +146,7 @@ TEST_F(SceneCacheTest, LooksAreDeepCopiesFoundAtAnyDepth)
 TEST_F(SceneCacheTest, AnActorThatIsNoGraphicGivesNoLookAndAWarning)
 {
     DataRoot::Get().Put("Data/plain.scene", LooksScene("Stem"));
-    ObjectsTest::LogCapture capture;
+    LogCapture capture;
     GameObject object;
     object.SetVisual(LoadActorFromScene("Data\\plain.scene", "Plain"));
     EXPECT_EQ(object.GetVisual(), nullptr);

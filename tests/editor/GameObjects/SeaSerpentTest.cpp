@@ -120,7 +120,7 @@ TEST_F(SeaSerpentChain, AnyCountIsKeptExactlyWhileTheLookStaysBounded)
     const std::int32_t counts[] = {16777217, std::numeric_limits<std::int32_t>::max(), SeaSerpent::MaxShownParts + 1};
     for (const std::int32_t count : counts) {
         SCOPED_TRACE(count);
-        ObjectsTest::LogCapture capture;
+        LogCapture capture;
         SeaSerpent serpent;
         serpent.SetName("Nessie");
         serpent.SetPartsCount(count);
@@ -138,7 +138,7 @@ TEST_F(SeaSerpentChain, AnyCountIsKeptExactlyWhileTheLookStaysBounded)
         EXPECT_EQ(read->GetPartsCount(), count);
     }
 
-    ObjectsTest::LogCapture quiet;
+    LogCapture quiet;
     SeaSerpent serpent;
     serpent.SetPartsCount(SeaSerpent::MaxShownParts);
     EXPECT_EQ(Chain(serpent).GetCount(), static_cast<std::uint32_t>(SeaSerpent::MaxShownParts) + 2u);

@@ -125,7 +125,7 @@ TEST(ThingLooks, ActorsThatAreNoGraphicsLeaveTheObjectWithoutALook)
 
     for (const std::string& name : AllClasses()) {
         SCOPED_TRACE(name);
-        ObjectsTest::LogCapture capture;
+        LogCapture capture;
         std::unique_ptr<GameObject> object = Make(name);
         ASSERT_NE(object, nullptr);
         std::unique_ptr<GameObject> defaults = Make(name);
