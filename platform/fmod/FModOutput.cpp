@@ -59,6 +59,9 @@ bool HasSoundDevice()
 
 bool OpenDevice(Output* output, System* system)
 {
+    // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads, and the
+    // program could no longer be interrupted or terminated.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     output->subsystem = true;

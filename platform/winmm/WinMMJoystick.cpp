@@ -43,6 +43,8 @@ bool Start()
         state.started = true;
         // Joysticks are read whether or not a window of this process has the input focus.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         state.available = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
     }
     return state.available;

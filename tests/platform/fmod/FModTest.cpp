@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,6 +96,17 @@ protected:
 };
 
 // Test that a channel's samples reach the mix at its volume and pan, mono on both sides.
+// Test that an initialised system (its output device opened where there is one) leaves the
+// process's signals alone: SIGINT and SIGTERM still end the program.
+TEST_F(FModTest, InterruptAndTerminateStillEndTheProcess)
+{
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(::sigaction(signalNumber, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signalNumber;
+    }
+}
+
 TEST_F(FModTest, ChannelSamplesAtItsVolumeAndPan)
 {
     const struct {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <vector>
 
 namespace {
@@ -47,6 +49,18 @@ TEST(WinMMJoystick, NoJoystickIsUnplugged)
     EXPECT_EQ(::joyGetPosEx(0, &extended), JOYERR_PARMS) << "dwSize unset";
     JOYCAPSA caps{};
     EXPECT_EQ(::joyGetDevCapsA(0, &caps, sizeof(caps)), JOYERR_UNPLUGGED);
+}
+
+// Test that starting the joysticks leaves the process's signals alone: SIGINT and SIGTERM still
+// end the program (SDL would catch them and post quit events that nobody reads).
+TEST(WinMMJoystick, InterruptAndTerminateStillEndTheProcess)
+{
+    ::joyGetNumDevs();
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(::sigaction(signalNumber, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signalNumber;
+    }
 }
 
 // Test a virtual joystick: positions from 0 to 65535, capabilities from its axis count, the
