@@ -16,6 +16,7 @@
 #include "GameUtils.h"
 #include "Layer.h"
 #include "MemoryStream.h"
+#include "OwnerMainLayer.h"
 #include "PlatformRenderer.h"
 #include "ReadGuard.h"
 #include "Scene.h"
@@ -52,6 +53,8 @@ bool HasArea(const Vell::Aabb2& rect)
 EditorWindow::EditorWindow(wxWindow* parent, wxWindowID id)
     : RenderWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, true), Objects(this)
 {
+    // Game objects that look at their level's terrain (crabs) reach it through their owner.
+    SetMainLayerLookup([](const EditorWindow& owner) -> Layer* { return owner.MainLayer; });
     State = CreateDefaultState(this);
     Timer = new wxTimer(this, wxID_ANY);
     Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);

@@ -6,6 +6,7 @@
 #include "EditorState.h"
 #include "EditorTestSupport.h"
 #include "EditorWindow.h"
+#include "OwnerMainLayer.h"
 #include "PreviewWindow.h"
 #include "UndoHistory.h"
 
@@ -143,6 +144,16 @@ protected:
     FakeMainFrame frame;
     EditorWindow* view = nullptr;
 };
+
+// Test that the game objects of an opened level reach its main layer through their owner, so
+// that a crab turns to the terrain it stands on.
+TEST_F(EditorWindowTest, ObjectsReachTheirLevelsMainLayer)
+{
+    Open();
+    ASSERT_NE(view->MainLayer, nullptr);
+    EXPECT_EQ(GetOwnerMainLayer(view), view->MainLayer);
+    EXPECT_EQ(GetOwnerMainLayer(view->Objects.GetAt(0)->GetOwner()), view->MainLayer);
+}
 
 // Test that the opened sample level is drawn through the renderer from its first frame, before any
 // advance: the player start centres the view and shows there, a creature shows at its place at
