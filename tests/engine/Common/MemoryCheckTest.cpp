@@ -81,7 +81,7 @@ TEST(MemoryCheck, DamageIsFoundAndNamed)
         const char* reason;
         bool smallPool = true;
     };
-    const std::uint32_t log2Mask = 15u << 14;
+    constexpr std::uint32_t log2Mask = 15u << 14;
     const Case cases[] = {
         {[](Sample& s) { s.Heap()->self = nullptr; }, "Heap handle is wrong or heap is corrupted"},
         {[](Sample& s) { s.Heap()->secondMagic ^= 1; }, "Memory heap header is corrupted"},
@@ -131,7 +131,7 @@ TEST(MemoryCheck, DamageIsFoundAndNamed)
          "UsedBlock"},
         {[](Sample& s) { s.W(s.aligned - 4) ^= 4u << 16; },
          "FillerBlock is corrupted: sizeFlags field repetition mismatch"},
-        {[log2Mask](Sample& s) { s.SetFiller(1u << 14, log2Mask); }, "FillerBlock is corrupted: align field is wrong"},
+        {[](Sample& s) { s.SetFiller(1u << 14, log2Mask); }, "FillerBlock is corrupted: align field is wrong"},
         {[](Sample& s) { s.SetFiller(1u << 12); },
          "FillerBlock is corrupted: sizeFlags field contains unexpected bits"},
         {[](Sample& s) { s.W(s.filler) |= MemoryHeap::kPrevFreeBit; },

@@ -134,7 +134,8 @@ TEST_F(FormatBufferDeathTest, ANullFormatIsAFatalAssertion)
 {
     char buffer[8];
     const char* format = nullptr;
-    EXPECT_EXIT(Vell::FormatBuffer(sizeof buffer, buffer, format), testing::ExitedWithCode(1),
+    // An argument after the format keeps the compiler from warning about a non-literal format.
+    EXPECT_EXIT(Vell::FormatBuffer(sizeof buffer, buffer, format, 0), testing::ExitedWithCode(1),
                 "(^|\n)Assertion failed in file \"Common/StringUtils\", line 41\n");
 }
 
