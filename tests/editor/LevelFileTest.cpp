@@ -1,6 +1,7 @@
 // The level file through a real view: the sample level read and written back byte for byte, a new
 // level's layout, numbers under a decimal-comma locale, damaged and foreign files that close only
 // their own view, saving that never damages the old file, and what a save leaves out or commits.
+#include "CommaLocale.h"
 #include "AtomicFile.h"
 #include "EditorTestSupport.h"
 #include "EglTestSupport.h"
@@ -129,15 +130,12 @@ TEST_F(LevelFileTest, ANewLevelSavedAtOnce)
     // The layer list closes right after the grid text; the empty object list follows on its line.
     EXPECT_EQ(text.substr(text.size() - 5), "\n][ ]");
 
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool comma = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
-        comma = comma || (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',');
-    if (!comma && EglTest::RunningInCi())
-        ADD_FAILURE() << "no locale with a decimal comma (scripts/install-deps makes de_DE.UTF-8)";
-    ASSERT_TRUE(view->SaveLevel(false));
-    std::setlocale(LC_ALL, saved.c_str());
+    {
+        TestSupport::CommaLocale locale;
+        if (!locale.Active() && EglTest::RunningInCi())
+            ADD_FAILURE() << "no locale with a decimal comma (scripts/install-deps makes de_DE.UTF-8)";
+        ASSERT_TRUE(view->SaveLevel(false));
+    }
     EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/New.lml"), text);
 }
 

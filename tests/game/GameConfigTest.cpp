@@ -1,3 +1,4 @@
+#include "CommaLocale.h"
 #include "GameConfig.h"
 
 #include "LogCapture.h"
@@ -159,11 +160,11 @@ TEST(GameConfig, NumbersSaturateAndIgnoreTheLocale)
         {"1,5", 1.0f},   {"1e39", FLT_MAX}, {"-1e39", -FLT_MAX}, {"1e999", FLT_MAX}, {"-inf", -FLT_MAX},
         {"1e-50", 0.0f},
     };
-    std::string previous = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
-    for (const auto& c : floats)
-        EXPECT_EQ(ParseConfigFloat(c.token), c.value) << c.token << (comma ? " (comma locale)" : "");
-    std::setlocale(LC_ALL, previous.c_str());
+    {
+        TestSupport::CommaLocale locale;
+        for (const auto& c : floats)
+            EXPECT_EQ(ParseConfigFloat(c.token), c.value) << c.token << (locale.Active() ? " (comma locale)" : "");
+    }
     EXPECT_TRUE(std::isnan(ParseConfigFloat("nan")));
 
     GameConfig config;

@@ -1,3 +1,4 @@
+#include "CommaLocale.h"
 #include "Tilesets.h"
 
 #include "Actor.h"
@@ -189,10 +190,8 @@ TEST_F(Tilesets, OfTwoLinesWithOneIndexTheLaterIsKept)
 // point while the process runs in a decimal-comma locale, as the GUI toolkit may set one.
 TEST_F(Tilesets, NumbersDoNotFollowTheLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
-    if (!comma) {
-        std::setlocale(LC_ALL, previous.c_str());
+    TestSupport::CommaLocale locale;
+    if (!locale.Active()) {
         const char* ci = std::getenv("CI");
         if (ci && std::strcmp(ci, "true") == 0)
             FAIL() << "no de_DE.UTF-8 locale (scripts/install-deps makes it)";
@@ -211,7 +210,6 @@ TEST_F(Tilesets, NumbersDoNotFollowTheLocale)
     const std::string text = "2 x 2 x 0.75\n\n\n\n\n0\n0\n0\n0\n";
     Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
     grid.Read(stream);
-    std::setlocale(LC_ALL, previous.c_str());
 
     EXPECT_EQ(tileSize, 256.5f);
     EXPECT_EQ(secondValue, 0.25f);

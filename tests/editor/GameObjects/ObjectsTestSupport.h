@@ -2,6 +2,7 @@
 // capture, and a game object that counts its placement hook.
 #pragma once
 
+#include "CommaLocale.h"
 #include "Application.h"
 #include "BundleSystem.h"
 #include "GameObject.h"
@@ -54,30 +55,7 @@ private:
     std::string m_path;
 };
 
-// Switches the process to a locale whose decimal separator is a comma for the scope, as the GUI
-// toolkit may do. Active() is false when the system has none (scripts/install-deps makes one).
-class CommaLocale {
-public:
-    CommaLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-                m_active = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, m_previous.c_str());
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    CommaLocale(const CommaLocale&) = delete;
-    CommaLocale& operator=(const CommaLocale&) = delete;
-
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
-};
+using CommaLocale = TestSupport::CommaLocale;
 
 // Skips the test without a comma locale, except under CI (CI=true), where it fails.
 #define OBJECTS_SKIP_OR_FAIL_WITHOUT(locale)                                                                   \

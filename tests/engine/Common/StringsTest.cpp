@@ -1,3 +1,4 @@
+#include "CommaLocale.h"
 #include "Strings.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,6 @@ int CallSprintfWithBuffer(std::string& out, int size, const char* format, ...)
     va_end(arguments);
     return count;
 }
-
-// Switches the process to a locale whose decimal separator is ',' for the scope, when the system
-// has one installed.
-struct CommaLocaleScope {
-    std::string previous;
-    bool active = false;
-    CommaLocaleScope()
-    {
-        previous = std::setlocale(LC_ALL, nullptr);
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
-            if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-                active = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, previous.c_str());
-    }
-    ~CommaLocaleScope() { std::setlocale(LC_ALL, previous.c_str()); }
-};
 
 TEST(Sprintf, TextsOfEveryLengthUpToTheLargestBlockComeBackWhole)
 {
@@ -169,8 +151,8 @@ TEST(NumberTexts, MatchTheTextArchiveForms)
 
 TEST(NumberTexts, IgnoreTheProcessLocale)
 {
-    CommaLocaleScope scope;
-    if (!scope.active)
+    TestSupport::CommaLocale locale;
+    if (!locale.Active())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     EXPECT_STREQ(Vell::FloatToText(2.5f), "2.50000");
     EXPECT_EQ(Vell::Sprintf("%.2f", 0.25), "0.25");
