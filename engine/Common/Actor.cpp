@@ -101,10 +101,14 @@ Actor* Actor::GetEnabledChild(std::uint32_t index) const
 void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimators) const
 {
     // How far ahead each step asks: far enough that the object's lines have arrived when the
-    // list is looked up through them, and the list when the animators are.
-    constexpr std::uint32_t kObjectsAhead = 32;
-    constexpr std::uint32_t kListsAhead = 16;
-    constexpr std::uint32_t kAnimatorsAhead = 8;
+    // list is looked up through them, the list when the animators are, and the animators when
+    // their key blocks are. Each step waits on memory once, so each leads the next by as many
+    // children as a miss takes to be served while the children between are worked on.
+    constexpr std::uint32_t kObjectsAhead = 48;
+    constexpr std::uint32_t kListsAhead = 24;
+    constexpr std::uint32_t kAnimatorsAhead = 12;
+    constexpr std::uint32_t kKeysAhead = 6;
+    constexpr std::uint32_t kAnimatorsShown = 4;
     const std::uint32_t count = m_children.GetCount();
     const auto* entries = m_children.GetEntries();
     // Before the first child the index wraps round to a large one, past the count as well.
@@ -124,13 +128,21 @@ void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimat
     if (const Actor* next = childAt(kAnimatorsAhead)) {
         const AnimatorCollection& animators = next->GetAnimators();
         const auto* list = animators.GetEntries();
-        const std::uint32_t shown = std::min<std::uint32_t>(animators.GetCount(), 4);
+        const std::uint32_t shown = std::min(animators.GetCount(), kAnimatorsShown);
         for (std::uint32_t i = 0; i < shown; ++i) {
             // A typed animator may straddle two lines.
             const char* animator = reinterpret_cast<const char*>(list[i].item);
             __builtin_prefetch(animator);
             __builtin_prefetch(animator + kTypedAnimatorSize - 1);
         }
+    }
+    if (const Actor* next = childAt(kKeysAhead)) {
+        const AnimatorCollection& animators = next->GetAnimators();
+        const auto* list = animators.GetEntries();
+        const std::uint32_t shown = std::min(animators.GetCount(), kAnimatorsShown);
+        for (std::uint32_t i = 0; i < shown; ++i)
+            if (const Animator* animator = list[i].item)
+                __builtin_prefetch(animator->GetKeyBlockAddress());
     }
 }
 

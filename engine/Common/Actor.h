@@ -240,10 +240,11 @@ private:
     // The child of the entry when it takes part in the passes (enabled), else null.
     Actor* GetEnabledChild(std::uint32_t index) const;
     // The passes over every child of a large scene wait on memory: each child's object, its
-    // animator list and its animators lie in blocks of their own. Asks, while child index is
-    // visited in the given direction (1 or -1), for what the next children will read: objects
-    // 32 ahead, animator lists 16 ahead, animators 8 ahead (with animators: the passes that
-    // apply them or fire their key events). A hint only: it changes nothing.
+    // animator list, its animators and their key blocks lie in blocks of their own. Asks, while
+    // child index is visited in the given direction (1 or -1), for what the next children will
+    // read: objects 48 ahead, animator lists 24 ahead, animators 12 ahead and key blocks 6
+    // ahead (with animators: the passes that apply them or fire their key events). A hint only:
+    // it changes nothing.
     void PrefetchChildren(std::uint32_t index, int direction, bool withAnimators) const;
 
     // Field order: the members every frame's passes read of each child (the children's count,

@@ -91,9 +91,22 @@ public:
     // The fractional timeline frame at which Apply evaluates the keys (TimelineFrameAt).
     static float FrameAtTime(std::int64_t ms) { return TimelineFrameAt(ms); }
 
+    // Where the key block lies, for reading it ahead (Actor::PrefetchChildren); no virtual call.
+    const void* GetKeyBlockAddress() const
+    {
+        return reinterpret_cast<const KeySequence*>(reinterpret_cast<const char*>(this) + m_keysOffset)
+            ->GetBlockAddress();
+    }
+
 protected:
     Animator() = default;
     Animator(const Animator&) = default;
+
+    // The typed animator tells where its key sequence lies within it (GetKeyBlockAddress).
+    void SetKeysOffset(const KeySequence& keys)
+    {
+        m_keysOffset = static_cast<std::uint8_t>(reinterpret_cast<const char*>(&keys) - reinterpret_cast<const char*>(this));
+    }
 
     void SetBinding(const AnimableProperty* binding)
     {
@@ -105,6 +118,8 @@ private:
     // AppliesTo's answer for m_checkedClass. Declared first, it fills the padding at the end of
     // Object, which keeps a typed animator within 56 bytes.
     mutable bool m_appliesToChecked = false;
+    // Bytes from the animator's start to its key sequence; beside the flag, in the same padding.
+    std::uint8_t m_keysOffset = 0;
     const AnimableProperty* m_binding = nullptr;
     // The class that answer is for; null while there is none.
     mutable const ClassInfo* m_checkedClass = nullptr;

@@ -54,9 +54,6 @@ enum class KeyInterpolation : std::int32_t {
 
 class KeySequence {
 public:
-    KeySequence() = default;
-    KeySequence(const KeySequence&) = default;
-    KeySequence& operator=(const KeySequence&) = default;
 
     // The frame of the last key; 0 without keys.
     virtual int GetLastFrame() const = 0;
@@ -73,6 +70,19 @@ public:
     virtual void Load(IArchive& archive) = 0;
     virtual void Save(OArchive& archive) const = 0;
     virtual ~KeySequence() = default;
+
+    // Where the key block lies, for reading it ahead of time (Actor::PrefetchChildren). Every
+    // typed sequence keeps its block here, so asking needs no virtual call.
+    const void* GetBlockAddress() const { return m_block; }
+
+protected:
+    KeySequence() = default;
+    // Copying shares the block: only the typed sequence, which counts its sharers, copies.
+    KeySequence(const KeySequence&) = default;
+    KeySequence& operator=(const KeySequence&) = default;
+
+    // The typed sequence's KeySequenceData<T>; TypedKeySequence gives it its type.
+    void* m_block = nullptr;
 };
 
 // One key of a TypedKeySequence<T>.
@@ -224,42 +234,39 @@ public:
     using Key = KeyRecord<T>;
 
     // Empty, with a key block of its own.
-    TypedKeySequence() : m_data(Data::Create(0)) {}
+    TypedKeySequence() { m_block = Data::Create(0); }
     // Shares the other's key block.
-    TypedKeySequence(const TypedKeySequence& other) : KeySequence(other), m_data(other.m_data)
-    {
-        ++m_data->ReferenceCount;
-    }
+    TypedKeySequence(const TypedKeySequence& other) : KeySequence(other) { ++Block()->ReferenceCount; }
     // Gives up this sequence's block and shares the other's.
     TypedKeySequence& operator=(const TypedKeySequence& other)
     {
-        if (m_data != other.m_data) {
-            ++other.m_data->ReferenceCount;
+        if (m_block != other.m_block) {
+            ++other.Block()->ReferenceCount;
             Release();
-            m_data = other.m_data;
+            m_block = other.m_block;
         }
         return *this;
     }
     ~TypedKeySequence() override { Release(); }
 
-    int GetLastFrame() const override { return m_data->Count == 0 ? 0 : m_data->Keys()[m_data->Count - 1].Frame; }
-    int GetKeyCount() const override { return m_data->Count; }
+    int GetLastFrame() const override { return Block()->Count == 0 ? 0 : Block()->Keys()[Block()->Count - 1].Frame; }
+    int GetKeyCount() const override { return Block()->Count; }
 
     void RemoveKey(int index) override
     {
         CheckIndex(index);
         Detach(0);
-        Key* keys = m_data->Keys();
-        const int count = m_data->Count;
+        Key* keys = Block()->Keys();
+        const int count = Block()->Count;
         std::move(keys + index + 1, keys + count, keys + index);
         std::destroy_at(keys + count - 1);
-        --m_data->Count;
+        --Block()->Count;
     }
 
     bool FindKey(int frame, int& index) const override
     {
-        const int at = Detail::UpperBound(m_data->Keys(), m_data->Count, frame) - 1;
-        if (at < 0 || m_data->Keys()[at].Frame != frame)
+        const int at = Detail::UpperBound(Block()->Keys(), Block()->Count, frame) - 1;
+        if (at < 0 || Block()->Keys()[at].Frame != frame)
             return false;
         index = at;
         return true;
@@ -267,9 +274,9 @@ public:
 
     bool FindSegment(int frame, int& index) const override
     {
-        if (m_data->Count == 0)
+        if (Block()->Count == 0)
             return false;
-        const int at = Detail::UpperBound(m_data->Keys(), m_data->Count, frame) - 1;
+        const int at = Detail::UpperBound(Block()->Keys(), Block()->Count, frame) - 1;
         index = at < 0 ? 0 : at;
         return at >= 0;
     }
@@ -277,13 +284,13 @@ public:
     int GetKeyFrame(int index) const override
     {
         CheckIndex(index);
-        return m_data->Keys()[index].Frame;
+        return Block()->Keys()[index].Frame;
     }
 
     int GetKeyInterpolation(int index) const override
     {
         CheckIndex(index);
-        return m_data->Keys()[index].Interpolation;
+        return Block()->Keys()[index].Interpolation;
     }
 
     void Load(IArchive& archive) override
@@ -314,8 +321,8 @@ public:
 
     void Save(OArchive& archive) const override
     {
-        const Key* keys = m_data->Keys();
-        const int count = m_data->Count;
+        const Key* keys = Block()->Keys();
+        const int count = Block()->Count;
         std::vector<std::int32_t> frames(static_cast<std::size_t>(count));
         std::vector<std::int32_t> interpolations(static_cast<std::size_t>(count));
         for (int j = 0; j < count; ++j) {
@@ -339,8 +346,8 @@ public:
     void SetKey(int frame, const T& value, int interpolation)
     {
         Detach(1);
-        Key* keys = m_data->Keys();
-        const int count = m_data->Count;
+        Key* keys = Block()->Keys();
+        const int count = Block()->Count;
         const int at = Detail::UpperBound(keys, count, frame);
         if (at > 0 && keys[at - 1].Frame == frame) {
             keys[at - 1].Interpolation = interpolation;
@@ -351,7 +358,7 @@ public:
         // a value that fails to copy leaves the sequence as it was.
         Key added{frame, interpolation, value};
         ::new (static_cast<void*>(keys + count)) Key(std::move(at == count ? added : keys[count - 1]));
-        ++m_data->Count;
+        ++Block()->Count;
         if (at < count) {
             std::move_backward(keys + at, keys + count - 1, keys + count);
             keys[at] = std::move(added);
@@ -367,7 +374,7 @@ public:
     // key's value holds, from the last key on the last key's.
     bool GetValue(float t, T& out) const
     {
-        const Data& data = *m_data;
+        const Data& data = *Block();
         const Key* keys = data.Keys();
         const int n = data.Count;
         if (n == 0)
@@ -415,12 +422,12 @@ public:
     T GetKeyValue(int index) const
     {
         CheckIndex(index);
-        return m_data->Keys()[index].Value;
+        return Block()->Keys()[index].Value;
     }
 
     // The key block, to tell whether two sequences share one.
-    const Data* GetData() const { return m_data; }
-    int GetReferenceCount() const { return m_data->ReferenceCount; }
+    const Data* GetData() const { return Block(); }
+    int GetReferenceCount() const { return Block()->ReferenceCount; }
 
 private:
     void CheckIndex(int index) const
@@ -433,10 +440,10 @@ private:
     // them and this one works on its own copy; a block of its own grows when it lacks the room.
     void Detach(std::int32_t extra)
     {
-        Data* data = m_data;
+        Data* data = Block();
         const std::int32_t needed = data->Count + extra;
         if (data->ReferenceCount > 1) {
-            m_data = Data::CopyOf(*data, needed);
+            m_block = Data::CopyOf(*data, needed);
             --data->ReferenceCount;
             return;
         }
@@ -446,16 +453,16 @@ private:
         std::uninitialized_move_n(data->Keys(), data->Count, grown->Keys());
         grown->Count = data->Count;
         Data::Destroy(data);
-        m_data = grown;
+        m_block = grown;
     }
 
     void Release()
     {
-        if (--m_data->ReferenceCount == 0)
-            Data::Destroy(m_data);
+        if (--Block()->ReferenceCount == 0)
+            Data::Destroy(Block());
     }
 
-    Data* m_data;
+    Data* Block() const { return static_cast<Data*>(m_block); }
 };
 
 // The sixteen value types of animable properties are instantiated once, in KeySequence.cpp.

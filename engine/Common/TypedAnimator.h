@@ -22,7 +22,7 @@ namespace Vell {
 template <class T>
 class TypedAnimator : public RTTIClass<TypedAnimator<T>, Animator> {
 public:
-    TypedAnimator() = default;
+    TypedAnimator() { this->SetKeysOffset(m_keys); }
 
     Animator* Clone() const override { return new TypedAnimator(*this); }
 

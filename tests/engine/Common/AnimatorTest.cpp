@@ -287,6 +287,24 @@ TEST(Animator, ClonesShareTheirKeysUntilOneChanges)
     EXPECT_EQ(source->GetKeys().GetReferenceCount(), 1);
     EXPECT_EQ(clone->GetKeyCount(), 2);
     EXPECT_EQ(clone->GetLastFrame(), 10);
+    // The address read ahead by the scene's passes follows the copy.
+    EXPECT_EQ(clone->GetKeyBlockAddress(), typed->GetKeys().GetData());
+    EXPECT_EQ(source->GetKeyBlockAddress(), source->GetKeys().GetData());
+}
+
+// The scene's passes read key blocks ahead through the animator, without knowing its value type.
+TEST(Animator, TheKeyBlockAddressIsThatOfTheTypedKeys)
+{
+    std::unique_ptr<TypedAnimator<std::string>> label(MakeAnimator<std::string>("Label@AnimationTest::Animated"));
+    std::unique_ptr<TypedAnimator<Vector2>> position(MakeAnimator<Vector2>("Position@AnimationTest::Animated"));
+    for (int frame = 0; frame < 40; frame += 4) {
+        label->GetKeys().SetKey(frame, std::to_string(frame), 0);
+        position->GetKeys().SetKey(frame, Vector2(1.0f, 2.0f), 0);
+        const Animator& labelTrack = *label;
+        const Animator& positionTrack = *position;
+        EXPECT_EQ(labelTrack.GetKeyBlockAddress(), label->GetKeys().GetData());
+        EXPECT_EQ(positionTrack.GetKeyBlockAddress(), position->GetKeys().GetData());
+    }
 }
 
 TEST(Animator, CopyKeysFromSharesTheKeysAndTheBindingOfItsOwnClassOnly)
