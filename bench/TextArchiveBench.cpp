@@ -5,10 +5,13 @@
 // a change in the machine's load touches both alike, and reports the median of each in bytes of
 // archive text per second with write_over_read (goal: at least 1; reading's own goal is at least
 // 400 MB/s). Writing goes over the archive's own stream in place, as a level is saved again, and
-// reading goes through that stream without a copy; peak_over_archive is the process's peak
-// resident memory over the archive's size (goal: under 2). BM_MemcpyLimit is the limit: copying
-// the same bytes, a quarter of the archive at a time. TEXT_BENCH_ROUNDS changes the rounds
-// (default 10).
+// reading goes through that stream without a copy. peak_over_archive is the benchmark's peak
+// memory over the archive's size (goal: under 2): the process's peak resident memory less what
+// it held before the level existed (baseline_MiB: the libraries' code, mapped from their files,
+// and the engine's start), as the level bench counts it; process_peak_over_archive is the
+// process's whole peak over the same size. At the peak the process holds the level, the text
+// and the level read back. BM_MemcpyLimit is the limit: copying the same bytes, a quarter of the
+// archive at a time. TEXT_BENCH_ROUNDS changes the rounds (default 10).
 #include "BenchFigures.h"
 #include "Collection.h"
 #include "MemoryStream.h"
@@ -129,9 +132,15 @@ std::unique_ptr<BenchLevel> MakeLevel()
     return level;
 }
 
+// The process's peak before the level was made.
+double g_baselineMiB = 0.0;
+
 BenchLevel& Level()
 {
-    static const std::unique_ptr<BenchLevel> level = MakeLevel();
+    static const std::unique_ptr<BenchLevel> level = [] {
+        g_baselineMiB = BenchFigures::PeakResidentMiB();
+        return MakeLevel();
+    }();
     return *level;
 }
 
@@ -196,7 +205,9 @@ void BM_TextArchive(benchmark::State& state)
     state.counters["write_over_read"] = BenchFigures::Median(writeRates) / BenchFigures::Median(readRates);
     state.counters["archive_MiB"] = archiveMiB;
     state.counters["peak_MiB"] = peakMiB;
-    state.counters["peak_over_archive"] = peakMiB / archiveMiB;
+    state.counters["baseline_MiB"] = g_baselineMiB;
+    state.counters["peak_over_archive"] = (peakMiB - g_baselineMiB) / archiveMiB;
+    state.counters["process_peak_over_archive"] = peakMiB / archiveMiB;
 }
 BENCHMARK(BM_TextArchive)->Iterations(1)->Unit(benchmark::kSecond);
 
