@@ -1,5 +1,6 @@
 #include "MemoryThreadCache.h"
 
+#include "MemoryLockScope.h"
 #include "MemoryManager.h"
 
 #include <pthread.h>
@@ -16,14 +17,6 @@ constexpr u32 kRefillBatch = 16;
 
 pthread_key_t g_exitKey;
 pthread_once_t g_exitKeyOnce = PTHREAD_ONCE_INIT;
-
-class LockScope {
-public:
-    LockScope() { MemoryManager::AcquireLock(); }
-    ~LockScope() { MemoryManager::ReleaseLock(); }
-    LockScope(const LockScope&) = delete;
-    LockScope& operator=(const LockScope&) = delete;
-};
 
 } // namespace
 
@@ -65,7 +58,7 @@ void MemoryThreadCache::ReleaseAll(State& state)
         any = any || state.counts[k] != 0;
     if (!any)
         return;
-    LockScope lock;
+    MemoryLockScope lock;
     for (int k = 1; k <= kClassCount; ++k)
         ReleaseBlocks(state, k, state.counts[k]);
 }
@@ -77,7 +70,7 @@ bool MemoryThreadCache::Open(State& state)
         return false;
     pthread_once(&g_exitKeyOnce, &CreateExitKey);
     pthread_setspecific(g_exitKey, &state);
-    LockScope lock;
+    MemoryLockScope lock;
     state.next = s_states;
     state.prev = nullptr;
     if (s_states)
@@ -92,7 +85,7 @@ void MemoryThreadCache::Close(State& state)
     if (state.status == Status::Closed)
         return;
     ReleaseAll(state);
-    LockScope lock;
+    MemoryLockScope lock;
     if (state.status == Status::Open) {
         if (state.prev)
             state.prev->next = state.next;
@@ -135,7 +128,7 @@ void* MemoryThreadCache::Refill(State& state, int k)
     void* taken[kRefillBatch];
     u32 count = 0;
     {
-        LockScope lock;
+        MemoryLockScope lock;
         if (heap->self != heap)
             MemoryHeap::HeapError("Heap handle is wrong or heap is corrupted");
         while (count < kRefillBatch) {
@@ -196,7 +189,7 @@ void MemoryThreadCache::SettleSlow(State& state, void* pointer)
     const bool cacheable = reinterpret_cast<MemoryHeap*>(block - Word(block + 4)) == state.heap &&
                            (first & (MemoryHeap::kUsedBit | (kGranule - 1))) == MemoryHeap::kUsedBit &&
                            size - kGranule < kGranule * kClassCount;
-    LockScope lock;
+    MemoryLockScope lock;
     // No report looks while the lock is held, and the block is sorted before it is released.
     SetSettling(state, nullptr);
     if (!cacheable) {
@@ -216,7 +209,7 @@ void MemoryThreadCache::SettleSlow(State& state, void* pointer)
 
 void MemoryThreadCache::Retag(void* pointer, const MemoryHeap* heap)
 {
-    LockScope lock;
+    MemoryLockScope lock;
     MemoryHeap::SetTracked(pointer, heap->blockTag == 0);
 }
 

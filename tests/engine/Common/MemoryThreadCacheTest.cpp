@@ -1,6 +1,7 @@
 #include "MemoryThreadCache.h"
 
 #include "MemoryHeap.h"
+#include "MemoryLockScope.h"
 #include "MemoryManager.h"
 #include "MemoryTestHeap.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -286,6 +288,45 @@ TEST(MemoryThreadCacheDeathTest, FreeingACachedBlockAgainIsFatal)
         }
     };
     EXPECT_EXIT(body(), testing::ExitedWithCode(1), "line 37:\n  Heap handle is wrong or heap is corrupted");
+}
+
+// Test that a lock scope left by a failure the heap reported does not release the lock again:
+// the heap released it before reporting, and another thread may hold it by the time the scope
+// unwinds. Nothing here allocates while the lock is held (the engine's allocator takes it).
+TEST(MemoryLockScope, LeavesTheLockToItsNextHolderWhenAFailureReleasedItAlready)
+{
+    struct HeapFailure {};
+    std::atomic<bool> go{false};
+    std::atomic<bool> acquired{false};
+    std::thread waiter([&] {
+        while (!go)
+            std::this_thread::yield();
+        MemoryManager::AcquireLock();
+        acquired = true;
+        MemoryManager::ReleaseLock();
+    });
+    try {
+        Vell::MemoryLockScope scope;
+        MemoryManager::ReleaseLock(); // the heap's failure path
+        MemoryManager::AcquireLock(); // the lock's next holder
+        throw HeapFailure{};
+    } catch (const HeapFailure&) {
+    }
+    go = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool acquiredWhileHeld = acquired;
+    MemoryManager::ReleaseLock();
+    waiter.join();
+    EXPECT_FALSE(acquiredWhileHeld);
+    EXPECT_TRUE(acquired);
+
+    // Left normally, the scope releases the lock.
+    { Vell::MemoryLockScope scope; }
+    std::thread after([] {
+        MemoryManager::AcquireLock();
+        MemoryManager::ReleaseLock();
+    });
+    after.join();
 }
 
 } // namespace
