@@ -10,7 +10,9 @@
 //                  100,000-image one was freed, interleaved with the first 10,000-image scene.
 //                  Goals: 100,000 images at most 1.5x the 1,000-image figure (x100k_over_1k),
 //                  and the scene loaded after the large one at most 1.2x the first
-//                  (after_over_fresh);
+//                  (after_over_fresh). Figures are medians of the rounds; the "least" ones are
+//                  the least disturbed round of each size, since the large scene's figure
+//                  follows the memory traffic of everything else on the machine;
 //  - SceneDraw:    the tree's frame (resources, RenderSubtree, present) against the renderer's
 //                  own frame of the same quads (one DrawTexturedRect2d each, same texture, size
 //                  and blending), alternating within each iteration; the counter ratio is
@@ -187,8 +189,14 @@ double AdvanceRound(Vell::Actor& scene, int actors)
     return elapsed.count() / frames / actors;
 }
 
-// Each scene in turn, the order rotating from round to round; the median per scene.
-std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, int rounds)
+// The figures of each scene over the rounds: the median, and the least disturbed round.
+struct RoundFigures {
+    double median;
+    double least;
+};
+
+// Each scene in turn, the order rotating from round to round.
+std::vector<RoundFigures> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, int rounds)
 {
     std::vector<std::vector<double>> figures(scenes.size());
     std::vector<int> actors;
@@ -199,10 +207,10 @@ std::vector<double> InterleavedRounds(const std::vector<Vell::Actor*>& scenes, i
             const std::size_t which = (static_cast<std::size_t>(round) + turn) % scenes.size();
             figures[which].push_back(AdvanceRound(*scenes[which], actors[which]));
         }
-    std::vector<double> medians;
+    std::vector<RoundFigures> result;
     for (const std::vector<double>& values : figures)
-        medians.push_back(BenchFigures::Median(values));
-    return medians;
+        result.push_back({BenchFigures::Median(values), *std::min_element(values.begin(), values.end())});
+    return result;
 }
 
 void BM_SceneAdvance(benchmark::State& state)
@@ -215,17 +223,20 @@ void BM_SceneAdvance(benchmark::State& state)
         std::unique_ptr<Vell::Actor> small = LoadPlayingScene(kSmallImageCount);
         std::unique_ptr<Vell::Actor> medium = LoadPlayingScene(kImageCount);
         std::unique_ptr<Vell::Actor> large = LoadPlayingScene(kLargeImageCount);
-        const std::vector<double> sizes = InterleavedRounds({small.get(), medium.get(), large.get()}, rounds);
+        const std::vector<RoundFigures> sizes = InterleavedRounds({small.get(), medium.get(), large.get()}, rounds);
         large.reset();
         std::unique_ptr<Vell::Actor> after = LoadPlayingScene(kImageCount);
-        const std::vector<double> again = InterleavedRounds({medium.get(), after.get()}, rounds);
-        state.counters["ns_1k"] = sizes[0];
-        state.counters["ns_10k"] = sizes[1];
-        state.counters["ns_100k"] = sizes[2];
-        state.counters["x100k_over_1k"] = sizes[2] / sizes[0];
-        state.counters["ns_10k_first"] = again[0];
-        state.counters["ns_10k_after_100k"] = again[1];
-        state.counters["after_over_fresh"] = again[1] / again[0];
+        const std::vector<RoundFigures> again = InterleavedRounds({medium.get(), after.get()}, rounds);
+        state.counters["ns_1k"] = sizes[0].median;
+        state.counters["ns_10k"] = sizes[1].median;
+        state.counters["ns_100k"] = sizes[2].median;
+        state.counters["x100k_over_1k"] = sizes[2].median / sizes[0].median;
+        state.counters["ns_1k_least"] = sizes[0].least;
+        state.counters["ns_100k_least"] = sizes[2].least;
+        state.counters["x100k_over_1k_least"] = sizes[2].least / sizes[0].least;
+        state.counters["ns_10k_first"] = again[0].median;
+        state.counters["ns_10k_after_100k"] = again[1].median;
+        state.counters["after_over_fresh"] = again[1].median / again[0].median;
     }
 }
 
