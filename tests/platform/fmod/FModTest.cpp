@@ -95,7 +95,6 @@ protected:
     std::string m_dir;
 };
 
-// Test that a channel's samples reach the mix at its volume and pan, mono on both sides.
 // Test that an initialised system (its output device opened where there is one) leaves the
 // process's signals alone: SIGINT and SIGTERM still end the program.
 TEST_F(FModTest, InterruptAndTerminateStillEndTheProcess)
@@ -107,6 +106,7 @@ TEST_F(FModTest, InterruptAndTerminateStillEndTheProcess)
     }
 }
 
+// Test that a channel's samples reach the mix at its volume and pan, mono on both sides.
 TEST_F(FModTest, ChannelSamplesAtItsVolumeAndPan)
 {
     const struct {
