@@ -110,8 +110,8 @@ TEST(PropertyInfo, ValueFormsReadBackUnchanged)
     }
 }
 
-// Test that the two-float list of vectors and ranges is written "[ x y ]" on one line, read back
-// from any layout, and that the text and binary archives keep the exact floats.
+// Test that the two-float list of vectors and ranges is written "[ x y ]" on one line and read
+// back from any layout (line ends, tabs, comments).
 TEST(PropertyInfo, TwoFloatListsWriteOnOneLineAndReadBack)
 {
     Vell::MemoryStream output;
