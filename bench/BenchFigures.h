@@ -1,13 +1,22 @@
-// What the benchmarks report besides their times: the median of their rounds and the process's
-// peak memory.
+// What the benchmarks share besides Google Benchmark: their rounds, counted from the environment,
+// the median of them, and the process's peak memory.
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace BenchFigures {
+
+// The rounds the environment variable asks for; the fallback where it is unset or not a positive
+// number.
+inline int Rounds(const char* variable, int fallback)
+{
+    const char* text = std::getenv(variable);
+    return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
 
 inline double Median(std::vector<double> values)
 {

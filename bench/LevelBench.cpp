@@ -159,8 +159,7 @@ void BM_LevelText(benchmark::State& state)
     WriteSeconds(*level, stream);
     const int size = stream.GetSize();
     std::vector<std::uint8_t> quarter(static_cast<std::size_t>(size) / 4 + 1);
-    const char* rounds = std::getenv("LEVEL_BENCH_ROUNDS");
-    const int roundCount = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 5;
+    const int roundCount = BenchFigures::Rounds("LEVEL_BENCH_ROUNDS", 5);
     std::vector<double> writes, reads, copies;
     for (auto _ : state) {
         for (int round = 0; round < roundCount; ++round) {

@@ -196,8 +196,7 @@ void BM_LevelOpenSave(benchmark::State& state)
         state.SkipWithError("the level was not written");
         return;
     }
-    const char* rounds = std::getenv("LEVEL_VIEW_BENCH_ROUNDS");
-    const int roundCount = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 5;
+    const int roundCount = BenchFigures::Rounds("LEVEL_VIEW_BENCH_ROUNDS", 5);
     std::vector<double> opens, saves;
     double firstPeak = 0.0;
     for (auto _ : state) {

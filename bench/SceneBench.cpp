@@ -217,8 +217,7 @@ void BM_SceneAdvance(benchmark::State& state)
 {
     if (!Bench::Ready(state))
         return;
-    const char* roundsText = std::getenv("SCENE_BENCH_ROUNDS");
-    const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText) : 5;
+    const int rounds = BenchFigures::Rounds("SCENE_BENCH_ROUNDS", 5);
     for (auto _ : state) {
         std::unique_ptr<Vell::Actor> small = LoadPlayingScene(kSmallImageCount);
         std::unique_ptr<Vell::Actor> medium = LoadPlayingScene(kImageCount);

@@ -183,8 +183,7 @@ void BM_TextArchive(benchmark::State& state)
     BenchLevel& level = Level();
     Vell::MemoryStream& stream = TextStream();
     const int size = stream.GetSize();
-    const char* rounds = std::getenv("TEXT_BENCH_ROUNDS");
-    const int roundCount = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 10;
+    const int roundCount = BenchFigures::Rounds("TEXT_BENCH_ROUNDS", 10);
     std::vector<double> writeRates, readRates;
     for (auto _ : state) {
         for (int round = 0; round < roundCount; ++round) {
