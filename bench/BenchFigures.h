@@ -1,8 +1,9 @@
-// What the benchmarks share besides Google Benchmark: their rounds, counted from the environment,
-// the median of them, and the process's peak memory.
+// What the benchmarks share besides Google Benchmark: how many rounds to run (from the
+// environment), the seconds a round took, the median of the rounds, and the process's peak memory.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -16,6 +17,11 @@ inline int Rounds(const char* variable, int fallback)
 {
     const char* text = std::getenv(variable);
     return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 inline double Median(std::vector<double> values)

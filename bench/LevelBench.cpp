@@ -95,11 +95,6 @@ private:
     double m_baselineMiB = 0.0;
 };
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double WriteSeconds(Level& level, Vell::MemoryStream& stream)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -110,7 +105,7 @@ double WriteSeconds(Level& level, Vell::MemoryStream& stream)
     Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
     level.objects.WriteToArchive(archive);
     benchmark::DoNotOptimize(stream.GetData());
-    return Seconds(start);
+    return BenchFigures::SecondsSince(start);
 }
 
 // Opens the level as a level window does: the level in memory goes first (untimed), then the
@@ -129,7 +124,7 @@ double ReadSeconds(Vell::MemoryStream& stream, std::unique_ptr<Level>& level)
     Vell::ITextArchive archive(stream, "bench.lml");
     read->objects.ReadFromArchive(archive);
     benchmark::DoNotOptimize(read->objects.GetCount());
-    const double seconds = Seconds(start);
+    const double seconds = BenchFigures::SecondsSince(start);
     if (read->objects.GetCount() != kObjects)
         std::abort();
     level = std::move(read);
@@ -146,7 +141,7 @@ double MemcpySeconds(const Vell::MemoryStream& stream, std::vector<std::uint8_t>
         benchmark::DoNotOptimize(quarter.data());
         benchmark::ClobberMemory();
     }
-    return Seconds(start);
+    return BenchFigures::SecondsSince(start);
 }
 
 void BM_LevelText(benchmark::State& state)

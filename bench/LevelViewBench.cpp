@@ -90,11 +90,6 @@ public:
     bool OnInit() override { return true; }
 };
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::string ReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -204,10 +199,10 @@ void BM_LevelOpenSave(benchmark::State& state)
             EditorWindow& view = bench.NewView();
             auto start = std::chrono::steady_clock::now();
             const bool opened = view.LoadLevel(kLevelPath);
-            opens.push_back(Seconds(start));
+            opens.push_back(BenchFigures::SecondsSince(start));
             start = std::chrono::steady_clock::now();
             const bool saved = view.SaveLevel(false);
-            saves.push_back(Seconds(start));
+            saves.push_back(BenchFigures::SecondsSince(start));
             if (round == 0)
                 firstPeak = BenchFigures::PeakResidentMiB();
             if (!opened || !saved || view.Objects.GetCount() != BenchLevel::kObjects)

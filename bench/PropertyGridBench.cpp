@@ -1,6 +1,8 @@
 // The property grid's Populate for a creature in a level of 5,000 named objects, whose object-name
 // rows list every name of the level: milliseconds per call against the 30 ms goal (selecting and
 // undoing must not stutter). Needs an X display (run under xvfb-run).
+#include "BenchFigures.h"
+
 #include "EditorToolkit.h"
 #include "EditorUtils.h"
 #include "EditorWindow.h"
@@ -64,7 +66,7 @@ void BM_PopulateCreature(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         g_bench->grid->Populate(g_shown);
-        totalSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        totalSeconds += BenchFigures::SecondsSince(start);
     }
     const double milliseconds = totalSeconds * 1000.0 / static_cast<double>(state.iterations());
     state.counters["ms_per_populate"] = milliseconds;

@@ -164,7 +164,7 @@ double WriteSeconds(BenchLevel& level, Vell::MemoryStream& stream)
     Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
     level.Write(archive);
     benchmark::DoNotOptimize(stream.GetData());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return BenchFigures::SecondsSince(start);
 }
 
 double ReadSeconds(Vell::MemoryStream& stream)
@@ -175,7 +175,7 @@ double ReadSeconds(Vell::MemoryStream& stream)
     std::unique_ptr<Vell::Object> level(Vell::Object::CreateFromArchive(archive));
     benchmark::DoNotOptimize(level.get());
     level.reset();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return BenchFigures::SecondsSince(start);
 }
 
 void BM_TextArchive(benchmark::State& state)
