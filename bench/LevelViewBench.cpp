@@ -33,6 +33,7 @@
 //                    besides the redraw
 #include "BenchFigures.h"
 #include "BenchLevel.h"
+#include "ToolkitBench.h"
 
 #include "AtomicFile.h"
 #include "EditorToolkit.h"
@@ -84,11 +85,6 @@ constexpr double kOneToOneGoalMs = 20.0;
 constexpr double kZoomedOutGoalMs = 200.0;
 constexpr char kLevelPath[] = "Data\\Levels\\Bench.lml";
 constexpr char kWriterFlag[] = "--write-level";
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 std::string ReadWholeFile(const std::string& path)
 {
@@ -367,14 +363,10 @@ int HostMain(int argc, char** argv)
     if (!RunWriter(project))
         std::fprintf(stderr, "level_view_bench: the level could not be written\n");
 
-    wxApp::SetInstance(new BenchApp);
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {argv[0], nullptr};
-    if (!StartToolkit(toolkitArgc, toolkitArgv)) {
+    if (!ToolkitBench::Start(argv[0])) {
         std::fprintf(stderr, "level_view_bench: the toolkit cannot open the display\n");
         return 1;
     }
-    wxTheApp->CallOnInit();
     wxImage::AddHandler(new wxPNGHandler);
     OpenProject(project);
     // The baseline: everything but a level, with an empty view drawn once (the render layer's

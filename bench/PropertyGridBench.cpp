@@ -2,6 +2,7 @@
 // rows list every name of the level: milliseconds per call against the 30 ms goal (selecting and
 // undoing must not stutter). Needs an X display (run under xvfb-run).
 #include "BenchFigures.h"
+#include "ToolkitBench.h"
 
 #include "EditorToolkit.h"
 #include "EditorUtils.h"
@@ -32,11 +33,6 @@ namespace {
 
 constexpr int kObjects = 5000;
 constexpr double kGoalMilliseconds = 30.0;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // The active view and the grid: all a level and its rows ask of the main frame here.
 class BenchFrame : public MainFrameServices {
@@ -88,12 +84,8 @@ int HostMain(int argc, char** argv)
         std::fprintf(stderr, "property_grid_bench: needs an X display (xvfb-run)\n");
         return 1;
     }
-    wxApp::SetInstance(new BenchApp);
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {argv[0], nullptr};
-    if (!StartToolkit(toolkitArgc, toolkitArgv))
+    if (!ToolkitBench::Start(argv[0]))
         return 1;
-    wxTheApp->CallOnInit();
     wxImage::AddHandler(new wxPNGHandler);
     Vell::Application::Instance()->Initialize();
 

@@ -3,8 +3,9 @@
 // dragging them (one motion event of the drag), deleting them and undoing the deletion. Each
 // reports milliseconds per operation beside the 16 ms goal (one frame at 60 frames per second)
 // and the ratio to it.
+#include "ToolkitBench.h"
+
 #include "EditObjectState.h"
-#include "EditorToolkit.h"
 #include "EditorWindow.h"
 #include "UndoHistory.h"
 
@@ -29,22 +30,13 @@ constexpr double kGoalMs = 16.0;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 // The toolkit, the engine's renderer and a shown frame, once for the run; null without a display.
 wxFrame* Host()
 {
     static wxFrame* frame = [] () -> wxFrame* {
-        wxApp::SetInstance(new BenchApp);
-        static int argc = 1;
         static char name[] = "selection_bench";
-        static char* argv[] = {name, nullptr};
-        if (!StartToolkit(argc, argv))
+        if (!ToolkitBench::Start(name))
             return nullptr;
-        wxTheApp->CallOnInit();
         Vell::Application::Instance()->Initialize();
         auto* host = new wxFrame(nullptr, wxID_ANY, "selection bench", wxPoint(0, 0), wxSize(kWidth + 40, kHeight + 80));
         host->Show();
