@@ -14,6 +14,8 @@
 #include "TileGrid.h"
 #include "Tilesets.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -25,6 +27,20 @@ namespace BenchLevel {
 constexpr int kLayers = 4;
 constexpr int kCells = 1000;
 constexpr int kObjects = 5000;
+// Tiled 1.8's figures for the same content as TMX: opening and saving it, and its peak memory.
+constexpr double kTiledSeconds = 0.64;
+constexpr double kTiledMiB = 113.0;
+
+// The memory counters of a level benchmark: the process's peak, the peak before the level and
+// what the level added to it, the first and the last against Tiled's.
+inline void CountPeak(benchmark::State& state, double peakMiB, double baselineMiB)
+{
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["peak_over_tiled"] = peakMiB / kTiledMiB;
+    state.counters["before_level_MiB"] = baselineMiB;
+    state.counters["level_MiB"] = peakMiB - baselineMiB;
+    state.counters["level_over_tiled"] = (peakMiB - baselineMiB) / kTiledMiB;
+}
 
 // Terrain as a designer paints it: patches of every tileset over a background, re-tiled whole.
 inline void PaintLayer(Layer& layer, std::mt19937& random)

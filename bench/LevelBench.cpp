@@ -42,9 +42,8 @@ namespace {
 
 using BenchLevel::kLayers;
 using BenchLevel::kObjects;
+using BenchLevel::kTiledSeconds;
 constexpr double kGoalSeconds = 0.3;
-constexpr double kTiledSeconds = 0.64;
-constexpr double kTiledMiB = 113.0;
 
 struct Level {
     std::vector<std::unique_ptr<Layer>> layers;
@@ -185,11 +184,7 @@ void BM_LevelText(benchmark::State& state)
     state.counters["memcpy_MBps"] = memcpyRate;
     state.counters["write_over_memcpy"] = megabytes / write / memcpyRate;
     state.counters["read_over_memcpy"] = megabytes / read / memcpyRate;
-    state.counters["peak_MiB"] = peak;
-    state.counters["peak_over_tiled"] = peak / kTiledMiB;
-    state.counters["before_level_MiB"] = bench->BaselineMiB();
-    state.counters["level_MiB"] = peak - bench->BaselineMiB();
-    state.counters["level_over_tiled"] = (peak - bench->BaselineMiB()) / kTiledMiB;
+    BenchLevel::CountPeak(state, peak, bench->BaselineMiB());
 }
 BENCHMARK(BM_LevelText)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -79,8 +79,8 @@ constexpr int kViewHeight = 720;
 constexpr int kOneToOne = 7;
 constexpr int kFullyOut = 0;
 constexpr double kGoalSeconds = 0.5;
-constexpr double kTiledSeconds = 0.64;
-constexpr double kTiledMiB = 113.0;
+using BenchLevel::kTiledMiB;
+using BenchLevel::kTiledSeconds;
 constexpr double kOneToOneGoalMs = 20.0;
 constexpr double kZoomedOutGoalMs = 200.0;
 constexpr char kLevelPath[] = "Data\\Levels\\Bench.lml";
@@ -216,11 +216,7 @@ void BM_LevelOpenSave(benchmark::State& state)
     state.counters["total_s"] = open + save;
     state.counters["total_over_goal"] = (open + save) / kGoalSeconds;
     state.counters["total_over_tiled"] = (open + save) / kTiledSeconds;
-    state.counters["peak_MiB"] = peak;
-    state.counters["peak_over_tiled"] = peak / kTiledMiB;
-    state.counters["before_level_MiB"] = bench.BaselineMiB();
-    state.counters["level_MiB"] = peak - bench.BaselineMiB();
-    state.counters["level_over_tiled"] = (peak - bench.BaselineMiB()) / kTiledMiB;
+    BenchLevel::CountPeak(state, peak, bench.BaselineMiB());
     state.counters["first_level_MiB"] = firstPeak - bench.BaselineMiB();
     state.counters["first_level_over_tiled"] = (firstPeak - bench.BaselineMiB()) / kTiledMiB;
 }
