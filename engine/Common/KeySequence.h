@@ -54,7 +54,6 @@ enum class KeyInterpolation : std::int32_t {
 
 class KeySequence {
 public:
-
     // The frame of the last key; 0 without keys.
     virtual int GetLastFrame() const = 0;
     virtual int GetKeyCount() const = 0;
