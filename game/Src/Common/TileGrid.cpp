@@ -312,7 +312,7 @@ bool TileGrid::RegenerateMissingTiles()
                 --slot;
                 changed = true;
             } else if (TileCodeVariant(code) >= count) {
-                codes[slot] = MakeTileCodeOf(tileset, count > 1 ? GameRand() % count : 0, mask);
+                codes[slot] = MakeTileCode(tileset, mask);
                 changed = true;
             }
         }
