@@ -1,9 +1,8 @@
 #include "SampleLevels.h"
 
+#include "NewObjectState.h"
 #include "ToolsPane.h"
 
-#include "ClassInfo.h"
-#include "ClassRegistry.h"
 #include "GameObject.h"
 #include "GameObjectCollection.h"
 #include "GameUtils.h"
@@ -99,10 +98,7 @@ void BuildReefLevel(std::vector<std::unique_ptr<Layer>>& layers, GameObjectColle
     // Every placeable class, in rows across the open water.
     const std::vector<std::string>& names = PlaceableClassNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::unique_ptr<Vell::Object> created(Vell::ClassRegistry::Get(names[i])->CreateInstance());
-        auto* object = Vell::DynamicCast<GameObject>(created.get());
-        created.release();
-        object->InitNew();
+        GameObject* object = NewObjectState::CreatePrototype(names[i]).release();
         object->SetName(names[i] + "1");
         const float column = static_cast<float>(i % 12);
         const float row = static_cast<float>(i / 12);
