@@ -31,7 +31,9 @@ void Paint(Layer& layer, int x0, int y0, int x1, int y1, std::uint8_t tileset)
     layer.GetTileGrid()->FillTerrain(x0, y0, x1, y1, tileset, true);
 }
 
-// A level graphic as the placement tool makes it, at a world position, in front of the others.
+// A level graphic at a world position, in front of the others. Unlike the placement tool's
+// graphics (CreateLevelGraphic) these keep their class's default hit test, so Reef.lml holds
+// no HitTestMethod lines.
 void Place(Layer& layer, Vell::Graphic* graphic, float x, float y)
 {
     graphic->SetPosition(x, y);
