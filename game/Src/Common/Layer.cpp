@@ -299,7 +299,6 @@ void Layer::SetTileSize(float size)
     if (!std::isfinite(size) || size <= 0.0f || !std::isfinite(256.0f / size))
         return;
     m_tileRenderer->SetCellSize(size);
-    m_tileRenderer->ClearPieceCache();
     if (m_tileGrid)
         m_tileGrid->SetTileScale(size / 256.0f);
 }
