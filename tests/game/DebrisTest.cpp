@@ -100,7 +100,7 @@ TEST_F(DebrisTest, ParticlesLeavingTheWindowComeBackAtTheOppositeEdge)
         SCOPED_TRACE(c.name);
         Debris cloud;
         cloud.SetRandomSource(&Scripted);
-        cloud.SetSpeed(c.speed, c.speed);
+        cloud.SetSpeed({c.speed, c.speed});
         cloud.SetCount(1);
         cloud.SetDebrisWindow(c.window);
         // The new particle's motion and place, then what the wrapping draws.
@@ -120,10 +120,10 @@ TEST_F(DebrisTest, ParticlesLeavingTheWindowComeBackAtTheOppositeEdge)
 
 TEST_F(DebrisTest, ANewParticleDrawsItsMotionThenItsPlace)
 {
-    debris.SetSpeed(0.5f, 1.5f);
-    debris.SetSpin(10.0f, 20.0f);
-    debris.SetScale(0.5f, 1.5f);
-    debris.SetAlpha(0.0f, 1.0f);
+    debris.SetSpeed({0.5f, 1.5f});
+    debris.SetSpin({10.0f, 20.0f});
+    debris.SetScale({0.5f, 1.5f});
+    debris.SetAlpha({0.0f, 1.0f});
     debris.SetCount(1);
     debris.SetDebrisWindow(Vell::Aabb2(-100.0f, -50.0f, 100.0f, 50.0f));
     // speed 1, direction 90 (down), rotation 180, spin 15, scale 1, alpha 0.5, place (50, 25)
@@ -177,7 +177,7 @@ TEST_F(DebrisTest, CountCutsAtOnceAndGrowsAtTheNextUpdate)
 
 TEST_F(DebrisTest, NewRangesApplyToEveryLiveParticle)
 {
-    debris.SetSpeed(0.0f, 1.0f);
+    debris.SetSpeed({0.0f, 1.0f});
     debris.SetDebrisWindow(Vell::Aabb2(0.0f, 0.0f, 100.0f, 100.0f));
     debris.SetCount(2);
     // One particle at rest (speed 0), one moving down-left at 135 degrees.
@@ -186,7 +186,7 @@ TEST_F(DebrisTest, NewRangesApplyToEveryLiveParticle)
     debris.Update(0);
 
     Append({0.5f, 0.5f});
-    debris.SetSpeed(1.0f, 3.0f); // speed 2 for both: directions kept, rest stays rest
+    debris.SetSpeed({1.0f, 3.0f}); // speed 2 for both: directions kept, rest stays rest
     const auto& particles = debris.GetParticles();
     EXPECT_EQ(particles[0].Velocity, Vell::Vector2(0.0f, 0.0f));
     EXPECT_NEAR(particles[1].Velocity.X, -362.04f, 0.5f);
@@ -194,15 +194,15 @@ TEST_F(DebrisTest, NewRangesApplyToEveryLiveParticle)
     EXPECT_EQ(debris.GetSpeed(), Range(1.0f, 3.0f));
 
     Append({0.0f, 1.0f});
-    debris.SetScale(2.0f, 4.0f);
+    debris.SetScale({2.0f, 4.0f});
     EXPECT_EQ(particles[0].ParticleScale, 2.0f);
     EXPECT_EQ(particles[1].ParticleScale, 4.0f);
     Append({0.5f, 0.25f});
-    debris.SetSpin(-10.0f, 10.0f);
+    debris.SetSpin({-10.0f, 10.0f});
     EXPECT_EQ(particles[0].RotationSpeed, 0.0f);
     EXPECT_EQ(particles[1].RotationSpeed, -5.0f);
     Append({1.0f, 0.0f});
-    debris.SetAlpha(0.0f, 1.0f);
+    debris.SetAlpha({0.0f, 1.0f});
     EXPECT_EQ(particles[0].ParticleColor, Vell::Color(0xFFFFFFFFu));
     EXPECT_EQ(particles[1].ParticleColor, Vell::Color(0x00FFFFFFu));
 }
@@ -212,8 +212,8 @@ TEST(Debris, PropertiesAreWrittenAsTheLevelFilesHoldThem)
     Debris debris;
     debris.SetTexturePath("Data\\Particles\\Plankton_01.png");
     debris.SetCount(3);
-    debris.SetSpeed(0.5f, 1.0f);
-    debris.SetAlpha(0.25f, 0.75f);
+    debris.SetSpeed({0.5f, 1.0f});
+    debris.SetAlpha({0.25f, 0.75f});
     debris.SetColor(Vell::Color(0x80FF0000u));
     const std::string text = LevelGraphicsTest::WriteText(debris);
     EXPECT_EQ(text, "\"Debris\" {\r\n"
@@ -266,8 +266,8 @@ TEST_F(DebrisRenderTest, EachParticleIsDrawnCentredWithTheRegionAndTints)
     debris.AcquireResources();
     EXPECT_EQ(debris.GetHeldTexture(), nullptr);
 
-    debris.SetScale(2.0f, 2.0f);
-    debris.SetAlpha(0.5f, 0.5f);
+    debris.SetScale({2.0f, 2.0f});
+    debris.SetAlpha({0.5f, 0.5f});
     debris.SetColor(Vell::Color(0xFF00FF00u));
     debris.SetCount(2);
     debris.SetDebrisWindow(Vell::Aabb2(0.0f, 0.0f, 100.0f, 100.0f));

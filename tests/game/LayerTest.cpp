@@ -78,10 +78,10 @@ TEST_F(LayerTest, WritesItsBlockExactlyAndReadsItBackToTheSameBytes)
         {"no debris image", [](Layer& l) { l.GetDebris()->SetTexturePath(""); }, ""},
         {"debris ranges",
          [](Layer& l) {
-             l.GetDebris()->SetSpeed(0.1f, 0.3f);
-             l.GetDebris()->SetScale(0.5f, 1.0f);
-             l.GetDebris()->SetSpin(-10.0f, 10.0f);
-             l.GetDebris()->SetAlpha(0.25f, 1.0f);
+             l.GetDebris()->SetSpeed({0.1f, 0.3f});
+             l.GetDebris()->SetScale({0.5f, 1.0f});
+             l.GetDebris()->SetSpin({-10.0f, 10.0f});
+             l.GetDebris()->SetAlpha({0.25f, 1.0f});
          },
          "\tDebrisSpeed [ 0.10000 0.30000 ]\r\n\tDebrisScale [ 0.50000 1.00000 ]\r\n\tDebrisSpin [ -10.00000 10.00000 ]\r\n"
          "\tDebrisAlpha [ 0.25000 1.00000 ]\r\n"},

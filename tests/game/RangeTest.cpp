@@ -1,8 +1,6 @@
 #include "Range.h"
 
-#include "MemoryStream.h"
-#include "Object.h"
-#include "TextArchive.h"
+#include "LevelGraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +20,6 @@ public:
 
 VELL_REGISTER_CLASS(RangeHolder)
 
-namespace {
-
-std::string Written(Vell::Object& object)
-{
-    Vell::MemoryStream stream;
-    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
-    object.Write(archive);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
-}
-
-} // namespace
-
 // Test that a Range property is typed as Range, compared exactly (no vector tolerance), written
 // as a two-float list and read back unordered.
 TEST(Range, PropertiesCompareExactlyAndStoreTwoFloats)
@@ -47,10 +33,8 @@ TEST(Range, PropertiesCompareExactlyAndStoreTwoFloats)
     EXPECT_FALSE(property->Equals(a, b));
 
     a.speed = Range(3.5f, -1.0f);
-    const std::string text = Written(a);
+    const std::string text = LevelGraphicsTest::WriteText(a);
     EXPECT_EQ(text, "\"RangeHolder\" {\r\n\tSpeed [ 3.50000 -1.00000 ]\r\n}\r\n");
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "range");
-    std::unique_ptr<Vell::Object> read(Vell::Object::CreateFromArchive(archive));
+    const std::unique_ptr<Vell::Object> read = LevelGraphicsTest::ReadText(text);
     EXPECT_EQ(static_cast<RangeHolder&>(*read).speed, Range(3.5f, -1.0f));
 }

@@ -183,6 +183,14 @@ TEST_F(TileRendererDrawing, MapModeDrawsTheMapTilesAtTheirOwnSize)
     Show(renderer, grid, 50.0f, Vell::Aabb2(0, 0, 10, 10));
     renderer.Render(Vell::RenderState());
     EXPECT_EQ(Draws()[0], "150@0,0 2.00");
+
+    // Switched back, the renderer clones the tileset pieces again instead of drawing the map
+    // tiles it holds.
+    renderer.SetMapMode(false);
+    renderer.UpdateStep(0);
+    Renderer().ClearCalls();
+    renderer.Render(Vell::RenderState());
+    EXPECT_EQ(Draws()[0], "150@0,0 0.19");
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "SampleLevels.h"
 
+#include "NewObjectState.h"
 #include "ToolsPane.h"
 
-#include "ClassInfo.h"
-#include "ClassRegistry.h"
 #include "GameObject.h"
 #include "GameObjectCollection.h"
 #include "GameUtils.h"
@@ -32,7 +31,9 @@ void Paint(Layer& layer, int x0, int y0, int x1, int y1, std::uint8_t tileset)
     layer.GetTileGrid()->FillTerrain(x0, y0, x1, y1, tileset, true);
 }
 
-// A level graphic as the placement tool makes it, at a world position, in front of the others.
+// A level graphic at a world position, in front of the others. Unlike the placement tool's
+// graphics (CreateLevelGraphic) these keep their class's default hit test, so Reef.lml holds
+// no HitTestMethod lines.
 void Place(Layer& layer, Vell::Graphic* graphic, float x, float y)
 {
     graphic->SetPosition(x, y);
@@ -99,10 +100,7 @@ void BuildReefLevel(std::vector<std::unique_ptr<Layer>>& layers, GameObjectColle
     // Every placeable class, in rows across the open water.
     const std::vector<std::string>& names = PlaceableClassNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::unique_ptr<Vell::Object> created(Vell::ClassRegistry::Get(names[i])->CreateInstance());
-        auto* object = Vell::DynamicCast<GameObject>(created.get());
-        created.release();
-        object->InitNew();
+        GameObject* object = NewObjectState::CreatePrototype(names[i]).release();
         object->SetName(names[i] + "1");
         const float column = static_cast<float>(i % 12);
         const float row = static_cast<float>(i / 12);

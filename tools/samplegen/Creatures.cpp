@@ -252,9 +252,7 @@ void PaintQuestion(cairo_t* cr, double w, double h)
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.5, h * 0.36, w * 0.16, M_PI * 1.05, M_PI * 2.35);
     cairo_line_to(cr, w * 0.5, h * 0.6);
-    SetColour(cr, Hex(0x7A4A00));
-    cairo_set_line_width(cr, w * 0.1);
-    cairo_stroke(cr);
+    Stroke(cr, Hex(0x7A4A00), w * 0.1);
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.5, h * 0.75, w * 0.06, 0, 2 * M_PI);
     cairo_fill(cr);
@@ -361,9 +359,7 @@ void PaintSeahorse(cairo_t* cr, double w, double h)
     for (int i = 0; i < 5; ++i) {
         cairo_new_path(cr);
         cairo_arc(cr, w * 0.52, h * (0.3 + i * 0.07), w * 0.12, 0.2, M_PI - 0.2);
-        SetColour(cr, Hex(0xB85A32), 0.8);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0xB85A32), 2, 0.8);
     }
 }
 
@@ -418,9 +414,7 @@ void PaintBadFreezer(cairo_t* cr, double w, double h)
             cairo_move_to(cr, cx - std::cos(a) * 9, cy - std::sin(a) * 9);
             cairo_line_to(cr, cx + std::cos(a) * 9, cy + std::sin(a) * 9);
         }
-        SetColour(cr, Hex(0xFFFFFF));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0xFFFFFF), 2.5);
     }
 }
 
@@ -476,9 +470,7 @@ void PaintEel(cairo_t* cr, double w, double h)
         cairo_line_to(cr, x + 2, y - 1);
         cairo_line_to(cr, x - 3, y + 1);
         cairo_line_to(cr, x + 8, y + 11);
-        SetColour(cr, Hex(0xFFF45C));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0xFFF45C), 3);
     }
 }
 
@@ -521,9 +513,7 @@ void PaintSeaSerpentPart(cairo_t* cr, double w, double h)
     for (int i = 0; i < 3; ++i) {
         cairo_new_path(cr);
         cairo_arc(cr, w * (0.3 + i * 0.2), h * 0.45, w * 0.08, M_PI * 0.1, M_PI * 0.9);
-        SetColour(cr, Shade(kSerpent, -0.35));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        Stroke(cr, Shade(kSerpent, -0.35), 2.5);
     }
 }
 
@@ -677,9 +667,7 @@ void PaintShell(cairo_t* cr, double w, double h)
         cairo_move_to(cr, w * 0.5, h * 0.55);
         const double a = M_PI + M_PI * (i + 1) / 8;
         cairo_line_to(cr, w * 0.5 + std::cos(a) * w * 0.38, h * 0.55 + std::sin(a) * h * 0.48);
-        SetColour(cr, Hex(0xB77E6A));
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0xB77E6A), 2.5);
     }
     cairo_new_path(cr);
     cairo_move_to(cr, w * 0.1, h * 0.6);
@@ -724,9 +712,7 @@ void PaintTurtle(cairo_t* cr, double w, double h)
     // The defender's helmet band.
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.84, h * 0.5, w * 0.1, -2.6, -0.6);
-    SetColour(cr, Hex(0xD94F3B));
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
+    Stroke(cr, Hex(0xD94F3B), 5);
 }
 
 void PaintDrUrchin(cairo_t* cr, double w, double h)
@@ -740,9 +726,7 @@ void PaintDrUrchin(cairo_t* cr, double w, double h)
     Eye(cr, w * 0.6, h * 0.48, w * 0.07, 0.2, 0);
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.6, h * 0.48, w * 0.09, 0, 2 * M_PI);
-    SetColour(cr, Hex(0xF2C230));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    Stroke(cr, Hex(0xF2C230), 4);
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.5, h * 0.6, w * 0.1, 0.4, M_PI - 0.4);
     Outline(cr, 4);

@@ -25,9 +25,7 @@ void PaintFriendsHouse(cairo_t* cr, double w, double h)
         else
             cairo_line_to(cr, x, y);
     }
-    SetColour(cr, Hex(0xC98B66));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    Stroke(cr, Hex(0xC98B66), 4);
     cairo_new_path(cr);
     cairo_move_to(cr, w * 0.32, h * 0.9);
     cairo_line_to(cr, w * 0.32, h * 0.68);
@@ -66,9 +64,7 @@ void PaintCrusher(cairo_t* cr, double w, double h)
         cairo_new_path(cr);
         cairo_move_to(cr, w * 0.06, h * (0.22 + i * 0.2));
         cairo_line_to(cr, w * 0.94, h * (0.22 + i * 0.2));
-        SetColour(cr, Hex(0x5A524A));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0x5A524A), 3);
     }
     for (int i = 0; i < 4; ++i)
         Blob(cr, w * (0.16 + i * 0.23), h * 0.12, 6, 6, Hex(0xB8C0C8), 1.5);
@@ -206,18 +202,14 @@ void PaintCoin(cairo_t* cr, double w, double h)
     Blob(cr, w / 2, h / 2, w * 0.44, h * 0.44, Hex(0xF4C430), 3);
     cairo_new_path(cr);
     cairo_arc(cr, w / 2, h / 2, w * 0.33, 0, 2 * M_PI);
-    SetColour(cr, Hex(0xC89B1E));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    Stroke(cr, Hex(0xC89B1E), 3);
     // A scallop on its face.
     for (int i = 0; i < 5; ++i) {
         const double a = M_PI + M_PI * (i + 0.5) / 5;
         cairo_new_path(cr);
         cairo_move_to(cr, w / 2, h * 0.66);
         cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.24, h * 0.66 + std::sin(a) * h * 0.3);
-        SetColour(cr, Hex(0xA87A10));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0xA87A10), 3);
     }
 }
 
@@ -243,9 +235,7 @@ void PaintMark(cairo_t* cr, double x, double y, double r, int mark)
             cairo_move_to(cr, x + std::cos(a) * r * 0.4, y + std::sin(a) * r * 0.4);
             cairo_line_to(cr, x + std::cos(a) * r, y + std::sin(a) * r);
         }
-        SetColour(cr, Hex(0xFFFFFF));
-        cairo_set_line_width(cr, std::max(2.0, r * 0.18));
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0xFFFFFF), std::max(2.0, r * 0.18));
         break;
     case 2: {
         double star[20];
@@ -338,9 +328,7 @@ void PaintTyre(cairo_t* cr, double w, double h)
         cairo_new_path(cr);
         cairo_move_to(cr, w / 2 + std::cos(a) * w * 0.3, h / 2 + std::sin(a) * h * 0.3);
         cairo_line_to(cr, w / 2 + std::cos(a) * w * 0.42, h / 2 + std::sin(a) * h * 0.42);
-        SetColour(cr, Hex(0x55555C));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0x55555C), 3);
     }
     Blob(cr, w * 0.7, h * 0.2, w * 0.06, h * 0.04, Hex(0x6FAF6A), 1.5);
 }

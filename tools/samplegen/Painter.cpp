@@ -65,15 +65,20 @@ void FillShaded(cairo_t* cr, Rgb colour, double cx, double cy, double radius, do
     cairo_pattern_destroy(light);
 }
 
+void Stroke(cairo_t* cr, Rgb colour, double width, double alpha)
+{
+    SetColour(cr, colour, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void Outline(cairo_t* cr, double width)
 {
     if (width <= 0) {
         cairo_new_path(cr);
         return;
     }
-    SetColour(cr, kInk);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+    Stroke(cr, kInk, width);
 }
 
 void InkedStroke(cairo_t* cr, Rgb colour, double width, double inkWidth)
@@ -81,9 +86,7 @@ void InkedStroke(cairo_t* cr, Rgb colour, double width, double inkWidth)
     SetColour(cr, kInk);
     cairo_set_line_width(cr, inkWidth);
     cairo_stroke_preserve(cr);
-    SetColour(cr, colour);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+    Stroke(cr, colour, width);
 }
 
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)

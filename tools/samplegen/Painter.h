@@ -50,6 +50,8 @@ void SetColour(cairo_t* cr, Rgb colour, double alpha = 1.0);
 // Fills the current path with a radial light from its upper left (lighter colour) to the base
 // colour, keeping the path.
 void FillShaded(cairo_t* cr, Rgb colour, double cx, double cy, double radius, double alpha = 1.0);
+// Strokes the current path width wide in the colour and clears it.
+void Stroke(cairo_t* cr, Rgb colour, double width, double alpha = 1.0);
 // Strokes the current path in ink and clears it.
 void Outline(cairo_t* cr, double width);
 

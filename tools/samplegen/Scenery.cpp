@@ -131,14 +131,10 @@ void PaintBranchCoral(cairo_t* cr, double w, double h)
             cairo_new_path(cr);
             cairo_move_to(cr, w * b.x0, h * b.y0);
             cairo_line_to(cr, w * b.x1, h * b.y1);
-            if (pass == 0) {
-                SetColour(cr, kInk);
-                cairo_set_line_width(cr, b.width + 5);
-            } else {
-                SetColour(cr, colour);
-                cairo_set_line_width(cr, b.width);
-            }
-            cairo_stroke(cr);
+            if (pass == 0)
+                Stroke(cr, kInk, b.width + 5);
+            else
+                Stroke(cr, colour, b.width);
         }
     for (const Branch& b : branches)
         Blob(cr, w * b.x1, h * b.y1, b.width * 0.45, b.width * 0.45, Shade(colour, 0.3), 0);
@@ -243,9 +239,7 @@ void PaintGoal(cairo_t* cr, double w, double h, Goal goal)
         cairo_line_to(cr, w * 0.78, h * 0.62);
         cairo_move_to(cr, w * 0.68, h * 0.5);
         cairo_line_to(cr, w * 0.68, h * 0.6);
-        SetColour(cr, Hex(0xF2C230));
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0xF2C230), 5);
         break;
     case Goal::Boss:
         Spikes(cr, w / 2, h / 2, w * 0.22, h * 0.22, 10, w * 0.1, Hex(0x8E6BC2), 1.5);
@@ -257,9 +251,7 @@ void PaintGoal(cairo_t* cr, double w, double h, Goal goal)
     case Goal::Exit:
         cairo_new_path(cr);
         cairo_arc(cr, w / 2, h / 2, w * 0.26, 0, 2 * M_PI);
-        SetColour(cr, Hex(0x3FC1C9));
-        cairo_set_line_width(cr, 7);
-        cairo_stroke(cr);
+        Stroke(cr, Hex(0x3FC1C9), 7);
         break;
     }
 }

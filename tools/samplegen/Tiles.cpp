@@ -5,6 +5,7 @@
 // pieces continue each other without a seam.
 #include "Painter.h"
 #include "Pictures.h"
+#include "TileCode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +17,6 @@ namespace SampleGen {
 namespace {
 
 constexpr int kTile = 256;
-
-// The piece names by corner mask (1 left-top, 2 right-top, 4 left-bottom, 8 right-bottom).
-const char* const kPieceNames[16] = {nullptr, "OutLT", "OutRT", "Top", "OutLB", "Left", "SlashForward", "InRB",
-                                     "OutRB", "SlashBackward", "Right", "InLB", "Bottom", "InRT", "InLT", "Base"};
 
 enum class Look { Rock, Sand, Coral };
 
@@ -231,7 +228,7 @@ void PaintTopDecoration(cairo_t* cr, Look look, int variant)
 
 Picture PiecePicture(const Tileset& set, int mask, int variant)
 {
-    std::string path = std::string("Data/Tilesets/") + set.name + "/" + kPieceNames[mask];
+    std::string path = std::string("Data/Tilesets/") + set.name + "/" + PieceName(mask);
     if (variant > 0)
         path += "_" + std::to_string(variant + 1);
     path += ".png";
@@ -282,7 +279,7 @@ std::vector<Picture> TilePictures()
 {
     std::vector<Picture> pictures;
     for (const Tileset& set : kTilesets) {
-        for (int mask = 1; mask < 16; ++mask) {
+        for (int mask = 1; mask < TileMaskCount; ++mask) {
             if (!set.slashes && (mask == 6 || mask == 9))
                 continue;
             const int variants = mask == 3 ? set.topVariants : 1;

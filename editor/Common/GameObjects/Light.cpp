@@ -1,5 +1,6 @@
 #include "Light.h"
 
+#include "CompositeLook.h"
 #include "Image.h"
 #include "LookScenes.h"
 #include "Scene.h"
@@ -20,11 +21,9 @@ Light::Light()
         m_effect->SetHitTestMethod(Vell::HitTestMethod::Skip);
     }
 
-    auto* container = new Vell::Scene();
-    container->GetChildren().Add(m_bulb);
-    if (m_effect)
-        container->GetChildren().Add(m_effect);
-    container->SetHitTestMethod(Vell::HitTestMethod::Contents);
+    Vell::Scene* container = NewCompositeLook();
+    AppendLookPart(*container, m_bulb);
+    AppendLookPart(*container, m_effect);
     SetVisual(container);
 
     SetRadius(m_radius);

@@ -2,6 +2,8 @@
 // step that most of their constructors share.
 #pragma once
 
+#include "Effects.h" // kEffectsScene
+
 #include <string>
 
 class GameObject;
@@ -12,7 +14,6 @@ class Graphic;
 
 inline constexpr const char* kCharactersScene = "Data\\characters.scene";
 inline constexpr const char* kItemsScene = "Data\\items.scene";
-inline constexpr const char* kEffectsScene = "Data\\effects.scene";
 
 // Makes a copy of the named actor of the scene file the object's look and, when a marker is
 // given, starts the look's timeline there. Returns the look, which the object owns; null when

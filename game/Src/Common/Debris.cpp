@@ -29,10 +29,10 @@ void Debris::RegisterProperties()
 {
     AddProperty("TexturePath", &Debris::GetTexturePath, &Debris::SetTexturePath);
     AddProperty("Count", &Debris::GetCount, &Debris::SetCount);
-    AddProperty("Speed", &Debris::GetSpeed, static_cast<void (Debris::*)(Range)>(&Debris::SetSpeed));
-    AddProperty("Scale", &Debris::GetScale, static_cast<void (Debris::*)(Range)>(&Debris::SetScale));
-    AddProperty("Spin", &Debris::GetSpin, static_cast<void (Debris::*)(Range)>(&Debris::SetSpin));
-    AddProperty("Alpha", &Debris::GetAlpha, static_cast<void (Debris::*)(Range)>(&Debris::SetAlpha));
+    AddProperty("Speed", &Debris::GetSpeed, &Debris::SetSpeed);
+    AddProperty("Scale", &Debris::GetScale, &Debris::SetScale);
+    AddProperty("Spin", &Debris::GetSpin, &Debris::SetSpin);
+    AddProperty("Alpha", &Debris::GetAlpha, &Debris::SetAlpha);
     AddProperty("Color", &Debris::GetColor, &Debris::SetColor);
 }
 
@@ -171,33 +171,33 @@ void Debris::SetCount(int count)
         m_particles.resize(static_cast<std::size_t>(count));
 }
 
-void Debris::SetSpeed(float min, float max)
+void Debris::SetSpeed(Range speed)
 {
-    m_speed = Range(min, max);
+    m_speed = speed;
     for (DebrisParticle& particle : m_particles) {
         Vell::Vector2 direction = particle.Velocity;
         direction.Normalize();
-        particle.Velocity = direction * (RandomIn(min, max) / WorldToLevel.X);
+        particle.Velocity = direction * (RandomIn(speed.Min, speed.Max) / WorldToLevel.X);
     }
 }
 
-void Debris::SetScale(float min, float max)
+void Debris::SetScale(Range scale)
 {
-    m_scale = Range(min, max);
+    m_scale = scale;
     for (DebrisParticle& particle : m_particles)
-        particle.ParticleScale = RandomIn(min, max);
+        particle.ParticleScale = RandomIn(scale.Min, scale.Max);
 }
 
-void Debris::SetSpin(float min, float max)
+void Debris::SetSpin(Range spin)
 {
-    m_spin = Range(min, max);
+    m_spin = spin;
     for (DebrisParticle& particle : m_particles)
-        particle.RotationSpeed = RandomIn(min, max);
+        particle.RotationSpeed = RandomIn(spin.Min, spin.Max);
 }
 
-void Debris::SetAlpha(float min, float max)
+void Debris::SetAlpha(Range alpha)
 {
-    m_alpha = Range(min, max);
+    m_alpha = alpha;
     for (DebrisParticle& particle : m_particles)
-        particle.ParticleColor = Vell::Color(1.0f, 1.0f, 1.0f, RandomIn(min, max));
+        particle.ParticleColor = Vell::Color(1.0f, 1.0f, 1.0f, RandomIn(alpha.Min, alpha.Max));
 }

@@ -68,20 +68,16 @@ public:
     void SetCount(int count);
     Range GetSpeed() const { return m_speed; }
     // Every live particle keeps its direction and takes a new speed from the range.
-    void SetSpeed(float min, float max);
-    void SetSpeed(Range speed) { SetSpeed(speed.Min, speed.Max); }
+    void SetSpeed(Range speed);
     Range GetScale() const { return m_scale; }
     // Every live particle takes a new scale from the range.
-    void SetScale(float min, float max);
-    void SetScale(Range scale) { SetScale(scale.Min, scale.Max); }
+    void SetScale(Range scale);
     Range GetSpin() const { return m_spin; }
     // Every live particle takes a new rotation speed from the range.
-    void SetSpin(float min, float max);
-    void SetSpin(Range spin) { SetSpin(spin.Min, spin.Max); }
+    void SetSpin(Range spin);
     Range GetAlpha() const { return m_alpha; }
     // Every live particle takes a new opacity from the range.
-    void SetAlpha(float min, float max);
-    void SetAlpha(Range alpha) { SetAlpha(alpha.Min, alpha.Max); }
+    void SetAlpha(Range alpha);
     Vell::Color GetColor() const { return m_color; }
     void SetColor(Vell::Color color) { m_color = color; }
 

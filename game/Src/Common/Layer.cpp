@@ -63,14 +63,14 @@ void WriteField(Vell::OTextArchive& archive, const char* key, Write write)
 struct DebrisRangeKey {
     const char* key;
     Range (Debris::*get)() const;
-    void (Debris::*set)(float, float);
+    void (Debris::*set)(Range);
     Range unwritten;
 };
 const DebrisRangeKey kDebrisRanges[] = {
-    {"DebrisSpeed", &Debris::GetSpeed, static_cast<void (Debris::*)(float, float)>(&Debris::SetSpeed), {0.2f, 0.2f}},
-    {"DebrisScale", &Debris::GetScale, static_cast<void (Debris::*)(float, float)>(&Debris::SetScale), {1.0f, 1.0f}},
-    {"DebrisSpin", &Debris::GetSpin, static_cast<void (Debris::*)(float, float)>(&Debris::SetSpin), {0.0f, 0.0f}},
-    {"DebrisAlpha", &Debris::GetAlpha, static_cast<void (Debris::*)(float, float)>(&Debris::SetAlpha), {1.0f, 1.0f}},
+    {"DebrisSpeed", &Debris::GetSpeed, &Debris::SetSpeed, {0.2f, 0.2f}},
+    {"DebrisScale", &Debris::GetScale, &Debris::SetScale, {1.0f, 1.0f}},
+    {"DebrisSpin", &Debris::GetSpin, &Debris::SetSpin, {0.0f, 0.0f}},
+    {"DebrisAlpha", &Debris::GetAlpha, &Debris::SetAlpha, {1.0f, 1.0f}},
 };
 
 const DebrisRangeKey* FindDebrisRange(const std::string& key)
@@ -215,7 +215,7 @@ void Layer::Load(Vell::Stream& stream, const std::string& sourceName)
             m_debris->SetCount(archive.ReadInt());
         } else if (const DebrisRangeKey* range = FindDebrisRange(key)) {
             const Vell::Vector2 value = ReadFinitePair(archive, key, sourceName);
-            (m_debris->*range->set)(value.X, value.Y);
+            (m_debris->*range->set)(Range(value.X, value.Y));
         } else if (key == "DebrisImage") {
             m_debris->SetTexturePath(archive.ReadString());
         } else if (key.empty()) {
@@ -299,7 +299,6 @@ void Layer::SetTileSize(float size)
     if (!std::isfinite(size) || size <= 0.0f || !std::isfinite(256.0f / size))
         return;
     m_tileRenderer->SetCellSize(size);
-    m_tileRenderer->ClearPieceCache();
     if (m_tileGrid)
         m_tileGrid->SetTileScale(size / 256.0f);
 }

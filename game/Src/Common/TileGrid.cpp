@@ -173,12 +173,6 @@ TileGrid::TileGrid(int width, int height, std::uint8_t tileset) : m_width(width)
 
 TileGrid::~TileGrid() = default;
 
-void TileGrid::SetTileScale(float scale)
-{
-    m_tileScale = scale;
-    m_inverseTileScale = 1.0f / scale;
-}
-
 TileCode* TileGrid::GetCodes(int x, int y)
 {
     Require(x >= 0 && x < m_width && y >= 0 && y < m_height);
@@ -312,7 +306,7 @@ bool TileGrid::RegenerateMissingTiles()
                 --slot;
                 changed = true;
             } else if (TileCodeVariant(code) >= count) {
-                codes[slot] = MakeTileCodeOf(tileset, count > 1 ? GameRand() % count : 0, mask);
+                codes[slot] = MakeTileCode(tileset, mask);
                 changed = true;
             }
         }

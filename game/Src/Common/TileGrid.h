@@ -55,9 +55,8 @@ public:
     int GetHeight() const { return m_height; }
     // Tile size / 256.
     float GetTileScale() const { return m_tileScale; }
-    float GetInverseTileScale() const { return m_inverseTileScale; }
-    // Sets the scale and its inverse.
-    void SetTileScale(float scale);
+    float GetInverseTileScale() const { return 1.0f / m_tileScale; }
+    void SetTileScale(float scale) { m_tileScale = scale; }
     // Column and row of cell (0, 0) in the layer's cell coordinates.
     const Vell::IntVector2& GetCellOffset() const { return m_cellOffset; }
     void SetCellOffset(const Vell::IntVector2& offset) { m_cellOffset = offset; }
@@ -111,7 +110,6 @@ private:
     int m_width;
     int m_height;
     float m_tileScale = 1.0f;
-    float m_inverseTileScale = 1.0f;
     // 4 per cell.
     std::unique_ptr<TileCode[]> m_codes;
     std::unique_ptr<std::uint8_t[]> m_terrain;

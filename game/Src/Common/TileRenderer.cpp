@@ -59,6 +59,18 @@ void TileRenderer::SetGrid(TileGrid* grid)
     m_visiblePieces.clear();
 }
 
+void TileRenderer::SetCellSize(float size)
+{
+    m_cellSize = size;
+    ClearPieceCache();
+}
+
+void TileRenderer::SetMapMode(bool mapMode)
+{
+    m_mapMode = mapMode;
+    ClearPieceCache();
+}
+
 void TileRenderer::SetViewRect(const Vell::Aabb2& rect)
 {
     Vell::Aabb2 view = rect;

@@ -67,12 +67,14 @@ public:
     // The grid to draw (not owned); changing it forgets the visible pieces.
     TileGrid* GetGrid() const { return m_grid; }
     void SetGrid(TileGrid* grid);
-    // The size of a cell in layer units (the layer's tile size); it scales the pieces.
+    // The size of a cell in layer units (the layer's tile size); it scales the pieces. Setting it
+    // clears the piece cache (ClearPieceCache), so that the pieces are cloned at the new size.
     float GetCellSize() const { return m_cellSize; }
-    void SetCellSize(float size) { m_cellSize = size; }
+    void SetCellSize(float size);
     // Draw the map-tile pieces (cells of 25 units in their scene) instead of the tileset pieces.
+    // Setting it clears the piece cache, as the cell size does.
     bool GetMapMode() const { return m_mapMode; }
-    void SetMapMode(bool mapMode) { m_mapMode = mapMode; }
+    void SetMapMode(bool mapMode);
     // One byte per grid cell, not owned: 0 hides the cell, 1 draws it faded, others normally.
     const std::uint8_t* GetCellMask() const { return m_cellMask; }
     void SetCellMask(const std::uint8_t* mask) { m_cellMask = mask; }

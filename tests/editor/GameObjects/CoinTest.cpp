@@ -1,10 +1,10 @@
 // The coin's scale from the tuning list "CoinScale", by Size.
 #include "Coin.h"
+#include "ObjectsTestSupport.h"
 
 #include "GameConfig.h"
 #include "Graphic.h"
 #include "MemoryStream.h"
-#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,7 @@ private:
 
 std::unique_ptr<Coin> ReadCoin(const std::string& fields)
 {
-    const std::string text = "\"Coin\" {\r\n" + fields + "}\r\n";
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "coin");
-    return std::unique_ptr<Coin>(Vell::DynamicCast<Coin>(Vell::Object::CreateFromArchive(archive)));
+    return ObjectsTest::ReadObject<Coin>("\"Coin\" {\r\n" + fields + "}\r\n", "coin");
 }
 
 } // namespace

@@ -13,9 +13,7 @@
 
 #include "ClassRegistry.h"
 #include "Graphic.h"
-#include "MemoryStream.h"
 #include "Scene.h"
-#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +28,6 @@ std::unique_ptr<Creature> Create(const std::string& className)
     if (!description)
         return nullptr;
     return std::unique_ptr<Creature>(Vell::DynamicCast<Creature>(description->CreateInstance()));
-}
-
-std::unique_ptr<Vell::Object> ReadText(const std::string& text)
-{
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "creature");
-    return std::unique_ptr<Vell::Object>(Vell::Object::CreateFromArchive(archive));
 }
 
 } // namespace
@@ -133,7 +124,7 @@ TEST_F(Creatures, RadiusScalesTheLookWhenSetAndWhenRead)
     chaser.SetRadius(0.29f);
     EXPECT_EQ(chaser.GetVisual()->GetScale(), Vell::Vector2(1.0f, 1.0f));
 
-    std::unique_ptr<Vell::Object> read = ReadText("\"Stem\" {\r\n\tRadius 0.30000\r\n}\r\n");
+    std::unique_ptr<Vell::Object> read = ObjectsTest::ReadObject("\"Stem\" {\r\n\tRadius 0.30000\r\n}\r\n", "creature");
     auto* stem = Vell::DynamicCast<Stem>(read.get());
     ASSERT_NE(stem, nullptr);
     EXPECT_EQ(stem->GetVisual()->GetScale(), Vell::Vector2(2.0f, 2.0f));

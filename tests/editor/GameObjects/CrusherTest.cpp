@@ -7,9 +7,7 @@
 
 #include "Graphic.h"
 #include "Image.h"
-#include "MemoryStream.h"
 #include "Scene.h"
-#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +18,7 @@ namespace {
 
 std::unique_ptr<Crusher> ReadCrusher(const std::string& fields)
 {
-    const std::string text = "\"Crusher\" {\r\n" + fields + "}\r\n";
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "crusher");
-    return std::unique_ptr<Crusher>(Vell::DynamicCast<Crusher>(Vell::Object::CreateFromArchive(archive)));
+    return ObjectsTest::ReadObject<Crusher>("\"Crusher\" {\r\n" + fields + "}\r\n", "crusher");
 }
 
 std::string Field(const std::string& name, const std::string& value) { return "\t" + name + " " + value + "\r\n"; }

@@ -7,6 +7,9 @@
 #include "BundleSystem.h"
 #include "GameObject.h"
 #include "LogCapture.h"
+#include "MemoryStream.h"
+#include "Object.h"
+#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace ObjectsTest {
@@ -67,6 +71,19 @@ using CommaLocale = TestSupport::CommaLocale;
             GTEST_SKIP() << "no locale with a decimal comma";                                                  \
         }                                                                                                      \
     } while (false)
+
+// The object that the text archive holds, as a T; null when it is no T. sourceName names the
+// text in read errors.
+template <class T = Vell::Object>
+std::unique_ptr<T> ReadObject(const std::string& text, const std::string& sourceName)
+{
+    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    Vell::ITextArchive archive(stream, sourceName);
+    std::unique_ptr<Vell::Object> object(Vell::Object::CreateFromArchive(archive));
+    if (!Vell::DynamicCast<T>(object.get()))
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(object.release()));
+}
 
 // A game object (reporting GameObject's description) that counts its placement hook.
 class CountingObject : public GameObject {

@@ -6,7 +6,6 @@
 #include "GameObjects.h"
 #include "MemoryStream.h"
 #include "Object.h"
-#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +18,7 @@ using ObjectPtr = std::unique_ptr<Vell::Object>;
 
 ObjectPtr ReadText(const std::string& text)
 {
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "round trip");
-    return ObjectPtr(Vell::Object::CreateFromArchive(archive));
+    return ObjectsTest::ReadObject(text, "round trip");
 }
 
 ObjectPtr ThroughBinary(Vell::Object& object)

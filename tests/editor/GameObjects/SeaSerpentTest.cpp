@@ -5,9 +5,7 @@
 #include "ObjectsTestSupport.h"
 
 #include "Graphic.h"
-#include "MemoryStream.h"
 #include "Scene.h"
-#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +30,6 @@ std::vector<std::string> PieceNames(SeaSerpent& serpent)
 Vell::Graphic* Piece(SeaSerpent& serpent, std::uint32_t index)
 {
     return static_cast<Vell::Graphic*>(Chain(serpent).GetAt(index));
-}
-
-std::unique_ptr<SeaSerpent> ReadSerpent(const std::string& text)
-{
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "serpent");
-    return std::unique_ptr<SeaSerpent>(Vell::DynamicCast<SeaSerpent>(Vell::Object::CreateFromArchive(archive)));
 }
 
 } // namespace
@@ -133,7 +124,7 @@ TEST_F(SeaSerpentChain, AnyCountIsKeptExactlyWhileTheLookStaysBounded)
 
         const std::string text = WriteText(serpent);
         EXPECT_NE(text.find("\tPartsCount " + std::to_string(count) + "\r\n"), std::string::npos) << text;
-        std::unique_ptr<SeaSerpent> read = ReadSerpent(text);
+        std::unique_ptr<SeaSerpent> read = ObjectsTest::ReadObject<SeaSerpent>(text, "serpent");
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->GetPartsCount(), count);
     }
