@@ -255,6 +255,11 @@ void EditorWindow::SetActiveLayer(Layer* layer)
     const int index = Layers->GetChildren().Find(layer);
     if (index < 0)
         Vell::AssertFailed(kSourceFile, kInvalidLayerLine, "SetActiveLayer: invalid layer!");
+    SetActiveLayerIndex(index);
+}
+
+void EditorWindow::SetActiveLayerIndex(int index)
+{
     ActiveLayerIndex = index;
     if (g_mainFrame)
         g_mainFrame->SelectLayerRow(index);
@@ -408,10 +413,7 @@ void EditorWindow::NewLevel(int width, int height, float tileSize)
     Layers->GetChildren().Add(layer);
 
     RefreshLayerList();
-    ActiveLayerIndex = 0;
-    if (g_mainFrame)
-        g_mainFrame->SelectLayerRow(0);
-    State->OnActiveLayerChanged();
+    SetActiveLayerIndex(0);
     if (PropertyDisplay* properties = GetMainPropertyDisplay())
         properties->Populate(GetActiveLayer());
 

@@ -69,6 +69,8 @@ public:
     Layer* GetActiveLayer() const;
     // The layer must be one of the level's (fatal assertion otherwise).
     void SetActiveLayer(Layer* layer);
+    // Makes layer index the active one: the layers pane selects its row and the state hears of it.
+    void SetActiveLayerIndex(int index);
     // The layers pane's selection became the active layer.
     void OnLayerSelected();
     // Refills the layers pane with the layers' names and visibility; selects no row.
