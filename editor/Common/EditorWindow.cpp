@@ -350,7 +350,7 @@ void EditorWindow::UpdateLevelBounds()
 
 void EditorWindow::AddObject(GameObject* object)
 {
-    object->SetParentScene(MainLayer ? MainLayer->GetGameObjects() : nullptr);
+    object->SetParentScene(GetObjectScene());
     Objects.Add(object);
 }
 
@@ -358,6 +358,11 @@ void EditorWindow::RemoveObject(GameObject* object)
 {
     object->SetParentScene(nullptr);
     Objects.Remove(object);
+}
+
+Vell::Scene* EditorWindow::GetObjectScene() const
+{
+    return MainLayer ? MainLayer->GetGameObjects() : nullptr;
 }
 
 // ---- Coordinates -------------------------------------------------------------------------------
@@ -478,7 +483,7 @@ void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vel
     }
 
     for (GameObject* object : Objects)
-        object->SetParentScene(MainLayer ? MainLayer->GetGameObjects() : nullptr);
+        object->SetParentScene(GetObjectScene());
 
     for (Layer* layer : installed) {
         TileGrid* grid = layer->GetTileGrid();

@@ -89,6 +89,8 @@ public:
     void AddObject(GameObject* object);
     // Takes the object out (its visual hidden); the caller owns it. Fatal when it is not in Objects.
     void RemoveObject(GameObject* object);
+    // The scene that shows the game objects' visuals: the main layer's; null without one.
+    Vell::Scene* GetObjectScene() const;
 
     // ---- Coordinates (Bounds: the layer rectangle the view last showed of that layer) ------------
     // A view without a size, or a layer not drawn yet, maps through the layer's own projection.
