@@ -44,8 +44,8 @@ void ChildFrame::OnActivate(wxActivateEvent& event)
         return;
     // The grid may show an object of the level that was active before; edits there must not
     // reach it through this one.
-    if (event.GetActive() && g_mainFrame)
-        if (PropertyDisplay* properties = g_mainFrame->GetPropertyDisplay())
+    if (event.GetActive())
+        if (PropertyDisplay* properties = GetMainPropertyDisplay())
             properties->Populate(nullptr);
     View->RefreshLayerList();
 }
@@ -61,10 +61,9 @@ void ChildFrame::OnClose(wxCloseEvent& event)
         }
         Closing = true;
     }
-    if (g_mainFrame) {
+    if (g_mainFrame)
         g_mainFrame->SetLayerRows({});
-        if (PropertyDisplay* properties = g_mainFrame->GetPropertyDisplay())
-            properties->Populate(nullptr);
-    }
+    if (PropertyDisplay* properties = GetMainPropertyDisplay())
+        properties->Populate(nullptr);
     event.Skip();
 }

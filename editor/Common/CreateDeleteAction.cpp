@@ -76,7 +76,7 @@ void CreateDeleteAction::Reinsert()
             object->SetParentScene(nullptr);
         for (const ObjectEntry& entry : m_objects)
             objects.InsertAt(entry.Index, entry.Object, false);
-        Vell::Scene* scene = Window->MainLayer ? Window->MainLayer->GetGameObjects() : nullptr;
+        Vell::Scene* scene = Window->GetObjectScene();
         for (GameObject* object : objects)
             object->SetParentScene(scene);
     }

@@ -1,6 +1,5 @@
 #include "CreateDeleteLayerAction.h"
 
-#include "EditorState.h"
 #include "EditorWindow.h"
 #include "MainFrameServices.h"
 
@@ -57,10 +56,7 @@ void CreateDeleteLayerAction::Insert()
     Owned = false;
     Window->RefreshLayerList();
     Window->UpdateLevelBounds();
-    Window->ActiveLayerIndex = Index;
-    if (g_mainFrame)
-        g_mainFrame->SelectLayerRow(Index);
-    Window->State->OnActiveLayerChanged();
+    Window->SetActiveLayerIndex(Index);
     if (Editor)
         Editor->Populate(TargetLayer);
 }
@@ -75,11 +71,8 @@ void CreateDeleteLayerAction::Remove()
     Owned = true;
     Window->RefreshLayerList();
     Window->UpdateLevelBounds();
-    Window->ActiveLayerIndex = std::max(std::min(active, Window->GetLayerCount() - 1), 0);
-    if (g_mainFrame)
-        g_mainFrame->SelectLayerRow(Window->ActiveLayerIndex);
     // The state may move what it shows (a placement prototype) out of the layer here.
-    Window->State->OnActiveLayerChanged();
+    Window->SetActiveLayerIndex(std::max(std::min(active, Window->GetLayerCount() - 1), 0));
     Window->SelectedGraphics.clear();
     Window->GraphicsLayer = nullptr;
     if (!Editor)

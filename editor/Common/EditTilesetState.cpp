@@ -65,9 +65,7 @@ void EditTilesetState::OnMotion(wxMouseEvent& event)
 void EditTilesetState::OnMouseDown(wxMouseEvent& event)
 {
     if (event.RightDown() || event.RightIsDown()) {
-        if (g_mainFrame)
-            g_mainFrame->ResetPickers();
-        Window->SetState(CreateDefaultState(Window));
+        LeaveTool();
         return;
     }
     GrowthRefused = false;

@@ -1,6 +1,8 @@
 #include "EditorState.h"
 
 #include "EditorWindow.h"
+#include "MainFrameServices.h"
+
 #include "Layer.h"
 
 namespace {
@@ -53,6 +55,13 @@ float EditorState::GetActiveTileSize() const
 {
     Layer* layer = GetActiveLayer();
     return layer ? layer->GetTileSize() : 0.0f;
+}
+
+void EditorState::LeaveTool()
+{
+    if (g_mainFrame)
+        g_mainFrame->ResetPickers();
+    Window->SetState(CreateDefaultState(Window));
 }
 
 void SetDefaultStateFactory(EditorStateFactory factory)

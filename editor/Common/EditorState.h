@@ -61,6 +61,10 @@ public:
     float GetActiveTileSize() const;
 
 protected:
+    // Ends a placement or painting tool (the user's right click): the tools pane releases its
+    // pickers and the view returns to its default state, which deletes this one.
+    void LeaveTool();
+
     EditorWindow* const Window;
 };
 

@@ -255,6 +255,11 @@ void EditorWindow::SetActiveLayer(Layer* layer)
     const int index = Layers->GetChildren().Find(layer);
     if (index < 0)
         Vell::AssertFailed(kSourceFile, kInvalidLayerLine, "SetActiveLayer: invalid layer!");
+    SetActiveLayerIndex(index);
+}
+
+void EditorWindow::SetActiveLayerIndex(int index)
+{
     ActiveLayerIndex = index;
     if (g_mainFrame)
         g_mainFrame->SelectLayerRow(index);
@@ -345,7 +350,7 @@ void EditorWindow::UpdateLevelBounds()
 
 void EditorWindow::AddObject(GameObject* object)
 {
-    object->SetParentScene(MainLayer ? MainLayer->GetGameObjects() : nullptr);
+    object->SetParentScene(GetObjectScene());
     Objects.Add(object);
 }
 
@@ -353,6 +358,11 @@ void EditorWindow::RemoveObject(GameObject* object)
 {
     object->SetParentScene(nullptr);
     Objects.Remove(object);
+}
+
+Vell::Scene* EditorWindow::GetObjectScene() const
+{
+    return MainLayer ? MainLayer->GetGameObjects() : nullptr;
 }
 
 // ---- Coordinates -------------------------------------------------------------------------------
@@ -408,10 +418,7 @@ void EditorWindow::NewLevel(int width, int height, float tileSize)
     Layers->GetChildren().Add(layer);
 
     RefreshLayerList();
-    ActiveLayerIndex = 0;
-    if (g_mainFrame)
-        g_mainFrame->SelectLayerRow(0);
-    State->OnActiveLayerChanged();
+    SetActiveLayerIndex(0);
     if (PropertyDisplay* properties = GetMainPropertyDisplay())
         properties->Populate(GetActiveLayer());
 
@@ -476,7 +483,7 @@ void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vel
     }
 
     for (GameObject* object : Objects)
-        object->SetParentScene(MainLayer ? MainLayer->GetGameObjects() : nullptr);
+        object->SetParentScene(GetObjectScene());
 
     for (Layer* layer : installed) {
         TileGrid* grid = layer->GetTileGrid();

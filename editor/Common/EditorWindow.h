@@ -69,6 +69,8 @@ public:
     Layer* GetActiveLayer() const;
     // The layer must be one of the level's (fatal assertion otherwise).
     void SetActiveLayer(Layer* layer);
+    // Makes layer index the active one: the layers pane selects its row and the state hears of it.
+    void SetActiveLayerIndex(int index);
     // The layers pane's selection became the active layer.
     void OnLayerSelected();
     // Refills the layers pane with the layers' names and visibility; selects no row.
@@ -87,6 +89,8 @@ public:
     void AddObject(GameObject* object);
     // Takes the object out (its visual hidden); the caller owns it. Fatal when it is not in Objects.
     void RemoveObject(GameObject* object);
+    // The scene that shows the game objects' visuals: the main layer's; null without one.
+    Vell::Scene* GetObjectScene() const;
 
     // ---- Coordinates (Bounds: the layer rectangle the view last showed of that layer) ------------
     // A view without a size, or a layer not drawn yet, maps through the layer's own projection.

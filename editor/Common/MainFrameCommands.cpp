@@ -11,7 +11,6 @@
 #include "EditorWindow.h"
 #include "LayerCommands.h"
 #include "LayersPane.h"
-#include "PropertyEditor.h"
 #include "ToolsPane.h"
 #include "UndoHistory.h"
 
@@ -101,7 +100,7 @@ void MainFrame::OnPlay(wxCommandEvent&)
     const std::string game = FindGame();
     if (game.empty())
         return;
-    PropertyGrid->CommitPendingEdit();
+    // Saving commits a value still being typed in the property grid.
     if (!child->GetView()->SaveLevel(false))
         return;
     NameAfterLevel(*child);

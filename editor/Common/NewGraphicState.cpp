@@ -97,8 +97,6 @@ void NewGraphicState::OnMouseDown(wxMouseEvent& event)
         // The prototype stays in front of the copy.
         ShowPrototype(Shown);
     } else if (event.RightDown() || event.RightIsDown()) {
-        if (g_mainFrame)
-            g_mainFrame->ResetPickers();
-        Window->SetState(CreateDefaultState(Window));
+        LeaveTool();
     }
 }

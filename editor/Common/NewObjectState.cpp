@@ -111,8 +111,6 @@ void NewObjectState::OnMouseDown(wxMouseEvent& event)
             ShowPrototype();
         }
     } else if (event.RightDown() || event.RightIsDown()) {
-        if (g_mainFrame)
-            g_mainFrame->ResetPickers();
-        Window->SetState(CreateDefaultState(Window));
+        LeaveTool();
     }
 }

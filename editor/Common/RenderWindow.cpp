@@ -267,7 +267,6 @@ void RenderWindow::OnScroll(wxScrollWinEvent& event)
     SyncClientSize();
     SetViewOrigin(View.ScrolledOrigin(axis, step, event.GetPosition()));
     event.Skip();
-    Refresh(false);
 }
 
 void RenderWindow::OnSize(wxSizeEvent& event)

@@ -1,6 +1,5 @@
 #include "SwapLayersAction.h"
 
-#include "EditorState.h"
 #include "EditorWindow.h"
 #include "MainFrameServices.h"
 
@@ -25,10 +24,7 @@ void SwapLayersAction::Swap(int first, int second)
 {
     Window->SwapLayers(first, second);
     Window->RefreshLayerList();
-    Window->ActiveLayerIndex = second;
-    if (g_mainFrame)
-        g_mainFrame->SelectLayerRow(second);
-    Window->State->OnActiveLayerChanged();
+    Window->SetActiveLayerIndex(second);
     if (Editor)
         Editor->Populate(Window->GetLayerAt(second));
 }

@@ -128,18 +128,17 @@ void wxBetterColourDialog::LoadColours()
         m_workingColour = wxColour(0, 0, 0, 0);
         return;
     }
-    const auto encode = [this](const wxColour& rgb) { return m_mode == HslMode ? RgbToHsl(rgb) : rgb; };
-    colour = encode(colour);
+    colour = ToModeEncoding(colour);
     // The dialog always opens on the caller's colour; a palette cell that holds it is marked.
     m_workingColour = colour;
     m_selectionIndex = -1;
     for (int k = 0; k < 48 && m_selectionIndex < 0; ++k)
-        if (SameChannels(encode(m_basicColours[k]), colour)) {
+        if (SameChannels(ToModeEncoding(m_basicColours[k]), colour)) {
             m_selectionKind = BasicPalette;
             m_selectionIndex = k;
         }
     for (int j = 0; j < 16 && m_selectionIndex < 0; ++j)
-        if (m_customColours[j].IsOk() && SameChannels(encode(m_customColours[j]), colour)) {
+        if (m_customColours[j].IsOk() && SameChannels(ToModeEncoding(m_customColours[j]), colour)) {
             m_selectionKind = CustomPalette;
             m_selectionIndex = j;
         }
@@ -203,9 +202,19 @@ wxString wxBetterColourDialog::GetSliderLabel(int slider) const
     return m_sliderLabels[slider] ? m_sliderLabels[slider]->GetLabel() : wxString();
 }
 
+wxColour wxBetterColourDialog::ToModeEncoding(const wxColour& rgb) const
+{
+    return m_mode == HslMode ? RgbToHsl(rgb) : rgb;
+}
+
+wxColour wxBetterColourDialog::FromModeEncoding(const wxColour& colour) const
+{
+    return m_mode == HslMode ? HslToRgb(colour) : colour;
+}
+
 wxColour wxBetterColourDialog::GetShownColour() const
 {
-    return m_mode == HslMode ? HslToRgb(m_workingColour) : m_workingColour;
+    return FromModeEncoding(m_workingColour);
 }
 
 wxRect wxBetterColourDialog::GetSliderRect(int slider) const
@@ -333,10 +342,9 @@ void wxBetterColourDialog::DrawGradient(wxDC& dc, const wxRect& rect, const wxCo
         return static_cast<unsigned char>(static_cast<int>(from + row * (to - from) / static_cast<double>(rows)));
     };
     for (int i = 0; i < rows; ++i) {
-        wxColour row(channel(top.Red(), bottom.Red(), i), channel(top.Green(), bottom.Green(), i),
-                     channel(top.Blue(), bottom.Blue(), i), channel(top.Alpha(), bottom.Alpha(), i));
-        if (m_mode == HslMode)
-            row = HslToRgb(row);
+        const wxColour row = FromModeEncoding(
+            wxColour(channel(top.Red(), bottom.Red(), i), channel(top.Green(), bottom.Green(), i),
+                     channel(top.Blue(), bottom.Blue(), i), channel(top.Alpha(), bottom.Alpha(), i)));
         dc.SetPen(wxPen(Opaque(row), 1, wxPENSTYLE_SOLID));
         dc.DrawLine(inner.x, inner.y + i, inner.x + inner.width, inner.y + i);
     }
@@ -352,7 +360,7 @@ void wxBetterColourDialog::DrawSliders(wxDC& dc)
     DrawGradient(dc, GetBarRect(1), wxColour(b0, 0, b2, 255), wxColour(b0, 255, b2, 255));
     DrawGradient(dc, GetBarRect(2), wxColour(b0, b1, 0, 255), wxColour(b0, b1, 255, 255));
     const wxColour white(255, 255, 255, 255);
-    DrawGradient(dc, GetBarRect(3), wxColour(0, 0, 0, 255), m_mode == HslMode ? RgbToHsl(white) : white);
+    DrawGradient(dc, GetBarRect(3), wxColour(0, 0, 0, 255), ToModeEncoding(white));
 }
 
 void wxBetterColourDialog::DrawSliderMarkers(wxDC& dc)
@@ -407,7 +415,7 @@ void wxBetterColourDialog::SelectBasicColour(int index)
     m_selectionIndex = index;
     const wxColour colour = m_basicColours[index];
     m_colourData.SetColour(colour);
-    m_workingColour = m_mode == HslMode ? RgbToHsl(colour) : colour;
+    m_workingColour = ToModeEncoding(colour);
     RefreshSliders();
 }
 
@@ -418,7 +426,7 @@ void wxBetterColourDialog::SelectCustomColour(int index)
     m_nextCustomSlot = index;
     const wxColour colour = m_customColours[index].IsOk() ? m_customColours[index] : *wxWHITE;
     m_colourData.SetColour(colour);
-    m_workingColour = m_mode == HslMode ? RgbToHsl(colour) : colour;
+    m_workingColour = ToModeEncoding(colour);
     RefreshSliders();
 }
 

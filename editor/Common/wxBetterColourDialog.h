@@ -79,6 +79,9 @@ private:
     void Init();
     void UpdateSliderLabels();
     void SetChannel(int channel, int value);
+    // An RGB colour in the encoding of the current mode, and back.
+    wxColour ToModeEncoding(const wxColour& rgb) const;
+    wxColour FromModeEncoding(const wxColour& colour) const;
     // The working colour as shown: RGB.
     wxColour GetShownColour() const;
     void DrawGradient(wxDC& dc, const wxRect& rect, const wxColour& bottom, const wxColour& top);

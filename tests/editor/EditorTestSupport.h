@@ -244,6 +244,12 @@ public:
     std::function<void()> onCommit;
 };
 
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // One temporary project directory per process, mounted as the bundle root (the bundle system
 // cannot unmount) and set as the project directory; tests write below it under names of their own.
 class ProjectRoot {
@@ -262,11 +268,7 @@ public:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << contents;
     }
-    std::string Read(const std::string& relative) const
-    {
-        std::ifstream in(std::filesystem::path(m_path) / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Read(const std::string& relative) const { return ReadFile(Absolute(relative)); }
 
 private:
     ProjectRoot()
@@ -299,12 +301,6 @@ inline void UseSampleProject()
         return true;
     }();
     (void)loaded;
-}
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace EditorTest

@@ -180,8 +180,7 @@ TEST(ProcessLauncherTest, SpawnsWithoutAShell)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!fs::exists(dir + "/out.txt") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::ifstream in(dir + "/out.txt");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = EditorTest::ReadFile(dir + "/out.txt");
     EXPECT_EQ(text, std::string(fs::canonical(dir)) + "\n-level\na b;$(touch pwned)\n'x'\n");
     EXPECT_FALSE(fs::exists(dir + "/pwned"));
 

@@ -121,11 +121,7 @@ public:
             m_frame->Centre(wxBOTH);
         }
         if (!g_options.Level.empty()) {
-            std::string path = g_options.Level;
-            for (char& c : path)
-                if (c == '\\')
-                    c = '/';
-            m_child = m_frame->OpenLevel(GetProjectDirectory() + "/" + path);
+            m_child = m_frame->OpenLevel(GetProjectFilePath(g_options.Level));
             if (!m_child)
                 return false;
         }
