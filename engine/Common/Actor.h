@@ -237,8 +237,32 @@ public:
 private:
     friend class ActorCollection;
 
+    // The children that may have key events to fire, noted while their animators are applied:
+    // those with a key callback among their animators, and the disabled ones (which may be
+    // enabled by then). Past its room it notes only that there were more.
+    struct KeyEventChildren {
+        static constexpr std::uint32_t kRoom = 32;
+        std::uint32_t indices[kRoom];
+        std::uint32_t count = 0;
+        bool overflowed = false;
+        void Note(std::uint32_t index)
+        {
+            if (count < kRoom)
+                indices[count++] = index;
+            else
+                overflowed = true;
+        }
+    };
+
     // The child of the entry when it takes part in the passes (enabled), else null.
     Actor* GetEnabledChild(std::uint32_t index) const;
+    // Applies the children's animators at milliseconds (eased); notes into keyEvents, when
+    // given, the children that may fire key events.
+    void ApplyChildAnimators(std::int64_t milliseconds, KeyEventChildren* keyEvents);
+    // Fires the key events of every enabled child in index order. While the count of
+    // Vell::KeyEventChanges still stands at changes, read before the animators were applied,
+    // only the children keyEvents noted are visited: the others have nothing to fire.
+    void FireChildKeyEvents(int frame, const KeyEventChildren& keyEvents, std::uint64_t changes);
     // The passes over every child of a large scene wait on memory: each child's object, its
     // animator list, its animators and their key blocks lie in blocks of their own. Asks, while
     // child index is visited in the given direction (1 or -1), for what the next children will

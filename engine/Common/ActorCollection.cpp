@@ -3,6 +3,7 @@
 #include "Actor.h"
 #include "ActorDiagnostics.h"
 #include "Diagnostics.h"
+#include "KeyEventChanges.h"
 
 #include <memory>
 
@@ -10,6 +11,7 @@ namespace Vell {
 
 void ActorCollection::OnInsert(Base& collection, std::uint32_t index)
 {
+    KeyEventChanges::Note();
     Actor* owner = static_cast<Actor*>(collection.GetOwner());
     if (!owner->IsContainer())
         Panic(Detail::kActorSourceFile, Detail::kNotContainerLine, "Owner actor isn't a container");
@@ -23,6 +25,7 @@ void ActorCollection::OnInsert(Base& collection, std::uint32_t index)
 
 void ActorCollection::OnRemove(Base& collection, std::uint32_t index)
 {
+    KeyEventChanges::Note();
     if (Actor* child = collection.GetAt(index))
         child->SetParent(nullptr);
 }

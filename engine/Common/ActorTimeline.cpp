@@ -3,6 +3,7 @@
 #include "Actor.h"
 
 #include "EaseCurve.h"
+#include "KeyEventChanges.h"
 #include "TimelineFrames.h"
 
 namespace Vell {
@@ -42,15 +43,31 @@ void Actor::AdvanceTimeline(int milliseconds)
         if (!HasAttribute(IgnoreMarkers))
             ProcessMarkers(frame);
     }
-    ApplyChildAnimators(m_time);
-    if (reached) {
-        // A go-to marker may have moved the time: the key events are those of where it stands.
-        const int eventFrame = GetCurrentFrame();
-        for (std::uint32_t i = 0; i < m_children.GetCount(); ++i) {
+    const std::uint64_t changes = KeyEventChanges::Get();
+    KeyEventChildren keyEvents;
+    ApplyChildAnimators(m_time, reached ? &keyEvents : nullptr);
+    // A go-to marker may have moved the time: the key events are those of where it stands.
+    if (reached)
+        FireChildKeyEvents(GetCurrentFrame(), keyEvents, changes);
+}
+
+void Actor::FireChildKeyEvents(int frame, const KeyEventChildren& keyEvents, std::uint64_t changes)
+{
+    std::uint32_t next = 0;
+    for (std::uint32_t i = 0; i < m_children.GetCount(); ++i) {
+        if (!keyEvents.overflowed && KeyEventChanges::Get() == changes) {
+            // The children and their animators are still those that were applied: on to the
+            // next child noted.
+            while (next < keyEvents.count && keyEvents.indices[next] < i)
+                ++next;
+            if (next == keyEvents.count)
+                return;
+            i = keyEvents.indices[next];
+        } else {
             PrefetchChildren(i, 1, true);
-            if (Actor* child = GetEnabledChild(i))
-                child->FireKeyEvents(eventFrame);
         }
+        if (Actor* child = GetEnabledChild(i))
+            child->FireKeyEvents(frame);
     }
 }
 
@@ -88,12 +105,19 @@ void Actor::ProcessMarkers(int frame)
 
 void Actor::ApplyChildAnimators(std::int64_t milliseconds)
 {
+    ApplyChildAnimators(milliseconds, nullptr);
+}
+
+void Actor::ApplyChildAnimators(std::int64_t milliseconds, KeyEventChildren* keyEvents)
+{
     m_time = milliseconds;
     const std::int64_t eased = EaseTime(milliseconds);
     for (std::uint32_t i = 0; i < m_children.GetCount(); ++i) {
         PrefetchChildren(i, 1, true);
-        if (Actor* child = GetEnabledChild(i))
-            child->ApplyAnimators(eased);
+        Actor* child = GetEnabledChild(i);
+        const bool mayFire = child ? child->ApplyAnimators(eased) : m_children.GetAt(i) != nullptr;
+        if (mayFire && keyEvents)
+            keyEvents->Note(i);
     }
 }
 

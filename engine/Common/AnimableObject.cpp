@@ -29,14 +29,19 @@ bool AnimableObject::CanAnimate(const Animator& animator) const
     return animator.AppliesTo(GetClassInfo());
 }
 
-void AnimableObject::ApplyAnimators(std::int64_t ms)
+bool AnimableObject::ApplyAnimators(std::int64_t ms)
 {
     const ClassInfo* objectClass = GetClassInfo();
+    bool keyCallbacks = false;
     for (std::uint32_t i = 0; i < m_animators.GetCount(); ++i) {
         Animator* animator = m_animators.GetAt(i);
-        if (animator && animator->AppliesTo(objectClass))
+        if (animator && animator->AppliesTo(objectClass)) {
+            // Read first: the setter the animator calls may change anything.
+            keyCallbacks |= animator->GetBinding()->Callback != nullptr;
             animator->Apply(*this, ms);
+        }
     }
+    return keyCallbacks;
 }
 
 void AnimableObject::FireKeyEvents(int frame)

@@ -25,7 +25,8 @@ public:
     virtual int GetAnimationLength() const;
 
     // Every animator stores its value at ms into this object; disabled entries are applied too.
-    void ApplyAnimators(std::int64_t ms);
+    // True when one of them has a key callback: FireKeyEvents may do something only then.
+    bool ApplyAnimators(std::int64_t ms);
     // Every animator whose property has a key callback calls it when a key lies exactly on
     // frame.
     void FireKeyEvents(int frame);

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "AnimatorRegistry.h"
+#include "KeyEventChanges.h"
 #include "KeySequence.h"
 #include "Object.h"
 #include "TimelineFrames.h"
@@ -112,6 +113,7 @@ protected:
     {
         m_binding = binding;
         m_checkedClass = nullptr;
+        KeyEventChanges::Note();
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "AnimatorCollection.h"
 
 #include "Diagnostics.h"
+#include "KeyEventChanges.h"
 
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@ constexpr int kDuplicatePropertyLine = 100;
 
 void AnimatorCollection::OnInsert(Base& collection, std::uint32_t index)
 {
+    KeyEventChanges::Note();
     const Animator* inserted = collection.GetAt(index);
     if (!inserted || !inserted->GetProperty())
         return;
@@ -22,6 +24,11 @@ void AnimatorCollection::OnInsert(Base& collection, std::uint32_t index)
         if (i != index && other && other->GetProperty() == inserted->GetProperty())
             AssertFailed(kSourceFile, kDuplicatePropertyLine);
     }
+}
+
+void AnimatorCollection::OnRemove(Base&, std::uint32_t)
+{
+    KeyEventChanges::Note();
 }
 
 void AnimatorCollection::Read(IArchive& archive)

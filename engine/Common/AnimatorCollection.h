@@ -21,6 +21,7 @@ public:
     // Every added or replaced animator must be bound to a property that no other animator of
     // the collection is bound to.
     static void OnInsert(Base& collection, std::uint32_t index);
+    static void OnRemove(Base& collection, std::uint32_t index);
 
     // Replaces the contents by the animators of the archive's collection. An item that is not
     // an animator is the collection's "invalid collection item class" assertion.

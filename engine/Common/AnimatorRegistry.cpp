@@ -1,5 +1,7 @@
 #include "AnimatorRegistry.h"
 
+#include "KeyEventChanges.h"
+
 namespace Vell {
 
 AnimatorRegistry& AnimatorRegistry::Instance()
@@ -11,6 +13,7 @@ AnimatorRegistry& AnimatorRegistry::Instance()
 void AnimatorRegistry::Register(const PropertyInfo* property, const ClassInfo* animatorClass, KeyCallback callback)
 {
     m_records[property] = AnimableProperty{animatorClass, property, callback};
+    KeyEventChanges::Note();
 }
 
 const AnimableProperty* AnimatorRegistry::Find(const PropertyInfo* property) const

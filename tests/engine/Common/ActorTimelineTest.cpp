@@ -3,12 +3,17 @@
 #include "Actor.h"
 
 #include "ActorTestSupport.h"
+#include "AnimatorRegistry.h"
+#include "ClassRegistry.h"
 #include "TypedAnimator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ActorTest;
@@ -292,6 +297,82 @@ TEST_F(ActorTimelineTest, TracksOfUnrelatedClassesAreNotApplied)
     EXPECT_EQ(plain->GetName(), "plain");
     EXPECT_EQ(plain->GetAttributes(), 0x40u);
     EXPECT_EQ(plain->GetChildren().GetCount(), 0u);
+}
+
+// Test that the children whose tracks have key callbacks fire, wherever they stand among many
+// that have none, also when they are more than the timeline notes one by one; a disabled child
+// does not.
+TEST_F(ActorTimelineTest, KeyEventsOfChildrenAmongManyWithoutThem)
+{
+    std::set<int> spread = {3, 50, 99};
+    std::set<int> many;
+    for (int i = 0; i < 80; i += 2)
+        many.insert(i);
+    for (const std::set<int>& firing : {spread, many}) {
+        TestActor actor("actor");
+        std::vector<Box*> children;
+        for (int i = 0; i < 100; ++i) {
+            Box* child = AddChild(actor, new Box("child"));
+            AddRotationKeys(*child, {{0, 1.0f}, {4, 2.0f}});
+            if (firing.count(i))
+                AddTriggerKeys(*child, {{1, ""}});
+            children.push_back(child);
+        }
+        Box* disabled = AddChild(actor, new Box("disabled"));
+        AddTriggerKeys(*disabled, {{1, ""}});
+        actor.GetChildren().SetItemDisabled(100, true);
+        actor.PlayFromFrame(0);
+        actor.Update(60);
+        for (int i = 0; i < 100; ++i)
+            EXPECT_EQ(children[static_cast<std::size_t>(i)]->IsPlaying(), firing.count(i) == 1)
+                << "child " << i << " of " << firing.size() << " firing";
+        EXPECT_FALSE(disabled->IsPlaying());
+        EXPECT_FLOAT_EQ(children[7]->GetRotation(), 1.3f) << "60 ms: frame 1.2 of a track from 1 to 2 over 4 frames";
+    }
+}
+
+// Test that what a key callback changes reaches the children after it within the same frame: a
+// child it enables fires its key, and so does a child it gives a track with a key on the frame.
+TEST_F(ActorTimelineTest, AKeyCallbackChangesTheLaterChildrenAtOnce)
+{
+    // The Trigger's key callback replaced by one that logs and, the first time, runs the change;
+    // put back however the test ends.
+    static std::vector<std::string> fired;
+    static std::function<void()> firstFiring;
+    struct ScriptedTrigger {
+        Vell::PropertyInfo* property = Vell::ClassRegistry::Get("Vell::Actor")->FindProperty("Trigger", false);
+        Vell::AnimableProperty original = *Vell::AnimatorRegistry::Instance().Find(property);
+        ScriptedTrigger()
+        {
+            Vell::AnimatorRegistry::Instance().Register(property, original.AnimatorClass, [](Vell::Object& target, Vell::Animator&, int) {
+                fired.push_back(static_cast<Actor&>(target).GetName());
+                if (firstFiring)
+                    std::exchange(firstFiring, nullptr)();
+            });
+        }
+        ~ScriptedTrigger() { Vell::AnimatorRegistry::Instance().Register(property, original.AnimatorClass, original.Callback); }
+    } scripted;
+    for (bool enable : {true, false}) {
+        TestActor actor("actor");
+        Box* first = AddChild(actor, new Box("first"));
+        AddTriggerKeys(*first, {{1, ""}});
+        Box* hidden = AddChild(actor, new Box("hidden"));
+        AddTriggerKeys(*hidden, {{1, ""}});
+        actor.GetChildren().SetItemDisabled(1, true);
+        Box* plain = AddChild(actor, new Box("plain"));
+        AddRotationKeys(*plain, {{0, 1.0f}});
+        actor.PlayFromFrame(0);
+        fired.clear();
+        firstFiring = [&] {
+            if (enable)
+                actor.GetChildren().SetItemDisabled(1, false);
+            else
+                AddTriggerKeys(*plain, {{1, ""}});
+        };
+        actor.Update(60);
+        EXPECT_EQ(fired, enable ? (std::vector<std::string>{"first", "hidden"})
+                                : (std::vector<std::string>{"first", "plain"}));
+    }
 }
 
 } // namespace
