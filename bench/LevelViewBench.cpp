@@ -32,6 +32,7 @@
 //   advance_ms       one advance of the level by 20 ms, which the view makes on each timer tick
 //                    besides the redraw
 #include "BenchFigures.h"
+#include "BenchMachine.h"
 #include "BenchLevel.h"
 #include "ToolkitBench.h"
 
@@ -344,6 +345,7 @@ int HostMain(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == kWriterFlag)
         return WriteBenchLevel(argv[2]);
+    BenchMachine::DescribeUntracked();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,6 +2,7 @@
 // rows list every name of the level: milliseconds per call against the 30 ms goal (selecting and
 // undoing must not stutter). Needs an X display (run under xvfb-run).
 #include "BenchFigures.h"
+#include "BenchMachine.h"
 #include "ToolkitBench.h"
 
 #include "EditorToolkit.h"
@@ -77,6 +78,7 @@ BENCHMARK(BM_PopulateCreature)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int HostMain(int argc, char** argv)
 {
+    BenchMachine::DescribeUntracked();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
