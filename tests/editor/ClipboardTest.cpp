@@ -7,6 +7,7 @@
 #include "Crab.h"
 #include "GameUtils.h"
 #include "MemoryStream.h"
+#include "StreamText.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(ClipboardTest, CutCopyAndDeleteAtTheEdges)
     ASSERT_EQ(History().GetCount(), 1u);
     Vell::MemoryStream* written = frame.clipboard.get();
     auto content = [&] {
-        return std::string(reinterpret_cast<const char*>(written->GetData()), static_cast<std::size_t>(written->GetSize()));
+        return TestSupport::StreamText(*written);
     };
     const std::string bytes = content();
     History().Undo();

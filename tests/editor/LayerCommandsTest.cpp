@@ -9,6 +9,7 @@
 #include "Layer.h"
 #include "Scene.h"
 #include "TileGrid.h"
+#include "StreamText.h"
 
 #include <wx/msgdlg.h>
 
@@ -311,7 +312,7 @@ TEST_F(LayerCommandsTest, ShrinkUnusedSpaceAndItsUndo)
     const auto text = [](Layer& layer) {
         Vell::MemoryStream stream;
         layer.Save(stream);
-        return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+        return TestSupport::StreamText(stream);
     };
     const std::string tiledBefore = text(tiled);
 

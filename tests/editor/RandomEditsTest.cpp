@@ -13,6 +13,7 @@
 #include "Layer.h"
 #include "MemoryStream.h"
 #include "Scene.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
             PrototypeRemoval removal(view);
             WriteLevel(stream, view.GetLayerList(), view.Objects);
         }
-        return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+        return TestSupport::StreamText(stream);
     }
 
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }

@@ -12,6 +12,7 @@
 #include "MemoryStream.h"
 #include "Scene.h"
 #include "TileGrid.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ std::string GridText(const TileGrid& grid)
 {
     Vell::MemoryStream stream;
     grid.Write(stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 CellCodes CodesAt(const TileGrid& grid, int x, int y)

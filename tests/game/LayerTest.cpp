@@ -14,6 +14,7 @@
 #include "TileGrid.h"
 #include "TileRenderer.h"
 #include "TilesetTestSupport.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ std::string SaveText(Layer& layer)
 {
     Vell::MemoryStream stream;
     layer.Save(stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 // Loads the text into a new layer, with the level file's name for messages.

@@ -8,6 +8,7 @@
 #include "TextArchive.h"
 
 #include "../engine/Common/FileTestSupport.h"
+#include "StreamText.h"
 
 #include <memory>
 #include <string>
@@ -73,15 +74,7 @@ inline const FileTest::TempDir& WriteEffects(const std::string& scene = kEffects
     return root;
 }
 
-inline std::string WriteText(Vell::Object& object)
-{
-    Vell::MemoryStream stream;
-    {
-        Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
-        object.Write(archive);
-    }
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
-}
+using TestSupport::WriteText;
 
 inline std::unique_ptr<Vell::Object> ReadText(const std::string& text)
 {

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "MemoryStream.h"
 #include "TilesetTestSupport.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ std::string WriteGrid(const TileGrid& grid)
 {
     Vell::MemoryStream stream;
     grid.Write(stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 std::vector<TileCode> CodesOf(const TileGrid& grid, int x, int y)

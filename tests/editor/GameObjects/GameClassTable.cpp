@@ -87,15 +87,3 @@ bool GeneratePropertyValue(const Vell::PropertyInfo& property, Vell::Object& obj
            });
 }
 
-std::string WriteText(Vell::Object& object)
-{
-    Vell::MemoryStream stream;
-    {
-        Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
-        object.Write(archive);
-    }
-    std::string text(static_cast<std::size_t>(stream.GetSize()), '\0');
-    stream.Seek(0, 0);
-    stream.Read(text.data(), static_cast<int>(text.size()), true);
-    return text;
-}

@@ -22,6 +22,8 @@
 // it property by property, expecting the same values every time.
 #pragma once
 
+#include "StreamText.h"
+
 #include <functional>
 #include <string>
 #include <typeindex>
@@ -73,5 +75,4 @@ public:
 // another value of their table. False for a value type it does not know.
 bool GeneratePropertyValue(const Vell::PropertyInfo& property, Vell::Object& object, const Vell::Object& defaults);
 
-// The text of the object written by the text archive with CR LF line ends.
-std::string WriteText(Vell::Object& object);
+using TestSupport::WriteText;

@@ -6,6 +6,7 @@
 #include "Strings.h"
 #include "TextArchive.h"
 #include "ZoraCommon.h"
+#include "StreamText.h"
 
 VELL_REGISTER_CLASS(ActorTest::TestActor)
 VELL_REGISTER_CLASS(ActorTest::Box)
@@ -85,14 +86,6 @@ std::vector<std::string> RecordingCollector::Names() const
     for (const Item& item : items)
         names.push_back(item.name);
     return names;
-}
-
-std::string WriteText(Vell::Object& object)
-{
-    Vell::MemoryStream stream;
-    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
-    object.Write(archive);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
 }
 
 std::string TestDirectory()

@@ -17,6 +17,7 @@
 #include "Graphic.h"
 #include "ReadGuard.h"
 #include "Scene.h"
+#include "StreamText.h"
 
 #include "../../ZoraSources/Common/RecordingRenderer.h"
 
@@ -101,8 +102,7 @@ T* AddChild(Vell::Actor& parent, T* child)
 using FileTest::FailureOf;
 using FileTest::FailureSiteOf;
 
-// The text archive of an object, as the engine writes it (CR LF line ends).
-std::string WriteText(Vell::Object& object);
+using TestSupport::WriteText;
 
 // The bundle path of the running test's own directory below the shared bundle root.
 std::string TestDirectory();

@@ -2,6 +2,7 @@
 
 #include "MemoryStream.h"
 #include "TextArchive.h"
+#include "StreamText.h"
 
 VELL_REGISTER_CLASS(AnimationTest::Animated)
 VELL_REGISTER_CLASS(AnimationTest::AnimatedLeaf)
@@ -20,14 +21,6 @@ void RecordKeyEvent(Vell::Object& target, Vell::Animator& animator, int keyIndex
 int LiveObjects()
 {
     return g_liveObjects;
-}
-
-std::string WriteText(Vell::Object& object)
-{
-    Vell::MemoryStream stream;
-    Vell::OTextArchive archive(stream, Vell::OTextArchive::CrLf);
-    object.Write(archive);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
 }
 
 Vell::Object* ReadText(const std::string& text)

@@ -13,6 +13,7 @@
 #include "PropertyEnums.h"
 #include "RandomPair.h"
 #include "ReadGuard.h"
+#include "StreamText.h"
 
 #include <string>
 #include <vector>
@@ -22,8 +23,7 @@ namespace AnimationTest {
 // Test objects alive right now.
 int LiveObjects();
 
-// The text archive of an object, CR LF line ends.
-std::string WriteText(Vell::Object& object);
+using TestSupport::WriteText;
 // Reads a text with Object::CreateFromArchive; the caller owns the result.
 Vell::Object* ReadText(const std::string& text);
 

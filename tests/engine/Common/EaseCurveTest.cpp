@@ -2,6 +2,7 @@
 
 #include "MemoryStream.h"
 #include "TextArchive.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ std::string WriteParameters(const Vell::EaseParameters& value)
     Vell::MemoryStream stream;
     Vell::OTextArchive archive(stream, 0);
     Vell::PropertyValue<Vell::EaseParameters>::Write(archive, value);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 Vell::EaseParameters ReadParameters(const std::string& text)

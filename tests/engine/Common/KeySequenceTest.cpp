@@ -4,6 +4,7 @@
 #include "BinaryArchive.h"
 #include "MemoryStream.h"
 #include "TextArchive.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ std::string SaveText(const Vell::KeySequence& keys)
     Vell::MemoryStream stream;
     Vell::OTextArchive archive(stream, 0);
     keys.Save(archive);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 void LoadText(Vell::KeySequence& keys, const std::string& text)

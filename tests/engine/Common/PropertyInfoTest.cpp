@@ -3,6 +3,7 @@
 #include "MemoryStream.h"
 #include "ReflectionTestClasses.h"
 #include "TextArchive.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(PropertyInfo, ValueFormsReadBackUnchanged)
         Vell::MemoryStream output;
         Vell::OTextArchive writer(output, 1);
         property.Write(node, writer);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetSize())),
+        EXPECT_EQ(TestSupport::StreamText(output),
                   c.written)
             << c.property << " " << c.text;
     }
@@ -119,7 +120,7 @@ TEST(PropertyInfo, TwoFloatListsWriteOnOneLineAndReadBack)
         Vell::OTextArchive writer(output, 1);
         Vell::WriteVector2(writer, 0.25f, -3.0f);
     }
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(output.GetData()), static_cast<std::size_t>(output.GetSize())),
+    EXPECT_EQ(TestSupport::StreamText(output),
               "[ 0.25000 -3.00000 ]");
 
     const std::string text = "[\r\n\t1.5\t# a comment\r\n-2 ]";

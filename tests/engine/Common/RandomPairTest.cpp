@@ -2,6 +2,7 @@
 
 #include "MemoryStream.h"
 #include "TextArchive.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ std::string WriteValue(const T& value)
     Vell::MemoryStream stream;
     Vell::OTextArchive archive(stream, 0);
     Vell::PropertyValue<T>::Write(archive, value);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include "MemoryManager.h"
 #include "MemoryStream.h"
 #include "TextArchive.h"
+#include "StreamText.h"
 
 VELL_REGISTER_CLASS(ReflectionTest::TestItem)
 VELL_REGISTER_CLASS(ReflectionTest::TestNode)
@@ -23,14 +24,6 @@ int LiveObjects()
     return g_liveObjects;
 }
 
-std::string WriteText(Vell::Object& object, int flags)
-{
-    Vell::MemoryStream stream;
-    Vell::OTextArchive archive(stream, flags);
-    object.Write(archive);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
-}
-
 std::unique_ptr<Vell::Object> ReadText(const std::string& text)
 {
     Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
@@ -44,7 +37,7 @@ std::string WriteBinary(Vell::Object& object)
     object.Write(archive);
     Vell::MemoryStream stream;
     archive.WriteTo(stream);
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 std::unique_ptr<Vell::Object> ReadBinary(const std::string& bytes)

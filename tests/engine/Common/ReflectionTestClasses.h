@@ -9,6 +9,7 @@
 #include "Collection.h"
 #include "Object.h"
 #include "ReadGuard.h"
+#include "StreamText.h"
 
 #include <memory>
 #include <ostream>
@@ -22,8 +23,7 @@ enum class Mode { First = 0, Second = 1, Third = 2 };
 // Objects of the test classes alive right now.
 int LiveObjects();
 
-// The text archive of an object (CR LF line ends unless flags say otherwise).
-std::string WriteText(Vell::Object& object, int flags = 1);
+using TestSupport::WriteText;
 // Reads a text with Object::CreateFromArchive; the caller owns the result.
 std::unique_ptr<Vell::Object> ReadText(const std::string& text);
 // The words of an object's binary archive, as bytes.

@@ -3,6 +3,7 @@
 #include "FileTestSupport.h"
 #include "MemoryStream.h"
 #include "ReflectionTestClasses.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using namespace ReflectionTest;
 
 std::string Text(Vell::MemoryStream& stream)
 {
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 TEST(OTextArchive, WritesTheFixedLayout)

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "MemoryStream.h"
 #include "ReadGuard.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ std::string ProfileFile(const std::string& data, std::optional<std::uint32_t> le
 
 std::string Contents(MemoryStream& stream)
 {
-    return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetSize()));
+    return TestSupport::StreamText(stream);
 }
 
 struct LogRecorder : Vell::ApplicationListener {
