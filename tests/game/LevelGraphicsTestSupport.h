@@ -74,13 +74,7 @@ inline const FileTest::TempDir& WriteEffects(const std::string& scene = kEffects
     return root;
 }
 
+using TestSupport::ReadText;
 using TestSupport::WriteText;
-
-inline std::unique_ptr<Vell::Object> ReadText(const std::string& text)
-{
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "round trip");
-    return std::unique_ptr<Vell::Object>(Vell::Object::CreateFromArchive(archive));
-}
 
 } // namespace LevelGraphicsTest

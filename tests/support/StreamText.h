@@ -1,5 +1,5 @@
-// Written text as tests compare it: the bytes a memory stream holds, and the text archive of an
-// object.
+// Archive text as tests write and read it: the bytes a memory stream holds, the text archive of
+// an object, and the object a text holds.
 #pragma once
 
 #include "MemoryStream.h"
@@ -7,6 +7,7 @@
 #include "TextArchive.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace TestSupport {
@@ -25,6 +26,15 @@ inline std::string WriteText(Vell::Object& object, int flags = Vell::OTextArchiv
         object.Write(archive);
     }
     return StreamText(stream);
+}
+
+// The object Object::CreateFromArchive reads from the text; sourceName names the text in read
+// errors.
+inline std::unique_ptr<Vell::Object> ReadText(const std::string& text, const std::string& sourceName = "test")
+{
+    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    Vell::ITextArchive archive(stream, sourceName);
+    return std::unique_ptr<Vell::Object>(Vell::Object::CreateFromArchive(archive));
 }
 
 } // namespace TestSupport

@@ -7,6 +7,7 @@
 #include "BundleSystem.h"
 #include "GameObject.h"
 #include "LogCapture.h"
+#include "StreamText.h"
 #include "MemoryStream.h"
 #include "Object.h"
 #include "TextArchive.h"
@@ -77,9 +78,7 @@ using CommaLocale = TestSupport::CommaLocale;
 template <class T = Vell::Object>
 std::unique_ptr<T> ReadObject(const std::string& text, const std::string& sourceName)
 {
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, sourceName);
-    std::unique_ptr<Vell::Object> object(Vell::Object::CreateFromArchive(archive));
+    std::unique_ptr<Vell::Object> object = TestSupport::ReadText(text, sourceName);
     if (!Vell::DynamicCast<T>(object.get()))
         return nullptr;
     return std::unique_ptr<T>(static_cast<T*>(object.release()));

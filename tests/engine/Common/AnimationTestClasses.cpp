@@ -23,13 +23,6 @@ int LiveObjects()
     return g_liveObjects;
 }
 
-Vell::Object* ReadText(const std::string& text)
-{
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "test");
-    return Vell::Object::CreateFromArchive(archive);
-}
-
 std::vector<KeyEvent>& KeyEvents()
 {
     static std::vector<KeyEvent> events;

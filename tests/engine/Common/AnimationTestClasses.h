@@ -23,9 +23,8 @@ namespace AnimationTest {
 // Test objects alive right now.
 int LiveObjects();
 
+using TestSupport::ReadText;
 using TestSupport::WriteText;
-// Reads a text with Object::CreateFromArchive; the caller owns the result.
-Vell::Object* ReadText(const std::string& text);
 
 // Runs body under a Vell::ReadGuard; the Vell::ReadError it threw as "<message> (<file>:<line>)",
 // or "<no error>".

@@ -91,8 +91,8 @@ TEST(AnimatorCollection, TwoTracksOfOnePropertyAreRefused)
 
     const int liveBefore = LiveObjects();
     EXPECT_EQ(ReadErrorOf([&] {
-                  delete ReadText(AnimatedText(FloatTrack("Rotation@AnimationTest::Animated", "0", "1") +
-                                               FloatTrack("Rotation@AnimationTest::Animated", "5", "2")));
+                  ReadText(AnimatedText(FloatTrack("Rotation@AnimationTest::Animated", "0", "1") +
+                                        FloatTrack("Rotation@AnimationTest::Animated", "5", "2")));
               }),
               " (Common/Animator:100)");
     EXPECT_EQ(LiveObjects(), liveBefore);
@@ -100,9 +100,9 @@ TEST(AnimatorCollection, TwoTracksOfOnePropertyAreRefused)
 
 TEST(AnimatorCollection, ItemsThatAreNoAnimatorsAreRefused)
 {
-    EXPECT_EQ(ReadErrorOf([] { delete ReadText(AnimatedText("\t\t\"Vell::Object\" {\r\n\t\t}\r\n")); }),
+    EXPECT_EQ(ReadErrorOf([] { ReadText(AnimatedText("\t\t\"Vell::Object\" {\r\n\t\t}\r\n")); }),
               "ReadCollectionFromArchive failed: invalid collection item class (Common/Collection:255)");
-    EXPECT_EQ(ReadErrorOf([] { delete ReadText(AnimatedText("\t\t\"AnimationTest::Animated\" {\r\n\t\t}\r\n")); }),
+    EXPECT_EQ(ReadErrorOf([] { ReadText(AnimatedText("\t\t\"AnimationTest::Animated\" {\r\n\t\t}\r\n")); }),
               "ReadCollectionFromArchive failed: invalid collection item class (Common/Collection:255)");
 }
 

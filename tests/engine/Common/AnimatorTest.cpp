@@ -208,7 +208,7 @@ TEST(Animator, ReadingAMismatchedTrackFailsWithoutLeavingAnything)
                              "\t\t}\n"
                              "\t]\n"
                              "}\n";
-    EXPECT_EQ(ReadErrorOf([&] { delete ReadText(text); }),
+    EXPECT_EQ(ReadErrorOf([&] { ReadText(text); }),
               "Property 'Visible@AnimationTest::Animated' is animated by Vell::TypedAnimator<bool>, not by "
               "Vell::TypedAnimator<Vell::Color> (Common/Animator:250)");
     EXPECT_EQ(LiveObjects(), liveBefore);
@@ -246,16 +246,16 @@ TEST(Animator, WritesItsPropertyAndKeysInAFixedOrder)
 TEST(Animator, FieldsOutOfOrderOrUnboundAnimatorsAreRefused)
 {
     EXPECT_EQ(ReadErrorOf([] {
-                  delete ReadText("\"Vell::TypedAnimator<float>\" { Frames [ ] Property \"Rotation@AnimationTest::Animated\" "
-                                  "Attributes [ ] Keys [ ] }");
+                  ReadText("\"Vell::TypedAnimator<float>\" { Frames [ ] Property \"Rotation@AnimationTest::Animated\" "
+                           "Attributes [ ] Keys [ ] }");
               }),
               "Unexpected field name: Frames (Common/Archive:21)");
     EXPECT_EQ(ReadErrorOf([] {
-                  delete ReadText("\"Vell::TypedAnimator<float>\" { Property \"Rotation@AnimationTest::Animated\" "
-                                  "Frames [ ] Keys [ ] }");
+                  ReadText("\"Vell::TypedAnimator<float>\" { Property \"Rotation@AnimationTest::Animated\" "
+                           "Frames [ ] Keys [ ] }");
               }),
               "Unexpected field name: Keys (Common/Archive:21)");
-    EXPECT_EQ(ReadErrorOf([] { delete ReadText("\"Vell::Animator\" { }"); }),
+    EXPECT_EQ(ReadErrorOf([] { ReadText("\"Vell::Animator\" { }"); }),
               "Attempt to instantiate abstract class (Common/RTTIClass:36)");
 
     TypedAnimator<float> unbound;
@@ -378,8 +378,8 @@ using AnimatorDeathTest = testing::Test;
 
 TEST_F(AnimatorDeathTest, TracksOfPropertiesThatCannotBeAnimatedAreFatalWithoutAGuard)
 {
-    EXPECT_EXIT(delete ReadText("\"Vell::TypedAnimator<unsigned int>\" { Property \"Anchors@AnimationTest::Animated\" "
-                                "Frames [ ] Attributes [ ] Keys [ ] }"),
+    EXPECT_EXIT(ReadText("\"Vell::TypedAnimator<unsigned int>\" { Property \"Anchors@AnimationTest::Animated\" "
+                         "Frames [ ] Attributes [ ] Keys [ ] }"),
                 testing::ExitedWithCode(1),
                 "Panic error in file \"Common/Animator\", line 247:\n  Property 'Anchors@AnimationTest::Animated' "
                 "cannot be animated");

@@ -24,13 +24,6 @@ int LiveObjects()
     return g_liveObjects;
 }
 
-std::unique_ptr<Vell::Object> ReadText(const std::string& text)
-{
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "test");
-    return std::unique_ptr<Vell::Object>(Vell::Object::CreateFromArchive(archive));
-}
-
 std::string WriteBinary(Vell::Object& object)
 {
     Vell::OBinaryArchive archive;

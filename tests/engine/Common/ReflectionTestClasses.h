@@ -23,9 +23,8 @@ enum class Mode { First = 0, Second = 1, Third = 2 };
 // Objects of the test classes alive right now.
 int LiveObjects();
 
+using TestSupport::ReadText;
 using TestSupport::WriteText;
-// Reads a text with Object::CreateFromArchive; the caller owns the result.
-std::unique_ptr<Vell::Object> ReadText(const std::string& text);
 // The words of an object's binary archive, as bytes.
 std::string WriteBinary(Vell::Object& object);
 std::unique_ptr<Vell::Object> ReadBinary(const std::string& bytes);
