@@ -3,9 +3,7 @@
 // round trip of a reflected object.
 #pragma once
 
-#include "MemoryStream.h"
 #include "Object.h"
-#include "TextArchive.h"
 
 #include "../engine/Common/FileTestSupport.h"
 #include "StreamText.h"

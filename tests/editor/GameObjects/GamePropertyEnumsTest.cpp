@@ -2,9 +2,7 @@
 
 #include "GameClassTable.h"
 
-#include "MemoryStream.h"
 #include "Object.h"
-#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +91,7 @@ TEST(GamePropertyEnums, DescriptorsReportTheEnumerationAndStoreIntegers)
 TEST(GamePropertyEnums, ValuesOutsideTheTablesAreKept)
 {
     const std::string text = "\"EnumHolder\" {\r\n\tCrusher 99\r\n\tSchool 7\r\n\tJunk -1\r\n\tCoin 3\r\n}\r\n";
-    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
-    Vell::ITextArchive archive(stream, "enums");
-    std::unique_ptr<Vell::Object> object(Vell::Object::CreateFromArchive(archive));
+    std::unique_ptr<Vell::Object> object = TestSupport::ReadText(text, "enums");
     auto* holder = Vell::DynamicCast<EnumHolder>(object.get());
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(static_cast<int>(holder->GetCrusher()), 99);

@@ -7,10 +7,8 @@
 #include "BundleSystem.h"
 #include "GameObject.h"
 #include "LogCapture.h"
-#include "StreamText.h"
-#include "MemoryStream.h"
 #include "Object.h"
-#include "TextArchive.h"
+#include "StreamText.h"
 
 #include <gtest/gtest.h>
 
