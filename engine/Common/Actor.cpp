@@ -9,6 +9,7 @@
 #include "Diagnostics.h"
 #include "DrawCollector.h"
 #include "PlatformRenderer.h"
+#include "Prefetch.h"
 #include "TypedAnimator.h"
 #include "ZoraCommon.h"
 
@@ -118,13 +119,13 @@ void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimat
     };
     if (const Actor* far = childAt(kObjectsAhead)) {
         // The two lines the passes read (see the field order).
-        __builtin_prefetch(far);
-        __builtin_prefetch(&far->m_playing);
+        PrefetchLine(far);
+        PrefetchLine(&far->m_playing);
     }
     if (!withAnimators)
         return;
     if (const Actor* near = childAt(kListsAhead))
-        __builtin_prefetch(near->GetAnimators().GetEntries());
+        PrefetchLine(near->GetAnimators().GetEntries());
     if (const Actor* next = childAt(kAnimatorsAhead)) {
         const AnimatorCollection& animators = next->GetAnimators();
         const auto* list = animators.GetEntries();
@@ -132,8 +133,8 @@ void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimat
         for (std::uint32_t i = 0; i < shown; ++i) {
             // A typed animator may straddle two lines.
             const char* animator = reinterpret_cast<const char*>(list[i].item);
-            __builtin_prefetch(animator);
-            __builtin_prefetch(animator + kTypedAnimatorSize - 1);
+            PrefetchLine(animator);
+            PrefetchLine(animator + kTypedAnimatorSize - 1);
         }
     }
     if (const Actor* next = childAt(kKeysAhead)) {
@@ -142,7 +143,7 @@ void Actor::PrefetchChildren(std::uint32_t index, int direction, bool withAnimat
         const std::uint32_t shown = std::min(animators.GetCount(), kAnimatorsShown);
         for (std::uint32_t i = 0; i < shown; ++i)
             if (const Animator* animator = list[i].item)
-                __builtin_prefetch(animator->GetKeyBlockAddress());
+                PrefetchLine(animator->GetKeyBlockAddress());
     }
 }
 
