@@ -170,13 +170,26 @@ void* AllocateFrom(std::size_t size, MemoryHeap* heap, std::uint32_t alignment)
     return block;
 }
 
-// A small block of the current heap from the calling thread's cache, or null. Any size from 1 to
-// the cache's largest and any alignment up to 16 (the cache's blocks have 16).
-inline void* AllocateFromThreadCache(std::size_t size, std::size_t alignment)
+// The current heap when the calling thread's cache may serve the request, else null: any size
+// from 1 to the cache's largest and any alignment up to 16 (the cache's blocks have 16).
+inline MemoryHeap* CacheableHeap(std::size_t size, std::size_t alignment)
 {
     if (alignment > MemoryThreadCache::kGranule || size - 1 >= MemoryThreadCache::kLargestRequest)
         return nullptr;
-    MemoryHeap* current = __atomic_load_n(&g_memory.current, __ATOMIC_RELAXED);
+    return __atomic_load_n(&g_memory.current, __ATOMIC_RELAXED);
+}
+
+// A block the calling thread holds cached, or null; refills nothing.
+inline void* AllocateCached(std::size_t size, std::size_t alignment)
+{
+    MemoryHeap* current = CacheableHeap(size, alignment);
+    return current ? MemoryThreadCache::AllocateCached(size, current) : nullptr;
+}
+
+// A small block of the current heap from the calling thread's cache, refilled when empty, or null.
+inline void* AllocateFromThreadCache(std::size_t size, std::size_t alignment)
+{
+    MemoryHeap* current = CacheableHeap(size, alignment);
     return current ? MemoryThreadCache::Allocate(size, current) : nullptr;
 }
 
@@ -351,7 +364,12 @@ MemoryHeap* MemoryManager::CreateHeap(int type, std::size_t size, const char* na
     return heap;
 }
 
-void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
+namespace {
+
+// What Allocate and AllocateAligned do when the calling thread has no block cached (a refill of
+// its cache, or the heap's own path), apart from them so that a cached block is handed out
+// without setting up a stack frame.
+[[gnu::noinline]] void* AllocateUncached(std::size_t size, MemoryHeap* heap)
 {
     if (!heap)
         if (void* block = AllocateFromThreadCache(size, 4))
@@ -362,7 +380,7 @@ void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
     return AllocateFrom(size, ResolveHeapArgument(heap), 4);
 }
 
-void* MemoryManager::AllocateAligned(std::size_t size, std::size_t alignment)
+[[gnu::noinline]] void* AllocateAlignedUncached(std::size_t size, std::size_t alignment)
 {
     if (void* block = AllocateFromThreadCache(size, alignment))
         return block;
@@ -370,6 +388,23 @@ void* MemoryManager::AllocateAligned(std::size_t size, std::size_t alignment)
     if (size == 0 || alignment > 4096)
         return nullptr;
     return AllocateFrom(size, nullptr, static_cast<std::uint32_t>(std::max<std::size_t>(alignment, 4)));
+}
+
+} // namespace
+
+void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
+{
+    if (!heap)
+        if (void* block = AllocateCached(size, 4))
+            return block;
+    return AllocateUncached(size, heap);
+}
+
+void* MemoryManager::AllocateAligned(std::size_t size, std::size_t alignment)
+{
+    if (void* block = AllocateCached(size, alignment))
+        return block;
+    return AllocateAlignedUncached(size, alignment);
 }
 
 void* MemoryManager::AllocateOrPanic(std::size_t size, MemoryHeap* heap)

@@ -156,8 +156,8 @@ void* MemoryThreadCache::AllocateSlow(State& state, std::size_t size, MemoryHeap
     if (state.heap != current && !Rebind(state, current))
         return nullptr;
     const int k = static_cast<int>((size + MemoryHeap::kBlockHeaderSize + kGranule - 1) / kGranule);
-    if (state.heads[k])
-        return Allocate(size, current);
+    if (void* p = AllocateCached(size, current))
+        return p;
     return Refill(state, k);
 }
 
@@ -207,10 +207,11 @@ void MemoryThreadCache::SettleSlow(State& state, void* pointer)
     SetCount(state, k, state.counts[k] + 1);
 }
 
-void MemoryThreadCache::Retag(void* pointer, const MemoryHeap* heap)
+void* MemoryThreadCache::Retag(void* pointer, const MemoryHeap* heap)
 {
     MemoryLockScope lock;
     MemoryHeap::SetTracked(pointer, heap->blockTag == 0);
+    return pointer;
 }
 
 void MemoryThreadCache::FlushAndCloseCallingThread()

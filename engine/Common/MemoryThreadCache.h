@@ -50,6 +50,8 @@ public:
     // calling thread's cache for the current heap, refilled from that heap when empty; null when
     // the caller must take the heap's own path (a closed thread, a heap out of room).
     static void* Allocate(std::size_t size, MemoryHeap* current);
+    // The same without refilling: null also when the class has no block cached.
+    static void* AllocateCached(std::size_t size, MemoryHeap* current);
     // True when the calling thread took the block; false when the caller must free it in its heap
     // (a block of another heap, or no block of a heap at all).
     static bool Free(void* pointer);
@@ -126,7 +128,8 @@ private:
     [[gnu::noinline]] static void* AllocateSlow(State& state, std::size_t size, MemoryHeap* current);
     [[gnu::noinline]] static bool FreeSlow(State& state, void* pointer);
     [[gnu::noinline]] static void SettleSlow(State& state, void* pointer);
-    [[gnu::noinline]] static void Retag(void* pointer, const MemoryHeap* heap);
+    // Returns the pointer.
+    [[gnu::noinline, gnu::returns_nonnull]] static void* Retag(void* pointer, const MemoryHeap* heap);
     static void* Refill(State& state, int k);
     static void ReleaseBlocks(State& state, int k, std::uint32_t n);
     static void SettlePending(State& state);
@@ -144,21 +147,28 @@ private:
     static State* s_states;
 };
 
-inline void* MemoryThreadCache::Allocate(std::size_t size, MemoryHeap* current)
+inline void* MemoryThreadCache::AllocateCached(std::size_t size, MemoryHeap* current)
 {
     State& state = s_state;
     const int k = static_cast<int>((size + MemoryHeap::kBlockHeaderSize + kGranule - 1) / kGranule);
     void* p = state.heads[k];
     if (state.heap != current || !p)
-        return AllocateSlow(state, size, current);
+        return nullptr;
     state.heads[k] = LinkOf(p) ? reinterpret_cast<char*>(current) + LinkOf(p) : nullptr;
     SetCount(state, k, state.counts[k] - 1);
     __atomic_store_n(&MarkOf(p), 0u, __ATOMIC_RELAXED);
     // The heap may set the header's bit 31 under the lock at any time: a change of the tag (seldom
     // needed) is made under the lock too.
     if ((__atomic_load_n(&Word(BlockOf(p)), __ATOMIC_RELAXED) & MemoryHeap::kUntrackedTag) != current->blockTag)
-        Retag(p, current);
+        return Retag(p, current);
     return p;
+}
+
+inline void* MemoryThreadCache::Allocate(std::size_t size, MemoryHeap* current)
+{
+    if (void* p = AllocateCached(size, current))
+        return p;
+    return AllocateSlow(s_state, size, current);
 }
 
 inline bool MemoryThreadCache::Free(void* pointer)
