@@ -198,6 +198,30 @@ MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
     return heap == MemoryManager::CRTHeapArgument() ? g_memory.crtHeap : heap;
 }
 
+// What Allocate and AllocateAligned do when the calling thread has no block cached (a refill of
+// its cache, or the heap's own path), apart from them so that a cached block is handed out
+// without setting up a stack frame.
+[[gnu::noinline]] void* AllocateUncached(std::size_t size, MemoryHeap* heap)
+{
+    if (!heap)
+        if (void* block = AllocateFromThreadCache(size, 4))
+            return block;
+    EnsureInitialised();
+    if (size == 0)
+        return nullptr;
+    return AllocateFrom(size, ResolveHeapArgument(heap), 4);
+}
+
+[[gnu::noinline]] void* AllocateAlignedUncached(std::size_t size, std::size_t alignment)
+{
+    if (void* block = AllocateFromThreadCache(size, alignment))
+        return block;
+    EnsureInitialised();
+    if (size == 0 || alignment > 4096)
+        return nullptr;
+    return AllocateFrom(size, nullptr, static_cast<std::uint32_t>(std::max<std::size_t>(alignment, 4)));
+}
+
 // The final leak report, armed when tracking starts. It runs after every exit handler and every
 // static destructor (those of the C++ library and of shared libraries included), so that blocks
 // which static objects free on their way out are not taken for leaks. A process that ends through
@@ -363,34 +387,6 @@ MemoryHeap* MemoryManager::CreateHeap(int type, std::size_t size, const char* na
     }
     return heap;
 }
-
-namespace {
-
-// What Allocate and AllocateAligned do when the calling thread has no block cached (a refill of
-// its cache, or the heap's own path), apart from them so that a cached block is handed out
-// without setting up a stack frame.
-[[gnu::noinline]] void* AllocateUncached(std::size_t size, MemoryHeap* heap)
-{
-    if (!heap)
-        if (void* block = AllocateFromThreadCache(size, 4))
-            return block;
-    EnsureInitialised();
-    if (size == 0)
-        return nullptr;
-    return AllocateFrom(size, ResolveHeapArgument(heap), 4);
-}
-
-[[gnu::noinline]] void* AllocateAlignedUncached(std::size_t size, std::size_t alignment)
-{
-    if (void* block = AllocateFromThreadCache(size, alignment))
-        return block;
-    EnsureInitialised();
-    if (size == 0 || alignment > 4096)
-        return nullptr;
-    return AllocateFrom(size, nullptr, static_cast<std::uint32_t>(std::max<std::size_t>(alignment, 4)));
-}
-
-} // namespace
 
 void* MemoryManager::Allocate(std::size_t size, MemoryHeap* heap)
 {
