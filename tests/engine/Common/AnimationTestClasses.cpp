@@ -1,9 +1,5 @@
 #include "AnimationTestClasses.h"
 
-#include "MemoryStream.h"
-#include "TextArchive.h"
-#include "StreamText.h"
-
 VELL_REGISTER_CLASS(AnimationTest::Animated)
 VELL_REGISTER_CLASS(AnimationTest::AnimatedLeaf)
 

@@ -3,7 +3,6 @@
 #include "BinaryArchive.h"
 #include "MemoryManager.h"
 #include "MemoryStream.h"
-#include "TextArchive.h"
 #include "StreamText.h"
 
 VELL_REGISTER_CLASS(ReflectionTest::TestItem)
