@@ -84,6 +84,15 @@ TEST(TileGrid, ReadsWhatItWroteAndStopsAfterTheLastTerrainLine)
     EXPECT_EQ(stream.GetPosition(), static_cast<int>(text.size()));
 }
 
+TEST(TileGrid, TheSmallestScaleTheHeaderWritesReadsBack)
+{
+    const std::string text = "2 x 2 x 0.000001 (ofs 0 x 0)\n\n\n\n\n0\n0\n0\n0\n";
+    Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+    TileGrid grid(2, 2, 0);
+    grid.Read(stream);
+    EXPECT_EQ(WriteGrid(grid), text);
+}
+
 TEST(TileGrid, ReadsEveryLineEndAndFillsWhatTheHeaderLeavesOut)
 {
     // Header of two values: scale 1 and offset (0, 0). Lines end in LF, CR LF and a lone CR;
@@ -123,6 +132,8 @@ TEST(TileGrid, RefusesMalformedTextNamingTheLine)
         {"65536 x 65536\n" + cells4, "Invalid tile grid size at line 1 (\"65536 x 65536\")"},
         {"99999999999 x 2\n" + cells4, "Invalid tile grid size at line 1 (\"99999999999 x 2\")"},
         {"2 x 2 x 0.000000\n" + cells4, "Invalid tile scale at line 1 (\"2 x 2 x 0.000000\")"},
+        // Too small for the six decimals the header is written with.
+        {"2 x 2 x 0.0000004\n" + cells4, "Invalid tile scale at line 1 (\"2 x 2 x 0.0000004\")"},
         {"2 x 2 x -1\n" + cells4, "Invalid tile scale at line 1 (\"2 x 2 x -1\")"},
         {"2 x 2 x inf\n" + cells4, "Invalid tile scale at line 1 (\"2 x 2 x inf\")"},
         {"2 x 2 x nan\n" + cells4, "Invalid tile scale at line 1 (\"2 x 2 x nan\")"},

@@ -38,9 +38,13 @@ void Require(bool condition)
         Vell::AssertFailed(kSourceFile, kBoundsLine);
 }
 
+// The header writes the scale with six decimals: a smaller one would be saved as 0.000000, which
+// no grid can be read back from.
+constexpr float kSmallestScale = 0.000001f;
+
 bool IsUsableScale(float scale)
 {
-    return std::isfinite(scale) && scale > 0.0f && std::isfinite(1.0f / scale);
+    return std::isfinite(scale) && scale >= kSmallestScale;
 }
 
 // The line as a message quotes it: long lines cut short.
