@@ -37,9 +37,13 @@ bool WxDesktop::ChooseFile(const FileDialogRequest& request, std::string& path)
     wxFileDialog dialog(request.Parent, ToWx(request.Message), ToWx(request.DefaultDirectory),
                         ToWx(request.DefaultFile), ToWx(request.Wildcard), style, wxDefaultPosition, wxDefaultSize,
                         "filedlg");
+    if (request.FilterIndex >= 0)
+        dialog.SetFilterIndex(request.FilterIndex);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = FromWx(dialog.GetPath());
+    if (request.ChosenFilterIndex)
+        *request.ChosenFilterIndex = dialog.GetFilterIndex();
     return true;
 }
 
