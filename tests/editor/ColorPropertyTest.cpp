@@ -126,7 +126,7 @@ TEST_F(SwatchTest, HalvesAndCheckerboard)
 }
 
 // Test the row's button in a grid: a confirmed colour becomes the row's value, a cancelled dialog
-// changes nothing.
+// changes nothing, and the button opens the dialog only through the grid.
 TEST(ColorPropertyGridTest, ButtonOpensTheColourDialog)
 {
     EditorTest::ScriptedDesktop desktop;
@@ -151,6 +151,16 @@ TEST(ColorPropertyGridTest, ButtonOpensTheColourDialog)
     click();
     EXPECT_EQ(ColourOf(*row).Value, Vell::Color(9, 8, 7, 6).Value);
     EXPECT_EQ(row->Item(3)->GetValue().GetLong(), 6);
+
+    // The same click handed to the row outside of the grid's handling of an editor event: the
+    // grid would not take a value set in it, so no dialog opens.
+    desktop.colourAnswers.push_back(Vell::Color(5, 5, 5, 5));
+    wxCommandEvent direct(wxEVT_BUTTON, button->GetId());
+    direct.SetEventObject(button);
+    EXPECT_FALSE(row->OnEvent(grid, grid->GetEditorControl(), direct));
+    EXPECT_EQ(desktop.colourAnswers.size(), 1u) << "no dialog";
+    EXPECT_EQ(ColourOf(*row).Value, Vell::Color(9, 8, 7, 6).Value);
+    desktop.colourAnswers.clear();
 
     grid->Destroy();
     EditorTest::PumpEvents();
