@@ -7,6 +7,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textdlg.h>
 #include <wx/window.h>
 
@@ -64,7 +65,15 @@ bool WxDesktop::AskText(wxWindow* parent, const std::string& message, const std:
 
 bool WxDesktop::ChooseColour(wxWindow* parent, Vell::Color& colour)
 {
-    return ChooseColourWithBetterDialog(parent, colour);
+    // Asked for a grid's row, the dialog stands beside that row, where the grid puts its own
+    // editor dialogs.
+    auto* grid = dynamic_cast<wxPropertyGrid*>(parent);
+    wxPGProperty* row = grid ? grid->GetSelection() : nullptr;
+    if (!row)
+        return ChooseColourWithBetterDialog(parent, colour);
+    return ChooseColourWithBetterDialog(parent, colour, [grid, row](const wxSize& size) {
+        return grid->GetGoodEditorDialogPosition(row, size);
+    });
 }
 
 void WxDesktop::ShowPopupMenu(wxWindow& window, wxMenu& menu, int x, int y)
