@@ -94,22 +94,28 @@ TEST(ToolkitClassesTest, FoundByNameAndCreated)
     }
 }
 
-// Test that the nine variant-data classes register in their fixed order: the toolkit keeps its
-// class list newest first.
-TEST(ToolkitClassesTest, VariantDataInOrder)
+// Test that the classes of one source register in their fixed order (the nine variant-data
+// classes, the eight composite rows, the dynamic choice's editor before its row): the toolkit keeps
+// its class list newest first.
+TEST(ToolkitClassesTest, RegisteredInOrder)
 {
-    const std::vector<std::string> order = {
-        "wxSkinningWeightsVariantData", "wxMatrix32VariantData", "wxVector2VariantData",
-        "wxIntVector2VariantData",      "wxAabb2VariantData",    "wxIntAabb2VariantData",
-        "wxColorVariantData",           "wxRandomPairVariantData", "wxRangeVariantData",
+    const std::vector<std::vector<std::string>> orders = {
+        {"wxSkinningWeightsVariantData", "wxMatrix32VariantData", "wxVector2VariantData", "wxIntVector2VariantData",
+         "wxAabb2VariantData", "wxIntAabb2VariantData", "wxColorVariantData", "wxRandomPairVariantData",
+         "wxRangeVariantData"},
+        {"wxVector2Property", "wxRandomPairProperty", "wxRangeProperty", "wxIntVector2Property", "wxAabb2Property",
+         "wxIntAabb2Property", "wxMatrix32Property", "wxSkinningWeightsProperty"},
+        {"wxDynamicComboBoxEditor", "wxDynamicEditEnumProperty"},
     };
-    std::vector<std::string> listed;
-    for (const wxClassInfo* info = wxClassInfo::GetFirst(); info; info = info->GetNext()) {
-        const std::string name = wxString(info->GetClassName()).utf8_string();
-        if (std::find(order.begin(), order.end(), name) != order.end())
-            listed.push_back(name);
+    for (const std::vector<std::string>& order : orders) {
+        std::vector<std::string> listed;
+        for (const wxClassInfo* info = wxClassInfo::GetFirst(); info; info = info->GetNext()) {
+            const std::string name = wxString(info->GetClassName()).utf8_string();
+            if (std::find(order.begin(), order.end(), name) != order.end())
+                listed.push_back(name);
+        }
+        EXPECT_EQ(std::vector<std::string>(listed.rbegin(), listed.rend()), order);
     }
-    EXPECT_EQ(std::vector<std::string>(listed.rbegin(), listed.rend()), order);
 }
 
 } // namespace
