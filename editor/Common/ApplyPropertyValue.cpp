@@ -73,7 +73,7 @@ public:
     }
     // Text with "\n" turned into line feeds.
     std::string Text() const { return UnescapeLineBreaks(m_value.GetString()); }
-    // Text exactly as in the row: layer names and file paths.
+    // Text exactly as in the row: file paths.
     std::string RawText() const { return FromWx(m_value.GetString()); }
 
     template <typename T>
@@ -294,8 +294,9 @@ void ApplyLayerValue(Layer& layer, const std::string& label, const RowValue& val
     Vell::IntAabb2 cells;
     Vell::Color colour;
     Range range;
+    // Unescaped as every other name: the row shows a line feed as "\n".
     if (label == "Name")
-        layer.SetName(value.RawText());
+        layer.SetName(value.Text());
     else if (label == "Speed factor") {
         if (!layer.Main)
             layer.SpeedFactor = value.Float();

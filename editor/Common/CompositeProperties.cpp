@@ -8,12 +8,13 @@
 
 #include <iterator>
 
+// Registered in this order during static initialisation.
 wxIMPLEMENT_DYNAMIC_CLASS(wxVector2Property, wxPGProperty);
+wxIMPLEMENT_DYNAMIC_CLASS(wxRandomPairProperty, wxPGProperty);
+wxIMPLEMENT_DYNAMIC_CLASS(wxRangeProperty, wxPGProperty);
 wxIMPLEMENT_DYNAMIC_CLASS(wxIntVector2Property, wxPGProperty);
 wxIMPLEMENT_DYNAMIC_CLASS(wxAabb2Property, wxPGProperty);
 wxIMPLEMENT_DYNAMIC_CLASS(wxIntAabb2Property, wxPGProperty);
-wxIMPLEMENT_DYNAMIC_CLASS(wxRandomPairProperty, wxPGProperty);
-wxIMPLEMENT_DYNAMIC_CLASS(wxRangeProperty, wxPGProperty);
 wxIMPLEMENT_DYNAMIC_CLASS(wxMatrix32Property, wxPGProperty);
 wxIMPLEMENT_DYNAMIC_CLASS(wxSkinningWeightsProperty, wxPGProperty);
 

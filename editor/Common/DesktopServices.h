@@ -24,6 +24,10 @@ struct FileDialogRequest {
     std::string DefaultFile;
     // "Description|*.ext" pairs, as the toolkit's file dialogs take them.
     std::string Wildcard;
+    // The filter selected when the dialog opens (an index of Wildcard's pairs); -1: the first.
+    int FilterIndex = -1;
+    // When set, receives the filter selected when the user confirmed the dialog.
+    int* ChosenFilterIndex = nullptr;
     // A save dialog (else an open dialog for an existing file).
     bool Save = false;
     // Save dialogs only: ask before a chosen file that exists is replaced.

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 
+wxIMPLEMENT_ABSTRACT_CLASS(EditorWindow, wxWindow);
+
 namespace {
 
 constexpr char kSourceFile[] = "EditorWindow";

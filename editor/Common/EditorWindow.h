@@ -39,6 +39,10 @@ class Scene;
 } // namespace Vell
 
 class EditorWindow : public VellStudio::RenderWindow {
+    // Known to the toolkit by name, but not creatable by it: a child window cannot be made
+    // without its parent on GTK.
+    wxDECLARE_ABSTRACT_CLASS(EditorWindow);
+
 public:
     EditorWindow(wxWindow* parent, wxWindowID id);
     // The state goes first (it may point into the layers), then the history (with what its actions

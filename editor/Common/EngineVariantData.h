@@ -20,6 +20,7 @@
 #include "SkinningWeights.h"
 #include "Vector2.h"
 
+#include <wx/object.h>
 #include <wx/variant.h>
 
 template <typename T>
@@ -62,13 +63,12 @@ struct EngineVariantTraits<Vell::SkinningWeights> {
     static constexpr const char* TypeName = "SkinningWeights";
 };
 
+// The payload and the operations common to the nine types. Each concrete class below adds its
+// registration with the toolkit's class information: the toolkit's variant data is no wxObject,
+// so each joins the class system through a wxObject base of its own.
 template <typename T>
 class EngineVariantData : public wxVariantData {
 public:
-    // Every component zero (the engine types that leave their members unset included).
-    EngineVariantData() : m_value() {}
-    explicit EngineVariantData(const T& value) : m_value(value) {}
-
     // Equal values are equal data, whichever data objects hold them.
     bool Eq(wxVariantData& other) const override
     {
@@ -79,23 +79,48 @@ public:
     // writing succeeds with no text, reading fails.
     bool Write(wxString&) const override { return true; }
     wxString GetType() const override { return EngineVariantTraits<T>::TypeName; }
-    wxVariantData* Clone() const override { return new EngineVariantData(m_value); }
 
     const T& GetValue() const { return m_value; }
+
+protected:
+    // Every component zero (the engine types that leave their members unset included).
+    EngineVariantData() : m_value() {}
+    explicit EngineVariantData(const T& value) : m_value(value) {}
 
 private:
     T m_value;
 };
 
-using wxVector2VariantData = EngineVariantData<Vell::Vector2>;
-using wxIntVector2VariantData = EngineVariantData<Vell::IntVector2>;
-using wxAabb2VariantData = EngineVariantData<Vell::Aabb2>;
-using wxIntAabb2VariantData = EngineVariantData<Vell::IntAabb2>;
-using wxColorVariantData = EngineVariantData<Vell::Color>;
-using wxRandomPairVariantData = EngineVariantData<Vell::RandomPair>;
-using wxRangeVariantData = EngineVariantData<Range>;
-using wxMatrix32VariantData = EngineVariantData<Vell::Matrix32>;
-using wxSkinningWeightsVariantData = EngineVariantData<Vell::SkinningWeights>;
+// A clone carries the value: the toolkit clones a variant's data to give one of its sharers a copy
+// of its own, and a clone with a default payload would lose the value there.
+#define VELL_ENGINE_VARIANT_DATA(ClassName, ValueType)                                               \
+    class ClassName : public EngineVariantData<ValueType>, public wxObject {                          \
+        wxDECLARE_DYNAMIC_CLASS(ClassName);                                                           \
+                                                                                                      \
+    public:                                                                                           \
+        ClassName() = default;                                                                        \
+        explicit ClassName(const ValueType& value) : EngineVariantData(value) {}                      \
+        wxVariantData* Clone() const override { return new ClassName(GetValue()); }                  \
+    };                                                                                                \
+    template <>                                                                                       \
+    struct EngineVariantDataClass<ValueType> {                                                        \
+        using Type = ClassName;                                                                       \
+    }
+
+template <typename T>
+struct EngineVariantDataClass;
+
+VELL_ENGINE_VARIANT_DATA(wxVector2VariantData, Vell::Vector2);
+VELL_ENGINE_VARIANT_DATA(wxIntVector2VariantData, Vell::IntVector2);
+VELL_ENGINE_VARIANT_DATA(wxAabb2VariantData, Vell::Aabb2);
+VELL_ENGINE_VARIANT_DATA(wxIntAabb2VariantData, Vell::IntAabb2);
+VELL_ENGINE_VARIANT_DATA(wxColorVariantData, Vell::Color);
+VELL_ENGINE_VARIANT_DATA(wxRandomPairVariantData, Vell::RandomPair);
+VELL_ENGINE_VARIANT_DATA(wxRangeVariantData, Range);
+VELL_ENGINE_VARIANT_DATA(wxMatrix32VariantData, Vell::Matrix32);
+VELL_ENGINE_VARIANT_DATA(wxSkinningWeightsVariantData, Vell::SkinningWeights);
+
+#undef VELL_ENGINE_VARIANT_DATA
 
 // The value inside the variant, or null when the variant is empty or holds another type. Valid
 // while the variant holds its data.
@@ -110,7 +135,9 @@ const T* ValueFromVariant(const wxVariant& variant)
 template <typename T>
 wxVariant ValueToVariant(const T& value)
 {
-    return wxVariant(new EngineVariantData<T>(value));
+    // The data is a wxObject as well; the variant must take it as its data, not as an object.
+    wxVariantData* data = new typename EngineVariantDataClass<T>::Type(value);
+    return wxVariant(data);
 }
 
 inline const Vell::Vector2* Vector2FromVariant(const wxVariant& v) { return ValueFromVariant<Vell::Vector2>(v); }

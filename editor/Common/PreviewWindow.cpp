@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+wxIMPLEMENT_ABSTRACT_CLASS(PreviewWindow, wxWindow);
+
 namespace {
 
 constexpr Vell::Color kSelectedTint(0xFF8080FFu);

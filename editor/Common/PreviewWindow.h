@@ -14,6 +14,10 @@ class Graphic;
 } // namespace Vell
 
 class PreviewWindow : public VellStudio::RenderWindow {
+    // Known to the toolkit by name, but not creatable by it: a child window cannot be made
+    // without its parent on GTK.
+    wxDECLARE_ABSTRACT_CLASS(PreviewWindow);
+
 public:
     PreviewWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style);
     ~PreviewWindow() override;

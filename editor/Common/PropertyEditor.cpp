@@ -272,7 +272,7 @@ void PropertyEditor::AppendGameObjectRows(GameObject& object)
 
 void PropertyEditor::AppendLayerRows(Layer& layer)
 {
-    Append(new wxStringProperty("Name", wxPG_LABEL, ToWx(layer.GetName())));
+    Append(MakeText("Name", layer.GetName()));
     if (!layer.Main) {
         Append(MakeFloatProperty("Speed factor", layer.SpeedFactor, 0.1f));
         Append(MakeFloatProperty("Global scale", layer.GlobalScale, 0.1f));

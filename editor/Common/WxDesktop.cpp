@@ -7,6 +7,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textdlg.h>
 #include <wx/window.h>
 
@@ -37,9 +38,13 @@ bool WxDesktop::ChooseFile(const FileDialogRequest& request, std::string& path)
     wxFileDialog dialog(request.Parent, ToWx(request.Message), ToWx(request.DefaultDirectory),
                         ToWx(request.DefaultFile), ToWx(request.Wildcard), style, wxDefaultPosition, wxDefaultSize,
                         "filedlg");
+    if (request.FilterIndex >= 0)
+        dialog.SetFilterIndex(request.FilterIndex);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = FromWx(dialog.GetPath());
+    if (request.ChosenFilterIndex)
+        *request.ChosenFilterIndex = dialog.GetFilterIndex();
     return true;
 }
 
@@ -60,7 +65,15 @@ bool WxDesktop::AskText(wxWindow* parent, const std::string& message, const std:
 
 bool WxDesktop::ChooseColour(wxWindow* parent, Vell::Color& colour)
 {
-    return ChooseColourWithBetterDialog(parent, colour);
+    // Asked for a grid's row, the dialog stands beside that row, where the grid puts its own
+    // editor dialogs.
+    auto* grid = dynamic_cast<wxPropertyGrid*>(parent);
+    wxPGProperty* row = grid ? grid->GetSelection() : nullptr;
+    if (!row)
+        return ChooseColourWithBetterDialog(parent, colour);
+    return ChooseColourWithBetterDialog(parent, colour, [grid, row](const wxSize& size) {
+        return grid->GetGoodEditorDialogPosition(row, size);
+    });
 }
 
 void WxDesktop::ShowPopupMenu(wxWindow& window, wxMenu& menu, int x, int y)

@@ -1,8 +1,6 @@
-// WxDesktop: the real DesktopServices, with the toolkit's dialogs, posix_spawn and the steady
-// clock.
-//
-// The colour dialog here is the toolkit's own with its alpha channel; the editor's own colour
-// dialog takes its place once it exists.
+// WxDesktop: the real DesktopServices, with the toolkit's file, message and text dialogs, the
+// editor's own colour dialog with its alpha channel (wxBetterColourDialog), posix_spawn and the
+// steady clock.
 #pragma once
 
 #include "DesktopServices.h"

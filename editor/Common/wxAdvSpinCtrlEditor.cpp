@@ -18,7 +18,10 @@
 #include <cstdlib>
 #include <limits>
 
-wxIMPLEMENT_DYNAMIC_CLASS(wxAdvSpinCtrlEditor, wxPGTextCtrlEditor);
+// Registered under the editor base although the class derives from the text-control editor: the
+// grid asks the class information for the text-control editor only to turn it into a combo box
+// for rows with common values, which no row of the editor has.
+wxIMPLEMENT_DYNAMIC_CLASS(wxAdvSpinCtrlEditor, wxPGEditor);
 
 namespace {
 

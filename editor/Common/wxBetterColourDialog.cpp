@@ -512,12 +512,15 @@ void wxBetterColourDialog::OnClose(wxCloseEvent& event)
         event.Skip();
 }
 
-bool ChooseColourWithBetterDialog(wxWindow* parent, Vell::Color& colour)
+bool ChooseColourWithBetterDialog(wxWindow* parent, Vell::Color& colour,
+                                  const std::function<wxPoint(const wxSize&)>& place)
 {
     wxColourData& shared = SharedColourData();
     shared.SetChooseFull(true);
     shared.SetColour(wxColour(colour.GetRed(), colour.GetGreen(), colour.GetBlue(), colour.GetAlpha()));
     wxBetterColourDialog dialog(parent, &shared);
+    if (place)
+        dialog.Move(place(dialog.GetSize()));
     if (dialog.ShowModal() != wxID_OK)
         return false;
     shared = dialog.GetColourData();

@@ -15,6 +15,8 @@
 
 #include "Color.h"
 
+#include <functional>
+
 class wxButton;
 class wxStaticText;
 
@@ -127,4 +129,6 @@ private:
 
 // Shows the dialog on colour, with the custom colours that earlier confirmed dialogs of this run
 // left; true with the chosen colour when the user confirms, false (nothing changed) otherwise.
-bool ChooseColourWithBetterDialog(wxWindow* parent, Vell::Color& colour);
+// place, when given, says where the dialog of a size goes; without it the dialog is centred.
+bool ChooseColourWithBetterDialog(wxWindow* parent, Vell::Color& colour,
+                                  const std::function<wxPoint(const wxSize&)>& place = nullptr);

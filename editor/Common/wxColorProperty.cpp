@@ -79,7 +79,9 @@ wxSize wxColorProperty::OnMeasureImage(int) const
 
 bool wxColorProperty::OnEvent(wxPropertyGrid* grid, wxWindow*, wxEvent& event)
 {
-    if (!grid->IsMainButtonEvent(event))
+    // A value set in the event is taken only while the grid is handling an editor event of this
+    // row; outside of one a confirmed dialog would change nothing, so none is shown.
+    if (!grid->IsMainButtonEvent(event) || !grid->HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT))
         return false;
     Vell::Color colour = ColourOf(GetValue());
     if (!GetDesktop().ChooseColour(grid, colour))

@@ -2,8 +2,9 @@
 
 #include <wx/propgrid/propgrid.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(wxDynamicEditEnumProperty, wxEditEnumProperty);
+// The editor registers first, then the row that names it.
 wxIMPLEMENT_DYNAMIC_CLASS(wxDynamicComboBoxEditor, wxPGComboBoxEditor);
+wxIMPLEMENT_DYNAMIC_CLASS(wxDynamicEditEnumProperty, wxEditEnumProperty);
 
 wxDynamicEditEnumProperty::wxDynamicEditEnumProperty(const wxString& label, const wxString& name)
     : wxEditEnumProperty(label, name, wxArrayString(), wxArrayInt(), wxString())

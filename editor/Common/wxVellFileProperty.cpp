@@ -31,15 +31,17 @@ bool wxVellFileProperty::ToStoredPath(const std::string& path, const std::string
 
 void wxVellFileProperty::OnSetValue()
 {
-    // The base's own processing would read '\' paths as file names of the host system; the value
-    // is kept as the level stores it instead.
     if (!m_value.IsType("string")) {
         m_value = wxString();
-        return;
+    } else {
+        // Kept as the level stores it: the base's own step reads no '\' as a separator here, and
+        // a path the project cannot store stays as it is for the grid to refuse.
+        std::string stored;
+        if (ToStoredPath(FromWx(m_value.GetString()), FromWx(m_basePath), stored))
+            m_value = ToWx(stored);
     }
-    std::string stored;
-    if (ToStoredPath(FromWx(m_value.GetString()), FromWx(m_basePath), stored))
-        m_value = ToWx(stored);
+    // Clears a value without a file name, and chooses the dialog's filter by the extension.
+    wxFileProperty::OnSetValue();
 }
 
 bool wxVellFileProperty::StringToValue(wxVariant& variant, const wxString& text, int) const
@@ -50,7 +52,8 @@ bool wxVellFileProperty::StringToValue(wxVariant& variant, const wxString& text,
 
 wxString wxVellFileProperty::ValueToString(wxVariant& value, int) const
 {
-    return value.IsType("string") ? value.GetString() : wxString();
+    // The host's form of the path: '\' is no separator here, so a stored path shows as stored.
+    return value.IsType("string") ? wxFileName(value.GetString()).GetFullPath() : wxString();
 }
 
 bool wxVellFileProperty::DisplayEditorDialog(wxPropertyGrid* grid, wxVariant& value)
@@ -59,6 +62,8 @@ bool wxVellFileProperty::DisplayEditorDialog(wxPropertyGrid* grid, wxVariant& va
     request.Parent = grid;
     request.Message = FromWx(wxGetTranslation("Choose a file"));
     request.Wildcard = FromWx(m_wildcard);
+    request.FilterIndex = m_indFilter;
+    request.ChosenFilterIndex = &m_indFilter;
     const std::string current = FromWx(ValueToString(value));
     if (!current.empty()) {
         const wxFileName file(ToWx(current[0] == '/' ? current : GetProjectFilePath(current)));

@@ -4,7 +4,8 @@
 // (picked in the file dialog or typed) is made relative. A path that leads out of the project has
 // no stored form: the property grid refuses it (PropertyEditor).
 //
-// The text is shown exactly as stored: never escaped, unescaped or turned into native form.
+// The text is never escaped or unescaped: a '\' followed by 'n' is part of the path. The file
+// dialog opens on the filter that matches the value's extension, then on the one last chosen.
 #pragma once
 
 #include <wx/propgrid/props.h>

@@ -1,5 +1,7 @@
 // The colour row: its text both ways, its channel children, its swatch and its dialog button.
 #include "EditorTestSupport.h"
+#include "WxDesktop.h"
+#include "wxBetterColourDialog.h"
 #include "wxColorProperty.h"
 
 #include <wx/dcmemory.h>
@@ -126,7 +128,7 @@ TEST_F(SwatchTest, HalvesAndCheckerboard)
 }
 
 // Test the row's button in a grid: a confirmed colour becomes the row's value, a cancelled dialog
-// changes nothing.
+// changes nothing, and the button opens the dialog only through the grid.
 TEST(ColorPropertyGridTest, ButtonOpensTheColourDialog)
 {
     EditorTest::ScriptedDesktop desktop;
@@ -151,6 +153,45 @@ TEST(ColorPropertyGridTest, ButtonOpensTheColourDialog)
     click();
     EXPECT_EQ(ColourOf(*row).Value, Vell::Color(9, 8, 7, 6).Value);
     EXPECT_EQ(row->Item(3)->GetValue().GetLong(), 6);
+
+    // The same click handed to the row outside of the grid's handling of an editor event: the
+    // grid would not take a value set in it, so no dialog opens.
+    desktop.colourAnswers.push_back(Vell::Color(5, 5, 5, 5));
+    wxCommandEvent direct(wxEVT_BUTTON, button->GetId());
+    direct.SetEventObject(button);
+    EXPECT_FALSE(row->OnEvent(grid, grid->GetEditorControl(), direct));
+    EXPECT_EQ(desktop.colourAnswers.size(), 1u) << "no dialog";
+    EXPECT_EQ(ColourOf(*row).Value, Vell::Color(9, 8, 7, 6).Value);
+    desktop.colourAnswers.clear();
+
+    grid->Destroy();
+    EditorTest::PumpEvents();
+}
+
+// Test that the real colour dialog, asked for a grid's row, opens beside that row where the grid
+// puts its editor dialogs, not centred on the grid.
+TEST(ColorPropertyGridTest, DialogStandsBesideTheRow)
+{
+    auto* grid = new wxPropertyGrid(EditorTest::TestFrame(), wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+    for (int i = 0; i < 8; ++i)
+        grid->Append(new wxColorProperty(wxString::Format("Color %d", i), wxPG_LABEL, Vell::Color(1, 2, 3, 4)));
+    wxPGProperty* row = grid->GetProperty("Color 6");
+    ASSERT_TRUE(grid->SelectProperty(row));
+    EditorTest::PumpEvents();
+
+    bool seen = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* open = dynamic_cast<wxBetterColourDialog*>(window); open && open->IsModal()) {
+                seen = true;
+                EXPECT_EQ(open->GetPosition(), grid->GetGoodEditorDialogPosition(row, open->GetSize()));
+                open->EndModal(wxID_CANCEL);
+            }
+    });
+    WxDesktop real;
+    Vell::Color colour(1, 2, 3, 4);
+    EXPECT_FALSE(real.ChooseColour(grid, colour));
+    EXPECT_TRUE(seen);
 
     grid->Destroy();
     EditorTest::PumpEvents();

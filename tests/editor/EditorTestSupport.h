@@ -107,7 +107,10 @@ public:
     bool ChooseFile(const FileDialogRequest& request, std::string& path) override
     {
         fileRequests.push_back(request);
-        return Answer(fileAnswers, "file dialog: " + request.Message, path);
+        const bool chosen = Answer(fileAnswers, "file dialog: " + request.Message, path);
+        if (chosen && request.ChosenFilterIndex && fileFilter >= 0)
+            *request.ChosenFilterIndex = fileFilter;
+        return chosen;
     }
     int ShowMessage(wxWindow*, const std::string& text, const std::string& caption, long style) override
     {
@@ -157,6 +160,8 @@ public:
 
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<FileDialogRequest> fileRequests;
+    // The filter the user leaves selected in a confirmed file dialog; -1 reports none.
+    int fileFilter = -1;
     std::deque<int> messageAnswers;
     std::vector<Message> messages;
     std::deque<std::optional<std::string>> textAnswers;

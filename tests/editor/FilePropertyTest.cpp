@@ -1,6 +1,7 @@
 // The file row: paths kept as the level stores them, absolute ones made relative to the project,
 // paths outside the project without a stored form, and the file dialog through the desktop.
 #include "EditorTestSupport.h"
+#include "PropertyRowBuilders.h"
 #include "wxVellFileProperty.h"
 
 #include <wx/propgrid/propgrid.h>
@@ -65,6 +66,43 @@ TEST_F(FilePropertyTest, RowKeepsTheText)
     EXPECT_EQ(row.GetValue().GetString(), "Data\\Images\\rock.png");
     row.SetValue(wxString());
     EXPECT_EQ(row.GetValue().GetString(), "");
+    // The base's own step runs last: a folder names no file, and the value is cleared.
+    row.SetValue(wxString("Data/Images/"));
+    EXPECT_EQ(row.GetValue().GetString(), "");
+}
+
+// Test that the file dialog opens on the filter of the value's extension, and on the filter the
+// user left selected once a file was picked.
+TEST_F(FilePropertyTest, DialogFilterFollowsTheValue)
+{
+    EditorTest::ScriptedDesktop desktop;
+    auto* grid = new wxPropertyGrid(EditorTest::TestFrame(), wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+    wxPGProperty* row = grid->Append(MakeFileProperty(
+        "Image", "Shell\\logo.png", "Scenes (*.scene)|*.scene|Image files (*.png)|*.png|All files (*)|*"));
+    ASSERT_TRUE(grid->SelectProperty(row));
+    EditorTest::PumpEvents();
+    wxWindow* button = grid->GetEditorControlSecondary();
+    ASSERT_NE(button, nullptr);
+    const auto click = [&] {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+        EditorTest::PumpEvents();
+    };
+
+    desktop.fileAnswers.push_back(root->Absolute("Data/Images/rock.png"));
+    desktop.fileFilter = 2;
+    click();
+    desktop.fileAnswers.push_back(std::nullopt);
+    click();
+
+    ASSERT_EQ(desktop.fileRequests.size(), 2u);
+    EXPECT_EQ(desktop.fileRequests[0].FilterIndex, 1);
+    EXPECT_EQ(desktop.fileRequests[1].FilterIndex, 2);
+    EXPECT_EQ(row->GetValue().GetString(), "Data\\Images\\rock.png");
+
+    grid->Destroy();
+    EditorTest::PumpEvents();
 }
 
 // Test the row's button in a grid: the dialog starts in the folder of the current file with the

@@ -298,7 +298,7 @@ TEST_F(PropertyEditorTest, EveryRowEditsUndoablyAndExactly)
          Holds<BossDrUrchin>([](BossDrUrchin& b) { return b.GetVulnerableMessage() == "Now!\nHit it"; })},
         {FirstOf<Hive>(), "Health", nullptr, std::string("3"), Holds<Hive>([](Hive& h) { return h.GetHealth() == 3; })},
         {LayerOf("Kelp"), "Name", nullptr, std::string("Kelp\\nforest"),
-         Holds<Layer>([](Layer& l) { return l.GetName() == "Kelp\\nforest"; })},
+         Holds<Layer>([](Layer& l) { return l.GetName() == "Kelp\nforest"; })},
         {LayerOf("Kelp"), "Speed factor", nullptr, std::string("0.75"), Holds<Layer>([](Layer& l) { return l.SpeedFactor == 0.75f; })},
         {LayerOf("Kelp"), "Global scale", nullptr, std::string("0.05"), Holds<Layer>([](Layer& l) { return l.GlobalScale == 0.1f; })},
         {LayerOf("Main layer"), "Tile size", nullptr, std::string("384"),
@@ -412,6 +412,33 @@ TEST_F(PropertyEditorTest, EveryRowEditsUndoablyAndExactly)
         }
         // The next case starts from the level as it was read.
         view->GetHistory().Undo();
+    }
+}
+
+// Test that a layer's name comes back from its row as it was: a line feed shown as "\n" and read
+// back as a line feed, a backslash before any other letter kept, as in every other text row.
+TEST_F(PropertyEditorTest, LayerNameRoundTripsThroughTheRow)
+{
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Kelp\nforest", "Kelp\\nforest"},
+        {"Sand\\plain", "Sand\\plain"},
+        {"Reef\\", "Reef\\"},
+    };
+    Layer* layer = LayerNamed("Kelp");
+    ASSERT_NE(layer, nullptr);
+    for (const Case& c : cases) {
+        layer->SetName(c.name);
+        grid->Populate(layer);
+        const std::string shown = Row("Name")->GetValueAsString().utf8_string();
+        EXPECT_EQ(shown, c.shown);
+        layer->SetName("Renamed");
+        grid->Populate(layer);
+        Type("Name", shown);
+        EXPECT_EQ(layer->GetName(), c.name) << shown;
     }
 }
 
