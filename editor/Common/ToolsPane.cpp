@@ -195,6 +195,15 @@ void ToolsPane::CreateObjectsPage()
     m_objectList = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, names, 0, wxDefaultValidator,
                                  "listBox");
     m_objectList->Bind(wxEVT_LISTBOX, &ToolsPane::OnObjectSelected, this);
+    m_objectList->Bind(wxEVT_SET_FOCUS, &ToolsPane::OnObjectListFocus, this);
+    // A press or a key in the list is the user's own choice of a row.
+    const auto userInput = [this](wxEvent& event) {
+        m_objectListFocusArriving = false;
+        event.Skip();
+    };
+    m_objectList->Bind(wxEVT_LEFT_DOWN, userInput);
+    m_objectList->Bind(wxEVT_LEFT_DCLICK, userInput);
+    m_objectList->Bind(wxEVT_KEY_DOWN, userInput);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_objectList, 1, wxEXPAND | wxALL, 5);
     page->SetSizer(sizer);
@@ -240,8 +249,22 @@ void ToolsPane::MarkTilesetButton(int k)
         m_tilesetButtons[i]->SetValue(static_cast<int>(i) == k);
 }
 
+void ToolsPane::OnObjectListFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    m_objectListFocusArriving = true;
+    // The list's own selection follows the focus at once, within the same toolkit event.
+    CallAfter([this] { m_objectListFocusArriving = false; });
+}
+
 void ToolsPane::OnObjectSelected(wxCommandEvent& /*event*/)
 {
+    if (m_objectListFocusArriving) {
+        // Taken back: no row is selected and nothing is placed until the user picks a row.
+        m_objectListFocusArriving = false;
+        m_objectList->SetSelection(wxNOT_FOUND);
+        return;
+    }
     const int row = m_objectList->GetSelection();
     if (row == wxNOT_FOUND)
         return;

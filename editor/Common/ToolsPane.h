@@ -23,6 +23,7 @@
 class MainFrameServices;
 class PreviewWindow;
 class wxBitmapToggleButton;
+class wxFocusEvent;
 class wxListBox;
 class wxMouseEvent;
 class wxNotebook;
@@ -68,6 +69,7 @@ private:
 
     void OnTilesetButton(wxCommandEvent& event);
     void OnObjectSelected(wxCommandEvent& event);
+    void OnObjectListFocus(wxFocusEvent& event);
     void OnGraphicPreviewClicked(wxMouseEvent& event);
     // Lights button k alone.
     void MarkTilesetButton(int k);
@@ -77,6 +79,10 @@ private:
     wxScrolledWindow* m_tilesetsPanel = nullptr;
     std::vector<wxBitmapToggleButton*> m_tilesetButtons;
     wxListBox* m_objectList = nullptr;
+    // The object list has just received the focus and no press or key in it has followed: GTK's
+    // list selects its first row by itself when it first gets the focus with nothing selected
+    // (clicking the Objects tab, tabbing into it), which is no pick of the user's.
+    bool m_objectListFocusArriving = false;
     std::vector<std::string> m_landscapeElements;
     std::vector<PreviewWindow*> m_graphicPreviews;
 };

@@ -291,6 +291,87 @@ TEST_F(ToolsPaneTest, RealClickOnATilesetButtonPaints)
     EXPECT_EQ(LitButtons(pane), std::vector<int>{3});
 }
 
+// The screen point of the middle of a notebook tab's label, where a user clicks to show the page;
+// wxDefaultPosition when the tab is not to be found.
+wxPoint TabLabelOnScreen(wxNotebook& notebook, int page)
+{
+    const wxSize size = notebook.GetSize();
+    for (int y = 0; y < size.y; ++y) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < size.x; ++x) {
+            long flags = 0;
+            if (notebook.HitTest(wxPoint(x, y), &flags) == page && (flags & wxBK_HITTEST_ONLABEL) != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first >= 0)
+            return notebook.ClientToScreen(wxPoint((first + last) / 2, y + 3));
+    }
+    return wxDefaultPosition;
+}
+
+// The screen point a few pixels into a row of the list; wxDefaultPosition when it is not shown.
+wxPoint RowOnScreen(wxListBox& list, int row)
+{
+    for (int y = 0; y < list.GetClientSize().y; ++y)
+        if (list.HitTest(wxPoint(20, y)) == row)
+            return list.ClientToScreen(wxPoint(20, y + 4));
+    return wxDefaultPosition;
+}
+
+// Test, through the display's own input queue, that clicking the Objects tab shows the class list
+// with no row selected and leaves the view editing objects, though the list takes the focus: the
+// next click in the level places nothing. The row the user then clicks places its class, and a
+// key in the list moves the pick.
+TEST_F(ToolsPaneTest, RealClickOnTheObjectsTabPicksNothing)
+{
+    EditorWindow& view = MakePaneView();
+    ToolsPane& pane = MakeToolsPane();
+    wxNotebook& notebook = *pane.GetNotebook();
+    wxListBox& list = *pane.GetObjectList();
+    EditorTest::PumpEvents(10);
+    const wxPoint tab = TabLabelOnScreen(notebook, 1);
+    ASSERT_NE(tab, wxDefaultPosition);
+
+    wxUIActionSimulator user;
+    user.MouseMove(tab);
+    EditorTest::PumpEvents(10);
+    user.MouseClick();
+    ASSERT_TRUE(EditorTest::PumpUntil([&] { return notebook.GetSelection() == 1; }));
+    EditorTest::PumpEvents(10);
+    EXPECT_EQ(list.GetSelection(), wxNOT_FOUND);
+    EXPECT_NE(dynamic_cast<EditObjectState*>(view.State), nullptr);
+
+    user.MouseMove(view.ClientToScreen(wxPoint(450, 350)));
+    EditorTest::PumpEvents(10);
+    user.MouseClick();
+    EditorTest::PumpEvents(10);
+    EXPECT_EQ(view.Objects.GetCount(), 0u);
+    EXPECT_EQ(view.History->GetCount(), 0u);
+
+    const wxPoint puffer = RowOnScreen(list, 2);
+    ASSERT_NE(puffer, wxDefaultPosition);
+    user.MouseMove(puffer);
+    EditorTest::PumpEvents(10);
+    user.MouseClick();
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return dynamic_cast<NewObjectState*>(view.State) != nullptr; }));
+    if (auto* placing = dynamic_cast<NewObjectState*>(view.State)) {
+        EXPECT_EQ(placing->GetClassName(), "Puffer");
+    }
+    EXPECT_EQ(list.GetSelection(), 2);
+
+    list.SetFocus();
+    EditorTest::PumpEvents(10);
+    user.Char(WXK_DOWN);
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return list.GetSelection() == 3; }));
+    auto* placing = dynamic_cast<NewObjectState*>(view.State);
+    ASSERT_NE(placing, nullptr);
+    EXPECT_EQ(placing->GetClassName(), "Chaser");
+}
+
 // Test that without an active level view a pick changes nothing and lights nothing.
 TEST_F(ToolsPaneTest, PicksWithoutAViewDoNothing)
 {
