@@ -9,9 +9,7 @@
 #include "FuzzSupport.h"
 #include "ReadGuard.h"
 #include "TextureDevice.h"
-#include "Win32Texture.h"
 
-#include <D3D8.h>
 #include <png.h>
 
 #include <cstddef>
@@ -40,23 +38,12 @@ std::string WhitePng(int width, int height)
     return png;
 }
 
-void InstallTextureDevice()
-{
-    IDirect3D8* direct3D = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!direct3D)
-        FuzzSupport::Fail(std::string("no Direct3D for the font textures: ") + D3D8GetPlatformError());
-    IDirect3DDevice8* device = TextureTest::CreateTextureDevice(direct3D);
-    if (!device)
-        FuzzSupport::Fail(std::string("no Direct3D device for the font textures: ") + D3D8GetPlatformError());
-    // Both live as long as the process.
-    Vell::Win32::SetTextureDevice(direct3D, device);
-}
-
 const FuzzSupport::ScratchDirectory& Data()
 {
     static FuzzSupport::ScratchDirectory directory("fonts");
     static const bool ready = [] {
-        InstallTextureDevice();
+        if (const std::string failure = TextureTest::InstallProcessTextureDevice(); !failure.empty())
+            FuzzSupport::Fail("for the font textures: " + failure);
         directory.Put("fonts/fuzz.png", WhitePng(64, 32));
         Vell::BundleSystem::Instance()->Mount(directory.Path());
         return true;

@@ -20,7 +20,6 @@
 #include "PlatformRenderer.h"
 #include "ReadGuard.h"
 #include "Scene.h"
-#include "TextArchive.h"
 #include "TileGrid.h"
 #include "ZoraCommon.h"
 
@@ -453,14 +452,12 @@ bool EditorWindow::LoadLevel(const std::string& path)
         Vell::ReadGuard guard;
         Vell::FileStream stream(path, Vell::OpenMode::Read | Vell::OpenMode::ShareRead);
         try {
-            ReadLevel(stream, path, content, Objects);
+            // The message below names the file: the readers are given no name to repeat.
+            ReadLevel(stream, std::string(), content, Objects);
         } catch (const Vell::ReadError& error) {
-            // The line the reader had reached, wherever the message came from.
-            const int line = Vell::ITextArchive(stream, path).GetLexer().GetLineNumber();
             Objects.Clear();
             GetDesktop().ShowMessage(nullptr,
-                                     "The level \"" + path + "\" cannot be opened: line " + std::to_string(line) +
-                                         ":\n" + error.Message(),
+                                     "The level \"" + path + "\" cannot be opened:\n" + LocateReadError(error, stream),
                                      "Lumaray Editor", wxOK | wxICON_ERROR);
             return false;
         }

@@ -4,17 +4,34 @@
 #include "GameObjectCollection.h"
 #include "Graphic.h"
 #include "Layer.h"
+#include "ReadGuard.h"
 #include "Scene.h"
 #include "Stream.h"
 #include "Strings.h"
 #include "TextArchive.h"
 
+#include <cctype>
+
 namespace {
 
 constexpr char kSourceFile[] = "editor/Common/LevelFile";
-constexpr int kMissingContainersLine = 1;
-constexpr int kNoMainLayerLine = 2;
 constexpr float kLevelUnitsPerWorldUnit = 1.0f / 256.0f;
+
+// A refusal of the level as a whole, naming the file when the caller gave its name.
+[[noreturn]] void Refuse(int sourceLine, const std::string& sourceName, const std::string& what)
+{
+    Vell::Panic(kSourceFile, sourceLine, sourceName.empty() ? what : sourceName + ": " + what);
+}
+
+// Whether the message names a line of the data ("line 12", "on line 12").
+bool NamesALine(const std::string& message)
+{
+    for (std::size_t at = message.find("line "); at != std::string::npos; at = message.find("line ", at + 1)) {
+        if (at + 5 < message.size() && std::isdigit(static_cast<unsigned char>(message[at + 5])))
+            return true;
+    }
+    return false;
+}
 
 // The copy of a layer's level graphics as the file holds it.
 std::unique_ptr<Vell::Actor> CopyForFile(const Layer& layer)
@@ -72,17 +89,26 @@ void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent
 
     const std::uint32_t containers = graphics->GetChildren().GetCount();
     if (containers < layers.size())
-        Vell::Panic(kSourceFile, kMissingContainersLine,
-                    Vell::Sprintf("%s: the level graphics section has %u containers for %u layers", sourceName.c_str(),
-                                  containers, static_cast<unsigned>(layers.size())));
+        Refuse(__LINE__, sourceName,
+               Vell::Sprintf("the level graphics section has %u containers for %u layers", containers,
+                             static_cast<unsigned>(layers.size())));
     bool hasMain = false;
     for (const auto& layer : layers)
         hasMain = hasMain || layer->Main;
     if (!hasMain)
-        Vell::Panic(kSourceFile, kNoMainLayerLine, sourceName + ": the level has no main layer");
+        Refuse(__LINE__, sourceName, "the level has no main layer");
 
     objects.ReadFromArchive(archive);
 
     content.Layers = std::move(layers);
     content.Graphics = std::move(graphics);
+}
+
+std::string LocateReadError(const Vell::ReadError& error, Vell::Stream& stream)
+{
+    if (NamesALine(error.Message()))
+        return error.Message();
+    // An assertion without a message: its report says what failed.
+    const std::string what = error.Message().empty() ? std::string(error.what()) : error.Message();
+    return "line " + std::to_string(Vell::Lexer(stream).GetLineNumber()) + ": " + what;
 }

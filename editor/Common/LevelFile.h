@@ -24,6 +24,7 @@ class GameObjectCollection;
 class Layer;
 
 namespace Vell {
+class ReadError;
 class Scene;
 class Stream;
 } // namespace Vell
@@ -38,10 +39,17 @@ struct LevelContent {
 // Writes the three sections to the stream. The layers' level graphics are copied, not changed.
 void WriteLevel(Vell::Stream& stream, const std::vector<Layer*>& layers, const GameObjectCollection& objects);
 
-// Reads the three sections from the stream's position; sourceName names the file in messages.
-// The objects collection is emptied first and receives the objects. Malformed input is fatal
-// (under a Vell::ReadGuard: a Vell::ReadError, the layers read so far deleted, the objects read so
-// far left in the collection): the reader's own errors, and a level whose graphics section has
-// fewer containers than it has layers, or that has no main layer.
+// Reads the three sections from the stream's position; sourceName names the file in messages
+// (empty: they name only the line, for a caller that names the file itself). The objects
+// collection is emptied first and receives the objects. Malformed input is fatal (under a
+// Vell::ReadGuard: a Vell::ReadError, the layers read so far deleted, the objects read so far left
+// in the collection): the reader's own errors, and a level whose graphics section has fewer
+// containers than it has layers, or that has no main layer.
 void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent& content,
                GameObjectCollection& objects);
+
+// The message of a read error of ReadLevel with the one line of the file where the fault is: the
+// readers that know it (syntax errors, layer blocks, tile grids) name it in their messages; the
+// others (an unknown class or field, an object of a class the list does not take, the refusals of
+// the level as a whole) get "line N: " before theirs, N being the line the stream stands on.
+std::string LocateReadError(const Vell::ReadError& error, Vell::Stream& stream);

@@ -200,9 +200,10 @@ bool SoundSystem::Initialize()
                     kSourceFile, __LINE__) &&
         CheckResult(FMOD_System_Create(&m_system), kSourceFile, __LINE__);
     if (started) {
+        // The version is not compared, but a system that cannot tell it is not started.
         unsigned int version = 0;
-        CheckResult(FMOD_System_GetVersion(m_system, &version), kSourceFile, __LINE__);
-        started = CheckResult(FMOD_System_Init(m_system, ChannelCount, FMOD_INIT_NORMAL, nullptr), kSourceFile,
+        started = CheckResult(FMOD_System_GetVersion(m_system, &version), kSourceFile, __LINE__) &&
+                  CheckResult(FMOD_System_Init(m_system, ChannelCount, FMOD_INIT_NORMAL, nullptr), kSourceFile,
                               __LINE__) &&
                   CheckResult(FMOD_System_SetFileSystem(m_system, &OpenForFMod, &CloseForFMod, &ReadForFMod,
                                                         &SeekForFMod, 2048),

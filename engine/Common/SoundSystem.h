@@ -107,7 +107,9 @@ public:
     void StopAll();
 
     // ---- Life cycle and statistics -----------------------------------------------------------
-    // Starts FMOD with the engine's memory and file hooks, 16 channels and the group tree.
+    // Starts FMOD with the engine's memory and file hooks, 16 channels and the group tree. A
+    // failed FMOD step (memory hooks, create, version query, init, file hooks) is logged and
+    // leaves the system inert: false.
     bool Initialize();
     // Releases everything and FMOD; false (the system kept) when FMOD refuses.
     bool Shutdown();

@@ -392,6 +392,10 @@ ITextArchive::ITextArchive(Stream& stream, std::string sourceName)
 
 std::string ITextArchive::PeekClassName()
 {
+    // The blanks before the name go: a report about the class (one that is not registered) then
+    // finds the stream on the name's line, not at the end of the line before it. Only reading the
+    // object follows a peek of its class, and that skips them anyway.
+    m_lexer.SkipWhitespace();
     return m_lexer.PeekQuotedString();
 }
 

@@ -99,6 +99,7 @@ public:
     // The stream is not owned.
     ITextArchive(Stream& stream, std::string sourceName);
 
+    // Leaves the stream at the class name: the blanks and comments before it are consumed.
     std::string PeekClassName() override;
     std::string PeekFieldName() override;
     std::string BeginObject() override;

@@ -1,7 +1,9 @@
 #include "TheoraReader.h"
 
 #include "Diagnostics.h"
+#include "MemoryTexture.h"
 #include "Stream.h"
+#include "Strings.h"
 
 namespace Vell {
 
@@ -12,6 +14,7 @@ constexpr int kUnknownStreamLine = 96;
 constexpr int kPageInLine = 99;
 constexpr int kPeekLine = 108;
 constexpr int kHeaderLine = 121;
+constexpr int kFrameSizeLine = 123;
 constexpr int kPacketOutLine = 127;
 constexpr int kDecoderLine = 137;
 constexpr int kPostProcessingLine = 142;
@@ -23,6 +26,12 @@ constexpr int kFrameOutLine = 198;
 
 // The Ogg layer is fed in reads of this size.
 constexpr int kReadSize = 4096;
+
+// The largest frame side a movie may claim: a movie texture is made as a memory texture of the
+// frame size, whose sides stop at MemoryTexture::MaxSize (4095; 4080 in whole macroblocks), and its
+// Direct3D texture, raised to a power of two, at 4096. A header may claim 1048560 a side, and the
+// decoder allocates whole frames of the claimed size before it decodes the first.
+constexpr ogg_uint32_t kMaxFrameSide = MemoryTexture::MaxSize;
 
 } // namespace
 
@@ -103,18 +112,30 @@ void TheoraReader::ReadHeaders()
                 AssertFailed(kSourceFile, kPeekLine);
             if (!m_video || m_video == stream) {
                 const int result = th_decode_headerin(&m_info, &m_comment, &m_setup, &packet);
-                if (result > 0)
+                if (result > 0) {
                     m_video = stream;
-                else if (result == 0)
+                    // The identification header comes first: the sizes are known from here on.
+                    CheckFrameSize();
+                } else if (result == 0) {
                     // The first frame's packet: it stays queued for ReadNextFrame.
                     m_headersDone = true;
-                else if (result != TH_ENOTFORMAT)
+                } else if (result != TH_ENOTFORMAT) {
                     AssertFailed(kSourceFile, kHeaderLine);
+                }
             }
             if (!m_headersDone && ogg_stream_packetout(&stream->State, &packet) != 1)
                 AssertFailed(kSourceFile, kPacketOutLine);
         }
     }
+}
+
+void TheoraReader::CheckFrameSize() const
+{
+    // A picture that does not fit its frame is a header error of libtheora's already.
+    if (m_info.frame_width > kMaxFrameSide || m_info.frame_height > kMaxFrameSide)
+        Panic(kSourceFile, kFrameSizeLine,
+              Sprintf("Movie frame of %u x %u is larger than a movie texture can be (%u x %u)", m_info.frame_width,
+                      m_info.frame_height, kMaxFrameSide, kMaxFrameSide));
 }
 
 void TheoraReader::AllocateDecoder()

@@ -7,7 +7,10 @@
 // are skipped. A file whose Theora headers never complete gives a reader without a decoder,
 // which yields no frame.
 //
-// Damaged Ogg or Theora data is fatal (a Vell::ReadError under a Vell::ReadGuard).
+// Damaged Ogg or Theora data is fatal (a Vell::ReadError under a Vell::ReadGuard), and so is a
+// frame larger than a movie texture can be (either side beyond MemoryTexture::MaxSize): it is
+// refused as soon as the identification header is read, before the decoder allocates anything of
+// that size.
 //
 // Main thread only; the stream is not owned and must outlive the reader.
 #pragma once
@@ -59,6 +62,8 @@ private:
     };
 
     void ReadHeaders();
+    // Refuses a frame larger than a movie texture can be.
+    void CheckFrameSize() const;
     void AllocateDecoder();
     // The next complete page of the file; false when the file ends first.
     bool ReadPage(ogg_page& page);

@@ -6,6 +6,7 @@
 #include "Thread.h"
 #include "ThreadList.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace Vell::Detail {
@@ -49,9 +50,19 @@ struct State {
 constinit State g_state;
 thread_local ForeignTable t_foreignTable;
 
+// The slot manager's blocks hold pointers and instances of any type: they are aligned for them,
+// where a heap's own blocks promise 4 bytes (enough on the 32-bit platform the layout comes from).
+void* AllocateForAnyType(std::size_t size)
+{
+    if (void* block = MemoryManager::AllocateAligned(size, alignof(std::max_align_t)))
+        return block;
+    // No room: the manager's own report of it.
+    return MemoryManager::AllocateOrPanic(size, nullptr);
+}
+
 void* AllocateZeroed(std::size_t size)
 {
-    void* block = MemoryManager::AllocateOrPanic(size, nullptr);
+    void* block = AllocateForAnyType(size);
     std::memset(block, 0, size);
     return block;
 }
@@ -221,7 +232,7 @@ void* TLSManager::GetData(int index)
     if (!InUse(index))
         AssertFailed(kFile, 229, "Vell::Detail::TLSManager.GetData: tlsIndex parameter is wrong");
     const Descriptor& descriptor = DescriptorOf(index);
-    void* instance = MemoryManager::AllocateOrPanic(descriptor.size, nullptr);
+    void* instance = AllocateForAnyType(descriptor.size);
     if (lifelong)
         MemoryManager::ExcludeFromLeakReport(instance);
     if (descriptor.constructor)

@@ -40,8 +40,8 @@
 // playing a stream that already plays ends its earlier channel.
 //
 // Extensions of the stand-in (for tests and benchmarks; FModXxx names): the mixer can be taken
-// off the output device and driven by hand (FModSetManualMix, FModMix), and it counts the frames
-// it mixed.
+// off the output device and driven by hand (FModSetManualMix, FModMix), it counts the frames it
+// mixed, and the version query can be made to fail (FModSimulateVersionFailure).
 //
 // Declarations are this project's own, written from what the engine calls.
 #pragma once
@@ -241,3 +241,6 @@ FMOD_RESULT FModMix(FMOD_SYSTEM* system, float* out, int frames);
 FMOD_RESULT FModGetMixedFrameCount(FMOD_SYSTEM* system, long long* frames);
 // The SDL audio driver in use ("dummy" without a sound device); empty before FMOD_System_Init.
 FMOD_RESULT FModGetOutputDriver(FMOD_SYSTEM* system, const char** driver);
+// From now on FMOD_System_GetVersion answers result instead of the version, for every system;
+// FMOD_OK gives the version again. Stands in for a runtime that cannot tell its version.
+void FModSimulateVersionFailure(FMOD_RESULT result);

@@ -174,6 +174,8 @@ struct FModState {
     std::atomic<long long> current{0};
     std::atomic<long long> peak{0};
     std::atomic<System*> system{nullptr};
+    // What FMOD_System_GetVersion answers instead of the version (FModSimulateVersionFailure).
+    std::atomic<FMOD_RESULT> versionFailure{FMOD_OK};
 };
 
 FModState& State();

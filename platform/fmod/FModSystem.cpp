@@ -353,6 +353,8 @@ FMOD_RESULT FMOD_System_GetVersion(FMOD_SYSTEM* handle, unsigned int* version)
         return FMOD_ERR_INVALID_HANDLE;
     if (!version)
         return FMOD_ERR_INVALID_PARAM;
+    if (const FMOD_RESULT failure = State().versionFailure.load(); failure != FMOD_OK)
+        return failure;
     *version = FMOD_VERSION;
     return FMOD_OK;
 }
@@ -848,6 +850,11 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
 //-----------------------------------------------------------------------------
 // Stand-in extensions
 //-----------------------------------------------------------------------------
+void FModSimulateVersionFailure(FMOD_RESULT result)
+{
+    State().versionFailure.store(result);
+}
+
 FMOD_RESULT FModSetManualMix(FMOD_SYSTEM* handle, FMOD_BOOL manual)
 {
     System* system = ToSystem(handle);

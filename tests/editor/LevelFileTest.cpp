@@ -9,15 +9,22 @@
 #include "SampleLevels.h"
 
 #include "GameObject.h"
+#include "LevelFile.h"
+#include "MemoryStream.h"
+#include "ReadGuard.h"
 #include "Image.h"
 #include "Layer.h"
 #include "Scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -181,6 +188,116 @@ TEST_F(LevelFileTest, ADamagedLevelClosesAlone)
     }
     EXPECT_EQ(good->GetLayerCount(), 3);
     EXPECT_EQ(good->Objects.GetCount(), PlaceableClassNames().size());
+}
+
+// The line of the text that holds the byte at offset, counted from 1.
+int LineAt(const std::string& text, std::size_t offset)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// The text of line n (from 1) with its CR, without its LF.
+std::string LineText(const std::string& text, int n)
+{
+    std::size_t start = 0;
+    for (int i = 1; i < n; ++i)
+        start = text.find('\n', start) + 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// Test that the message of a damaged level names the file and the one line where the fault is,
+// once each: a syntax error its own line, an unknown class the line of its name (not the line
+// before), an unknown field its line, a file cut off in the objects or in a tile grid the line the
+// reader stopped at, and the refusals of the level as a whole the end of its layers section.
+TEST_F(LevelFileTest, ADamagedLevelNamesTheFileAndTheLineOfTheFaultOnce)
+{
+    const std::string sample = ReadFile(kSampleLevel);
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = sample;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::size_t crab = sample.find("\"Crab\" {");
+    const std::size_t crabPosition = sample.find("\t\tPosition ", crab);
+    const std::string unknownField =
+        sample.substr(0, crabPosition) + "\t\tPositio" + sample.substr(crabPosition + std::string("\t\tPosition").size());
+    const std::size_t lastPosition = sample.rfind("\t\tPosition ");
+    const std::string cutInObjects = sample.substr(0, lastPosition + std::string("\t\tPosition").size());
+    // The first tile grid's header, then one of its lines.
+    const std::size_t grid = sample.find(" x 2.000000 (ofs ");
+    const std::size_t gridHeader = sample.rfind('\n', grid) + 1;
+    const std::size_t gridSize = sample.find('\n', sample.find('\n', gridHeader) + 1) + 1;
+    const std::string cutInGrid = sample.substr(0, gridSize);
+    const std::string cells = sample.substr(gridHeader, sample.find(" x ", sample.find(" x ", gridHeader) + 1) - gridHeader);
+    const int layersEnd = LineAt(sample, sample.find("\n][") + 1);
+    const int withoutContainerEnd = LineAt(WithoutFirstContainer(sample), WithoutFirstContainer(sample).find("\n][") + 1);
+
+    const struct {
+        const char* name;
+        std::string contents;
+        std::string says;
+    } rows[] = {
+        {"Syntax.lml", replaced("\tName \"LayerGraphics\"", "\tName LayerGraphics\""),
+         "Syntax error on line 2.\n Error: Illegal symbol found near quoted string\n Line was: \tName LayerGraphics\"\r"},
+        {"UnknownClass.lml", replaced("\"Crab\" {", "\"Lobster\" {"),
+         "line " + std::to_string(LineAt(sample, crab)) + ": Unregistered class: Lobster"},
+        {"UnknownField.lml", unknownField,
+         "line " + std::to_string(LineAt(sample, crabPosition + 1)) + ": Unknown field or collection: Positio in Crab"},
+        {"CutInObjects.lml", cutInObjects,
+         "Syntax error on line " + std::to_string(LineAt(cutInObjects, cutInObjects.size() - 1)) +
+             ".\n Error: Couldn't get expected '[' (unexpected end of file)\n Line was: \t\tPosition"},
+        {"CutInGrid.lml", cutInGrid,
+         "Unexpected end of file: the " + cells + " cells of the grid at line " +
+             std::to_string(LineAt(sample, gridHeader)) + " need more lines than follow"},
+        {"MissingContainer.lml", WithoutFirstContainer(sample),
+         "line " + std::to_string(withoutContainerEnd) + ": the level graphics section has 2 containers for 3 layers"},
+        {"NoMain.lml", replaced("\tMain true\r\n", ""),
+         "line " + std::to_string(layersEnd - 1) + ": the level has no main layer"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        desktop.messages.clear();
+        EXPECT_FALSE(MakeView()->LoadLevel(CopySample(row.name, row.contents)));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].Text,
+                  std::string("The level \"Data\\Levels\\") + row.name + "\" cannot be opened:\n" + row.says);
+    }
+}
+
+// Test that the refusals of a level as a whole report the source line of their own check, as
+// every other fatal report does.
+TEST_F(LevelFileTest, TheRefusalsOfALevelReportTheirOwnSourceLines)
+{
+    std::string source;
+    {
+        std::ifstream in(std::string(VELL_SOURCE_DIR) + "/editor/Common/LevelFile.cpp", std::ios::binary);
+        source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(source.empty());
+    const std::string sample = ReadFile(kSampleLevel);
+    const std::string noMain = [&] {
+        std::string text = sample;
+        text.erase(text.find("\tMain true\r\n"), std::string("\tMain true\r\n").size());
+        return text;
+    }();
+    for (const std::string& text : {WithoutFirstContainer(sample), noMain}) {
+        Vell::MemoryStream stream(text.data(), static_cast<int>(text.size()), 0);
+        LevelContent content;
+        std::optional<Vell::ReadError> report;
+        {
+            Vell::ReadGuard guard;
+            try {
+                ReadLevel(stream, "Refused.lml", content, MakeView()->Objects);
+            } catch (const Vell::ReadError& error) {
+                report = error;
+            }
+        }
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->File(), "editor/Common/LevelFile");
+        EXPECT_EQ(report->Message().rfind("Refused.lml: the level ", 0), 0u) << report->Message();
+        const std::string line = LineText(source, report->Line());
+        EXPECT_NE(line.find("Refuse(__LINE__"), std::string::npos) << report->Line() << ": " << line;
+    }
 }
 
 // Test that a level whose tiles name variants their tileset does not have opens with one message

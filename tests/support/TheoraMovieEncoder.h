@@ -5,6 +5,7 @@
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -151,6 +152,80 @@ inline Bytes EncodeTintedAlphaMovie()
     shape.Width = shape.Height = kTintedSize;
     return EncodeMovie(shape, [](int, int, int y) {
         return Yuv{static_cast<std::uint8_t>(y < kTintedSize / 2 ? 20 : 200), 128, 128};
+    });
+}
+
+// The movie with each packet passed through edit(index, bytes) and written one packet a page
+// (libogg gives each page its checksum).
+template <class Edit>
+Bytes RewritePackets(const Bytes& movie, Edit edit)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* data = ogg_sync_buffer(&sync, static_cast<long>(movie.size()));
+    std::copy(movie.begin(), movie.end(), data);
+    ogg_sync_wrote(&sync, static_cast<long>(movie.size()));
+    // One logical stream, of the first page's serial number.
+    ogg_stream_state in;
+    ogg_stream_state out;
+    bool started = false;
+    Bytes rewritten;
+    ogg_page page;
+    int index = 0;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (!started) {
+            ogg_stream_init(&in, ogg_page_serialno(&page));
+            ogg_stream_init(&out, ogg_page_serialno(&page));
+            started = true;
+        }
+        ogg_stream_pagein(&in, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&in, &packet) == 1) {
+            std::vector<unsigned char> bytes(packet.packet, packet.packet + packet.bytes);
+            edit(index++, bytes);
+            packet.packet = bytes.data();
+            packet.bytes = static_cast<long>(bytes.size());
+            ogg_stream_packetin(&out, &packet);
+            while (ogg_stream_flush(&out, &page) != 0)
+                Detail::AppendPage(rewritten, page);
+        }
+    }
+    if (started) {
+        ogg_stream_clear(&in);
+        ogg_stream_clear(&out);
+    }
+    ogg_sync_clear(&sync);
+    return rewritten;
+}
+
+// The movie with the sizes its identification header claims replaced, as a damaged or hostile
+// file may claim them: the frame in macroblocks of 16 pixels (16 bits each), the picture in
+// pixels (24 bits each) and its offset in the frame (8 bits each).
+struct ClaimedSizes {
+    int MacroblocksWide = 2;
+    int MacroblocksHigh = 2;
+    int PictureWidth = 32;
+    int PictureHeight = 32;
+    int PictureX = 0;
+    int PictureY = 0;
+};
+
+inline Bytes WithClaimedSizes(const Bytes& movie, const ClaimedSizes& sizes)
+{
+    return RewritePackets(movie, [&](int index, std::vector<unsigned char>& bytes) {
+        if (index != 0 || bytes.size() < 22)
+            return;
+        // After the packet type, "theora" and three version bytes, big-endian fields.
+        auto put = [&](std::size_t offset, int bytesWide, int value) {
+            for (int i = 0; i < bytesWide; ++i)
+                bytes[offset + i] = static_cast<unsigned char>(value >> (8 * (bytesWide - 1 - i)));
+        };
+        put(10, 2, sizes.MacroblocksWide);
+        put(12, 2, sizes.MacroblocksHigh);
+        put(14, 3, sizes.PictureWidth);
+        put(17, 3, sizes.PictureHeight);
+        put(20, 1, sizes.PictureX);
+        put(21, 1, sizes.PictureY);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "Win32MovieConversion.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace Vell::Win32 {
 
@@ -26,6 +27,16 @@ constexpr const char* kUnsupportedFormatText = "Sorry, but your video card doesn
 // The bundle system's FileExists kind for files (not directories).
 constexpr int kFileKind = 1;
 constexpr int kReadMode = OpenMode::Read | OpenMode::ShareRead;
+
+// A frame time in whole milliseconds, truncated. A header's frame rate (down to one frame in 2^32
+// seconds) may put a frame beyond what they can count: it counts as the latest time, so the frame
+// shown then stays, the next one never being due.
+std::int64_t ToMilliseconds(double seconds)
+{
+    constexpr double kLatest = 9.0e18;
+    const double milliseconds = seconds * 1000.0;
+    return milliseconds < kLatest ? static_cast<std::int64_t>(milliseconds) : std::numeric_limits<std::int64_t>::max();
+}
 
 // Opens a read stream on the file; null when making it failed.
 std::unique_ptr<FileStream> OpenStream(const std::string& path)
@@ -55,7 +66,8 @@ MovieTexture::MovieTexture(const std::string& fileName, bool loop) : m_loop(loop
     if (BundleSystem::Instance()->FileExists(alphaName, kFileKind))
         m_alphaStream = OpenStream(alphaName);
 
-    Rewind();
+    if (!OpenReaders())
+        return;
     m_imageWidth = m_reader->GetFrameWidth();
     m_imageHeight = m_reader->GetFrameHeight();
     if (m_alphaReader && (m_alphaReader->GetFrameWidth() != m_imageWidth ||
@@ -78,6 +90,22 @@ MovieTexture::~MovieTexture() = default;
 void* MovieTexture::GetSystemHandle()
 {
     return m_texture.GetSystemHandle();
+}
+
+bool MovieTexture::OpenReaders()
+{
+    // Movies open outside any read guard (from the timeline, and from the editor's property grid
+    // through the natural size), where a header's fatal report would end the program.
+    try {
+        ReadGuard guard;
+        Rewind();
+        return true;
+    } catch (const ReadError& error) {
+        LogError("The movie \"" + m_fileName + "\" cannot be opened: " + error.what() + "\n");
+        m_reader.reset();
+        m_alphaReader.reset();
+        return false;
+    }
 }
 
 void MovieTexture::Rewind()
@@ -117,7 +145,7 @@ void MovieTexture::Update(int milliseconds)
         }
         if (m_alphaReader)
             m_alphaReader->ReadNextFrame();
-        m_frameTime = static_cast<std::int64_t>(m_reader->GetFrameTime() * 1000.0);
+        m_frameTime = ToMilliseconds(m_reader->GetFrameTime());
     } while (m_frameTime < m_playTime);
     UploadFrame();
 }

@@ -32,8 +32,9 @@ namespace Vell::Win32 {
 class MovieTexture : public Vell::MovieTexture {
 public:
     // Opens the movie and its alpha movie. A name whose extension is not exactly "ogv", a file
-    // the bundle system does not have, or an alpha movie of another size leave it unopened. An
-    // adapter without A8R8G8B8 textures is fatal.
+    // the bundle system does not have, an alpha movie of another size, and headers that are
+    // damaged or claim a frame larger than a texture can be (logged as an error) leave it
+    // unopened. An adapter without A8R8G8B8 textures is fatal.
     MovieTexture(const std::string& fileName, bool loop);
     ~MovieTexture() override;
     MovieTexture(const MovieTexture&) = delete;
@@ -60,6 +61,8 @@ public:
     bool HasAlpha() const { return m_alphaReader != nullptr; }
 
 private:
+    // Rewind, with a damaged or refused header logged; false then, and no readers are left.
+    bool OpenReaders();
     // Converts the movie's last decoded frame (and the alpha movie's) into the Direct3D texture.
     void UploadFrame();
 

@@ -1,5 +1,6 @@
 #include "Movie.h"
 
+#include "../ZoraSources/Common/LogCapture.h"
 #include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 #include "ActorTestSupport.h"
 #include "ImageTestSupport.h"
@@ -42,6 +43,11 @@ protected:
         odd.Width = 40;
         odd.Height = 24;
         TextureTest::WriteFile(directory, "odd.ogv", MovieTest::EncodeFlatMovie(odd, Yuv{100, 128, 128}));
+        // Headers that claim the largest frame an Ogg Theora file can.
+        MovieShape small;
+        TextureTest::WriteFile(directory, "huge.ogv",
+                               MovieTest::WithClaimedSizes(MovieTest::EncodeFlatMovie(small, Yuv{100, 128, 128}),
+                                                           {65535, 65535, 1048560, 1048560}));
     }
 
     // Advances the tree in steps of kStep milliseconds.
@@ -145,6 +151,28 @@ TEST_F(MovieTests, AMovieThatCannotPlayStaysIdle)
     root->RenderSubtree();
     root->ReleaseResources();
     EXPECT_TRUE(Calls("DrawTexturedRect2d").empty());
+}
+
+// Test that a movie whose headers claim a frame larger than a texture can be leaves the Movie idle
+// with the refusal logged, when its key plays it and when the property grid asks for its natural
+// size: both run outside any read guard.
+TEST_F(MovieTests, AFrameBeyondATextureLeavesTheMovieIdle)
+{
+    ASSERT_FALSE(ReadGuard::IsActive());
+    LogCapture capture;
+    std::unique_ptr<Actor> root = Load("huge.scene", MovieScene("\t\t\tFile \"huge.ogv\"\r\n", "0", "0"));
+    root->PlayFromFrame(0);
+    auto* movie = DynamicCast<Movie>(root->FindChild("clip", false));
+    EXPECT_EQ(Playing(*movie), nullptr);
+    Advance(*root, 100);
+    EXPECT_EQ(Playing(*movie), nullptr);
+    Vector2 size;
+    EXPECT_EQ(movie->GetNaturalSize(size), Vector2(100.0f, 100.0f));
+    const std::string refusal = "Error: The movie \"movie/huge.ogv\" cannot be opened: ";
+    const std::size_t first = capture.log.find(refusal);
+    ASSERT_NE(first, std::string::npos) << capture.log;
+    EXPECT_NE(capture.log.find(refusal, first + 1), std::string::npos) << "the natural size's opening" << capture.log;
+    EXPECT_NE(capture.log.find("Movie frame of 1048560 x 1048560 is larger"), std::string::npos) << capture.log;
 }
 
 // Test that a hidden movie keeps its place: it advances only while visible.

@@ -308,6 +308,31 @@ TEST_F(SoundSystemTest, MissingFilesPlayNothingAndLogWhy)
     EXPECT_EQ(Sounds().PlaySound(static_cast<SoundGroupType>(17), PutSound("x.wav", Constant(10, 1, 1), 1)), 0);
 }
 
+// Test that a start-up whose version query fails is a failed start-up, as a failed Init is: the
+// error is logged, the system stays inert, and the next start-up that can ask succeeds.
+TEST(SoundSystemStartUp, AFailedVersionQueryFailsTheStartUp)
+{
+    Vell::SoundSystem& sounds = *Vell::SoundSystem::Instance();
+    const std::string sound = PutSound("start.wav", Constant(100, 1, 1000), 1);
+    LogCapture capture;
+    FModSimulateVersionFailure(FMOD_ERR_UNSUPPORTED);
+    const bool started = sounds.Initialize();
+    FModSimulateVersionFailure(FMOD_OK);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(sounds.GetFModSystem(), nullptr);
+    EXPECT_EQ(sounds.PlaySound(SoundGroupType::MUSIC, sound), 0);
+    EXPECT_EQ(sounds.GetGroup(SoundGroupType::MASTER), nullptr);
+    EXPECT_NE(capture.log.find("Error: FMOD Error (" + std::to_string(FMOD_ERR_UNSUPPORTED) +
+                               ") at file \"Common/SoundSystem\", line "),
+              std::string::npos)
+        << capture.log;
+
+    ASSERT_TRUE(sounds.Initialize());
+    ASSERT_NE(sounds.GetGroup(SoundGroupType::MASTER), nullptr);
+    EXPECT_NE(sounds.PlaySound(SoundGroupType::MUSIC, sound), 0);
+    sounds.StopAll();
+}
+
 TEST_F(SoundSystemTest, UnloadingANameNeverLoadedIsFatal)
 {
     EXPECT_EQ(FileTest::FailureSiteOf([&] { Sounds().UnloadSound("sounds/never.wav"); }), "Common/SoundSystem:287");

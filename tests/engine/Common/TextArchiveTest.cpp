@@ -264,6 +264,30 @@ TEST(ITextArchive, DamagedInputsEndInTheirMessagesWithoutLeaks)
     EXPECT_EQ(TakeFootprint(), before);
 }
 
+// Test that a report about the class of the next object (one that is not registered) finds the
+// stream on the line of its name, even when blanks, line ends and comments stand before it, so
+// that the line a reader names is the line of the fault and not the one before it.
+TEST(ITextArchive, AnUnregisteredClassLeavesTheStreamOnItsLine)
+{
+    const struct {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"[\r\n\t\"Nope\" { }\r\n]", 2},
+        {"[ # items\n\n  \"Nope\" { } ]", 3},
+        {"[\"Nope\" { }]", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Vell::MemoryStream stream(c.text, static_cast<int>(std::char_traits<char>::length(c.text)), 0);
+        Vell::ITextArchive archive(stream, "x");
+        archive.BeginCollection();
+        EXPECT_EQ(ReadErrorOf([&] { delete Vell::Object::CreateFromArchive(archive); }), "Unregistered class: Nope");
+        EXPECT_EQ(archive.GetLexer().GetLineNumber(), c.line);
+        EXPECT_EQ(archive.PeekClassName(), "Nope");
+    }
+}
+
 // Nodes nested through their Children: n nodes open 2n levels.
 std::string NestedNodes(int count)
 {

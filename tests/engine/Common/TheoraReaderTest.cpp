@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 using MovieTest::Bytes;
@@ -92,59 +94,82 @@ TEST(TheoraReader, PagesOfAStreamBegunAfterTheHeadersAreSkipped)
     EXPECT_EQ(CountFrames(reader), 3);
 }
 
-// The movie with each packet passed through edit(index, bytes) and written one packet a page.
-template <class Edit>
-Bytes RewritePackets(const Bytes& movie, Edit edit)
-{
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    char* data = ogg_sync_buffer(&sync, static_cast<long>(movie.size()));
-    std::copy(movie.begin(), movie.end(), data);
-    ogg_sync_wrote(&sync, static_cast<long>(movie.size()));
-    ogg_stream_state in;
-    ogg_stream_state out;
-    ogg_stream_init(&in, 1);
-    ogg_stream_init(&out, 1);
-    Bytes rewritten;
-    ogg_page page;
-    int index = 0;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
-        ogg_stream_pagein(&in, &page);
-        ogg_packet packet;
-        while (ogg_stream_packetout(&in, &packet) == 1) {
-            std::vector<unsigned char> bytes(packet.packet, packet.packet + packet.bytes);
-            edit(index++, bytes);
-            packet.packet = bytes.data();
-            packet.bytes = static_cast<long>(bytes.size());
-            ogg_stream_packetin(&out, &packet);
-            while (ogg_stream_flush(&out, &page) != 0) {
-                rewritten.insert(rewritten.end(), page.header, page.header + page.header_len);
-                rewritten.insert(rewritten.end(), page.body, page.body + page.body_len);
-            }
-        }
-    }
-    ogg_stream_clear(&in);
-    ogg_stream_clear(&out);
-    ogg_sync_clear(&sync);
-    return rewritten;
-}
-
 // Test that damaged Theora data is fatal in the reader's module: a header that lies about its
 // lengths, while the same file rewritten without damage reads.
 TEST(TheoraReader, DamagedDataIsFatal)
 {
     const Bytes movie = RampMovie(2);
     // The comment header: its type byte and codec name, then the vendor string's length.
-    const Bytes badHeader = RewritePackets(movie, [](int index, std::vector<unsigned char>& bytes) {
+    const Bytes badHeader = MovieTest::RewritePackets(movie, [](int index, std::vector<unsigned char>& bytes) {
         if (index == 1)
             bytes[7] = bytes[8] = bytes[9] = bytes[10] = 0x7F;
     });
-    const Bytes intact = RewritePackets(movie, [](int, std::vector<unsigned char>&) {});
+    const Bytes intact = MovieTest::RewritePackets(movie, [](int, std::vector<unsigned char>&) {});
     Vell::MemoryStream intactStream = StreamOf(intact);
     Vell::TheoraReader intactReader(intactStream);
     EXPECT_EQ(CountFrames(intactReader), 2);
     Vell::MemoryStream headerStream = StreamOf(badHeader);
     EXPECT_EQ(FileTest::FailureSiteOf([&] { Vell::TheoraReader reader(headerStream); }), "Common/Theora:121");
+}
+
+// Test that a frame larger than a movie texture can be (either side beyond 4095: 4080 in whole
+// macroblocks) is refused as soon as the identification header is read, before the decoder
+// allocates frames of the claimed size, and that a picture that does not fit its frame is a header
+// error; frames at the bound decode.
+TEST(TheoraReader, FramesBeyondATextureAndPicturesOutsideTheFrameAreRefused)
+{
+    MovieShape small;
+    const Bytes seed = MovieTest::EncodeFlatMovie(small, Yuv{100, 128, 128});
+    const struct {
+        const char* name;
+        MovieTest::ClaimedSizes sizes;
+        const char* report;
+    } rows[] = {
+        {"one side beyond", {256, 2, 4096, 32}, "4096 x 32"},
+        {"other side beyond", {2, 256, 32, 4096}, "32 x 4096"},
+        {"16384 a side", {1024, 1024, 16384, 16384}, "16384 x 16384"},
+        {"largest claim", {65535, 65535, 1048560, 1048560}, "1048560 x 1048560"},
+        {"picture wider than the frame", {2, 2, 48, 32}, nullptr},
+        {"picture taller than the frame", {2, 2, 32, 33}, nullptr},
+        {"picture pushed out of the frame", {2, 2, 24, 32, 9, 0}, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes movie = MovieTest::WithClaimedSizes(seed, row.sizes);
+        Vell::MemoryStream stream = StreamOf(movie);
+        const std::optional<Vell::ReadError> report =
+            FileTest::FatalReportOf([&] { Vell::TheoraReader reader(stream); });
+        ASSERT_TRUE(report.has_value());
+        if (row.report) {
+            EXPECT_EQ(FileTest::SiteOf(*report), "Common/Theora:123");
+            EXPECT_EQ(report->Message(), std::string("Movie frame of ") + row.report +
+                                             " is larger than a movie texture can be (4095 x 4095)");
+        } else {
+            EXPECT_EQ(FileTest::SiteOf(*report), "Common/Theora:121");
+        }
+    }
+
+    // At the bound, either way round, and the unchanged seed through the same rewriting.
+    const struct {
+        int width;
+        int height;
+    } accepted[] = {{4080, 16}, {16, 4080}};
+    for (const auto& size : accepted) {
+        SCOPED_TRACE(size.width);
+        MovieShape shape;
+        shape.Width = size.width;
+        shape.Height = size.height;
+        const Bytes movie = MovieTest::EncodeFlatMovie(shape, Yuv{100, 128, 128});
+        Vell::MemoryStream stream = StreamOf(movie);
+        Vell::TheoraReader reader(stream);
+        ASSERT_TRUE(reader.ReadNextFrame());
+        EXPECT_EQ(reader.GetFrame()[0].width, size.width);
+        EXPECT_EQ(reader.GetFrame()[0].height, size.height);
+    }
+    const Bytes unchanged = MovieTest::WithClaimedSizes(seed, MovieTest::ClaimedSizes{});
+    Vell::MemoryStream stream = StreamOf(unchanged);
+    Vell::TheoraReader reader(stream);
+    EXPECT_EQ(CountFrames(reader), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ThreadTestSupport.h"
 
+#include "MemoryManager.h"
 #include "Thread.h"
 #include "ThreadVar.h"
 
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -194,6 +197,21 @@ TEST(ThreadVar, ThreadsEndingWhileTheirSlotsAreFreedLoseEachInstanceOnce)
     }
     EXPECT_EQ(built, kRounds * kSlots * (kEngineThreads + kForeignThreads));
     EXPECT_EQ(destroyed, built);
+}
+
+// Test that a thread's instances are aligned for any type wherever the heap's blocks (aligned to
+// 4 bytes) fall around them; the slot arrays, which hold pointers, come from the same allocation.
+TEST(ThreadVar, InstancesAreAlignedForAnyType)
+{
+    for (int shift = 4; shift <= 16; shift += 4) {
+        SCOPED_TRACE(shift);
+        void* before = Vell::MemoryManager::AllocateOrPanic(static_cast<std::size_t>(shift), nullptr);
+        Vell::ThreadVar<std::max_align_t> wide;
+        std::uintptr_t address = 1;
+        std::thread([&] { address = reinterpret_cast<std::uintptr_t>(&wide.Get()); }).join();
+        EXPECT_EQ(address % alignof(std::max_align_t), 0u);
+        Vell::MemoryManager::Deallocate(before);
+    }
 }
 
 TEST(ThreadVar, IndexesAreReusedLowestFirst)

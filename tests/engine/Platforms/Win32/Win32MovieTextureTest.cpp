@@ -1,6 +1,8 @@
 #include "Win32MovieTexture.h"
 
 #include "../../Common/TextureTestSupport.h"
+#include "../../ZoraSources/Common/LogCapture.h"
+#include "ReadGuard.h"
 #include "TextureDeviceTestSupport.h"
 #include "TheoraMovieEncoder.h"
 
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using MovieTest::MovieShape;
@@ -69,6 +72,23 @@ protected:
         MovieShape broken;
         broken.HeaderPackets = 1;
         TextureTest::WriteFile(directory, "broken.ogv", MovieTest::EncodeFlatMovie(broken, Yuv{}));
+
+        // Frames at the largest size a texture can hold, headers that claim more (in the movie or
+        // in its alpha companion), and a picture outside its frame.
+        for (const auto& [name, width, height] : {std::tuple{"wide-bound.ogv", 4080, 16}, std::tuple{"tall-bound.ogv", 16, 4080}}) {
+            MovieShape bound;
+            bound.Width = width;
+            bound.Height = height;
+            TextureTest::WriteFile(directory, name, MovieTest::EncodeFlatMovie(bound, Yuv{100, 128, 128}));
+        }
+        const TextureTest::Bytes seed = MovieTest::EncodeFlatMovie(square, Yuv{100, 128, 128});
+        const TextureTest::Bytes beyond = MovieTest::WithClaimedSizes(seed, {256, 2, 4096, 32});
+        TextureTest::WriteFile(directory, "beyond.ogv", beyond);
+        TextureTest::WriteFile(directory, "huge.ogv",
+                               MovieTest::WithClaimedSizes(seed, {65535, 65535, 1048560, 1048560}));
+        TextureTest::WriteFile(directory, "outside.ogv", MovieTest::WithClaimedSizes(seed, {2, 2, 48, 32}));
+        TextureTest::WriteFile(directory, "companion.ogv", seed);
+        TextureTest::WriteFile(directory, "companion_alpha.ogv", beyond);
     }
 
     static void TearDownTestSuite()
@@ -129,6 +149,46 @@ TEST_F(MovieTextureTest, OpensOnlyWhatItCanPlay)
         EXPECT_EQ(movie.GetSystemHandle() != nullptr, c.open);
         movie.Update(100);
         EXPECT_EQ(movie.GetPlayTime(), c.open ? 100 : 0);
+    }
+}
+
+// Test that headers claiming a frame larger than a texture can be, or a picture outside its frame,
+// in the movie or in its alpha movie, leave the movie unopened with the report logged, although
+// no read guard is active (the timeline and the property grid open movies outside any), and that
+// frames at the bound open and play.
+TEST_F(MovieTextureTest, FramesBeyondATextureLeaveTheMovieUnopened)
+{
+    const struct {
+        const char* name;
+        int textureWidth;
+        int textureHeight;
+        const char* logged;
+    } cases[] = {
+        {"wide-bound.ogv", 4096, 16, nullptr},
+        {"tall-bound.ogv", 16, 4096, nullptr},
+        {"beyond.ogv", 0, 0, "Movie frame of 4096 x 32 is larger than a movie texture can be (4095 x 4095)"},
+        {"huge.ogv", 0, 0, "Movie frame of 1048560 x 1048560 is larger"},
+        {"outside.ogv", 0, 0, "Assertion failed in file \"Common/Theora\", line 121"},
+        {"companion.ogv", 0, 0, "Movie frame of 4096 x 32 is larger"},
+    };
+    ASSERT_FALSE(Vell::ReadGuard::IsActive());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture capture;
+        MovieTexture movie(PathOf(c.name), false);
+        EXPECT_EQ(movie.IsOpen(), c.logged == nullptr);
+        EXPECT_EQ(movie.GetTextureWidth(), c.textureWidth);
+        EXPECT_EQ(movie.GetTextureHeight(), c.textureHeight);
+        EXPECT_EQ(movie.GetSystemHandle() != nullptr, c.logged == nullptr);
+        movie.Update(100);
+        EXPECT_EQ(movie.GetPlayTime(), c.logged ? 0 : 100);
+        if (c.logged) {
+            EXPECT_EQ(capture.log.find("Error: The movie \"" + PathOf(c.name) + "\" cannot be opened: "), 0u)
+                << capture.log;
+            EXPECT_NE(capture.log.find(c.logged), std::string::npos) << capture.log;
+        } else {
+            EXPECT_EQ(capture.log, "");
+        }
     }
 }
 
