@@ -306,6 +306,8 @@ void EditorWindow::ToggleLayerLock()
     if (!layer)
         return;
     layer->Locked = !layer->Locked;
+    // The file keeps the lock, but locking is no edit to undo.
+    History->MarkUnrecordedChange();
     if (g_mainFrame)
         g_mainFrame->RepaintLayerList();
 }
@@ -487,9 +489,12 @@ void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vel
 
     for (Layer* layer : installed) {
         TileGrid* grid = layer->GetTileGrid();
-        if (grid && grid->RegenerateMissingTiles())
+        if (grid && grid->RegenerateMissingTiles()) {
+            // The repaired tiles reach the file only when the level is saved.
+            History->MarkUnrecordedChange();
             GetDesktop().ShowMessage(nullptr, "Missing tiles were regenerated on \"" + layer->GetName() + "\"",
                                      "Message", wxOK | wxCENTRE);
+        }
     }
 
     UpdateLevelBounds();

@@ -364,6 +364,30 @@ TEST_F(ExitTest, NoClosesWithoutSaving)
     EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/Reef.lml"), before);
 }
 
+// Test that a layer locked with a double click on its row, which records no action, is a change the
+// editor asks about on Exit, and that Yes saves the lock.
+TEST_F(ExitTest, ALockedLayerIsAChangeToAskAbout)
+{
+    const std::string before = ProjectRoot::Get().Read("Data/Levels/Reef.lml");
+    ChildFrame* reef = OpenReef();
+    ASSERT_TRUE(DoubleClickLayerRow(1));
+    EXPECT_FALSE(reef->GetView()->GetHistory().CanUndo()) << "locking is no edit to undo";
+    desktop.messageAnswers.push_back(wxCANCEL);
+    Command(wxID_EXIT);
+    PumpEvents();
+    ASSERT_TRUE(main);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].Text, "Do you want to save file before exit?");
+
+    desktop.messageAnswers.push_back(wxYES);
+    Command(wxID_EXIT);
+    PumpEvents();
+    EXPECT_FALSE(main);
+    const std::string saved = ProjectRoot::Get().Read("Data/Levels/Reef.lml");
+    EXPECT_NE(saved.find("\tLocked true"), std::string::npos);
+    ProjectRoot::Get().Put("Data/Levels/Reef.lml", before);
+}
+
 TEST_F(ExitTest, YesSavesAndAFailedSaveKeepsTheEditorOpen)
 {
     first = NewLevel();
