@@ -557,6 +557,12 @@ bool EditorWindow::ShowSaveAsDialog()
                                  wxOK | wxICON_ERROR);
         return false;
     }
+    // Two tabs on one file would save over each other's edits.
+    if (g_mainFrame && g_mainFrame->FindOpenLevel(chosen, this)) {
+        GetDesktop().ShowMessage(nullptr, "Can't save level over \"" + relative + "\": it is open in another tab",
+                                 "Lumaray Editor", wxOK | wxICON_ERROR);
+        return false;
+    }
     LevelPath = relative;
     return true;
 }
