@@ -53,9 +53,10 @@ void ChildFrame::OnActivate(wxActivateEvent& event)
 void ChildFrame::OnClose(wxCloseEvent& event)
 {
     if (!Closing) {
-        // A save that fails or is cancelled keeps the level open, as Cancel does, unless the close
-        // cannot be refused.
-        if (!AskToSave(event.CanVeto()) && event.CanVeto()) {
+        // Only a level changed since it was opened or saved is asked about, as closing the editor
+        // does. A save that fails or is cancelled keeps the level open, as Cancel does, unless the
+        // close cannot be refused.
+        if (IsModified() && !AskToSave(event.CanVeto()) && event.CanVeto()) {
             event.Veto();
             return;
         }

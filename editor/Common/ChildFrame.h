@@ -1,6 +1,7 @@
 // ChildFrame: one open level, a tab of the main frame's notebook whose only content is the level's
-// view. It refills the Layers pane when its tab becomes current, and asks whether to save before
-// it closes. The level itself (layers, objects, history, path) belongs to the view.
+// view. It refills the Layers pane when its tab becomes current and, before it closes, asks whether
+// to save a level changed since it was opened or saved. The level itself (layers, objects, history,
+// path) belongs to the view.
 #pragma once
 
 #include <wx/aui/aui.h>
@@ -21,7 +22,8 @@ public:
     // The level's question has been answered elsewhere (closing the main frame): the frame closes
     // without asking.
     void MarkClosing() { Closing = true; }
-    // Whether the level changed since it was opened or last saved.
+    // Whether the level changed since it was opened or last saved: an edit done or undone since
+    // then, or a change the file stores that no edit records (UndoHistory::IsClean).
     bool IsModified() const;
     // Asks the save question for this level. Yes saves: true once saved; a save that fails or is
     // cancelled answers false, as Cancel does. No: true. canCancel offers Cancel.

@@ -131,6 +131,9 @@ void DragObjectState::Finish()
 
 void DragObjectState::Abandon()
 {
+    // The items stay where the drag left them, unrecorded.
+    if (m_action)
+        Window->History->MarkUnrecordedChange();
     m_action.reset();
     EditorWindow* window = Window;
     if (window->HasCapture())

@@ -4,6 +4,7 @@
 #include "DragObjectState.h"
 #include "EditorWindow.h"
 #include "MainFrameServices.h"
+#include "UndoHistory.h"
 
 #include "GameObject.h"
 #include "GameUtils.h"
@@ -244,6 +245,9 @@ void EditObjectState::RestoreSize()
         }
         graphic->MarkTransformDirty();
     }
+    // The file keeps the sizes, but this command cannot be undone.
+    if (!Window->SelectedGraphics.empty())
+        Window->History->MarkUnrecordedChange();
 }
 
 // ---- Selection ---------------------------------------------------------------------------------

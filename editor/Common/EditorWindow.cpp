@@ -323,6 +323,8 @@ void EditorWindow::ToggleLayerLock()
     if (!layer)
         return;
     layer->Locked = !layer->Locked;
+    // The file keeps the lock, but locking is no edit to undo.
+    History->MarkUnrecordedChange();
     if (g_mainFrame)
         g_mainFrame->RepaintLayerList();
 }
@@ -502,9 +504,12 @@ void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vel
 
     for (Layer* layer : installed) {
         TileGrid* grid = layer->GetTileGrid();
-        if (grid && grid->RegenerateMissingTiles())
+        if (grid && grid->RegenerateMissingTiles()) {
+            // The repaired tiles reach the file only when the level is saved.
+            History->MarkUnrecordedChange();
             GetDesktop().ShowMessage(nullptr, "Missing tiles were regenerated on \"" + layer->GetName() + "\"",
                                      "Message", wxOK | wxCENTRE);
+        }
     }
 
     UpdateLevelBounds();
@@ -565,6 +570,12 @@ bool EditorWindow::ShowSaveAsDialog()
     if (!MakeProjectRelativePath(relative, chosen)) {
         GetDesktop().ShowMessage(nullptr, "Can't save level outside the project directory", "Lumaray Editor",
                                  wxOK | wxICON_ERROR);
+        return false;
+    }
+    // Two tabs on one file would save over each other's edits.
+    if (g_mainFrame && g_mainFrame->FindOpenLevel(chosen, this)) {
+        GetDesktop().ShowMessage(nullptr, "Can't save level over \"" + relative + "\": it is open in another tab",
+                                 "Lumaray Editor", wxOK | wxICON_ERROR);
         return false;
     }
     LevelPath = relative;

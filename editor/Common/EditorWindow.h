@@ -113,6 +113,8 @@ public:
     // False when the user cancelled, the path was refused, or writing failed (reported). A level
     // saved is marked clean in its history.
     bool SaveLevel(bool saveAs);
+    // Asks for the file and sets LevelPath; false when cancelled or refused (with a message): a
+    // file outside the project directory, or one that another tab has open.
     bool ShowSaveAsDialog();
 
     // The actor a placement state shows under the mouse (a prototype that is not part of the

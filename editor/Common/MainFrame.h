@@ -88,9 +88,15 @@ public:
 
     // Opens the level at the absolute path in a new child frame named after the file, as the Open
     // command does after its dialog. A path outside the project directory is refused with a
-    // message; a level that cannot be read closes its own frame (the view shows why). Returns the
-    // new child frame, or null.
+    // message; a level that cannot be read closes its own frame (the view shows why). A level
+    // already open is not read again: its tab becomes the current one, so that no two tabs save
+    // over each other. Returns the level's child frame, or null.
     ChildFrame* OpenLevel(const std::string& path);
+    // The child frame, not closing and other than the one of except, whose level file is the file
+    // at the absolute path; null when there is none. Files are compared as the system resolves
+    // them (links, "..", hard links).
+    ChildFrame* FindLevelFrame(const std::string& path, const EditorWindow* except = nullptr) const;
+    EditorWindow* FindOpenLevel(const std::string& path, const EditorWindow* except) const override;
     // How many times the idle update changed what is enabled (a pane or a command).
     int GetEnableChangeCount() const { return EnableChanges; }
 
@@ -113,6 +119,8 @@ public:
     std::unique_ptr<Vell::MemoryStream> Clipboard;
 
 private:
+    // Makes the child frame's tab the current one.
+    void ActivateChildFrame(ChildFrame* child);
     void CreateToolbar();
     // Docks the panel on the left under the name, which is also its caption.
     void AddSidePane(wxPanel* panel, const char* name);

@@ -21,6 +21,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr int kNewLevelWidth = 32;
@@ -47,6 +50,17 @@ std::string FindGame()
 void NameAfterLevel(ChildFrame& child)
 {
     child.SetTitle(ToWx(Vell::GetFileName(child.GetView()->GetLevelPath())));
+}
+
+// Whether two absolute paths name one file: the same file on disk (whatever links lead to it), or,
+// for a file not on disk, the same path once resolved.
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(first, second, error))
+        return true;
+    const std::string resolved = ResolveRealPath(first);
+    return !resolved.empty() && resolved == ResolveRealPath(second);
 }
 
 } // namespace
@@ -76,6 +90,10 @@ ChildFrame* MainFrame::OpenLevel(const std::string& path)
                                  wxOK | wxICON_ERROR);
         return nullptr;
     }
+    if (ChildFrame* open = FindLevelFrame(path)) {
+        ActivateChildFrame(open);
+        return open;
+    }
     auto* child = new ChildFrame(this, wxID_ANY, ToWx(Vell::GetFileName(path)));
     if (!child->GetView()->LoadLevel(relative)) {
         // The view has told the user why; only this new frame goes, without the save question.
@@ -83,6 +101,28 @@ ChildFrame* MainFrame::OpenLevel(const std::string& path)
         return nullptr;
     }
     return child;
+}
+
+ChildFrame* MainFrame::FindLevelFrame(const std::string& path, const EditorWindow* except) const
+{
+    for (ChildFrame* child : GetChildFrames()) {
+        const EditorWindow* view = child->GetView();
+        if (view && view != except && !child->IsClosing() && !view->GetLevelPath().empty() &&
+            IsSameFile(GetProjectFilePath(view->GetLevelPath()), path))
+            return child;
+    }
+    return nullptr;
+}
+
+EditorWindow* MainFrame::FindOpenLevel(const std::string& path, const EditorWindow* except) const
+{
+    ChildFrame* child = FindLevelFrame(path, except);
+    return child ? child->GetView() : nullptr;
+}
+
+void MainFrame::ActivateChildFrame(ChildFrame* child)
+{
+    GetNotebook()->SetSelection(static_cast<std::size_t>(GetNotebook()->GetPageIndex(child)));
 }
 
 void MainFrame::OnSave(wxCommandEvent& event)
@@ -178,7 +218,7 @@ void MainFrame::OnCloseFrame(wxCloseEvent& event)
             if (!child->IsModified())
                 continue;
             // The question is about the level in front of the user.
-            GetNotebook()->SetSelection(static_cast<std::size_t>(GetNotebook()->GetPageIndex(child)));
+            ActivateChildFrame(child);
             if (!child->AskToSave(true)) {
                 event.Veto();
                 return;

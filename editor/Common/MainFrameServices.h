@@ -63,6 +63,12 @@ public:
     virtual Vell::MemoryStream* GetClipboard(bool forWriting) = 0;
     // Releases the tileset buttons, the object list's selection and the preview marks.
     virtual void ResetPickers() = 0;
+    // The open level view, other than except, whose level file is the file at the absolute path
+    // (two spellings of one file are one); null when there is none, as with a single view.
+    virtual EditorWindow* FindOpenLevel(const std::string& /*path*/, const EditorWindow* /*except*/) const
+    {
+        return nullptr;
+    }
 
 protected:
     ~MainFrameServices() = default;

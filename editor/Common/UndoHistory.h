@@ -28,10 +28,19 @@ public:
     void Clear();
 
     // The level as it is now is the one on disk (just opened or saved).
-    void MarkClean() { CleanCursor = Cursor; }
-    // Whether undoing and redoing have come back to the marked state. Once the actions that led
-    // there are discarded, it cannot come back.
-    bool IsClean() const { return CleanCursor == Cursor; }
+    void MarkClean()
+    {
+        CleanCursor = Cursor;
+        ChangedOutside = false;
+    }
+    // The level changed in a way the file stores but no action records (a layer locked, tiles
+    // repaired while opening): it differs from the one on disk until the next save, whatever is
+    // undone or redone meanwhile.
+    void MarkUnrecordedChange() { ChangedOutside = true; }
+    // Whether the level is the one on disk: undoing and redoing have come back to the marked state
+    // and nothing unrecorded changed since. Once the actions that led there are discarded, it
+    // cannot come back.
+    bool IsClean() const { return CleanCursor == Cursor && !ChangedOutside; }
 
     std::size_t GetCount() const { return Actions.size(); }
     // The number of actions that are done.
@@ -42,4 +51,5 @@ private:
     std::size_t Cursor = 0;
     // The cursor of the marked state; past every cursor once it is unreachable.
     std::size_t CleanCursor = 0;
+    bool ChangedOutside = false;
 };

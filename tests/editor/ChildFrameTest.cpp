@@ -1,5 +1,5 @@
-// Closing one level (its tab's close button) asks whether to save it first; activating a tab shows
-// its level's layers.
+// Closing one level (its tab's close button) asks whether to save it first when it changed since it
+// was opened or saved; activating a tab shows its level's layers.
 #include "MainFrameTestSupport.h"
 
 #include "Layer.h"
@@ -8,6 +8,7 @@
 #include "PropertyEditor.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -32,17 +33,19 @@ protected:
 TEST_F(ChildFrameTest, CancelKeepsTheLevelAsItWas)
 {
     ChildFrame* reef = OpenReef();
+    Edit(*reef);
     EditorWindow& view = *reef->GetView();
     main->PropertyGrid->Populate(view.GetActiveLayer());
     desktop.messageAnswers.push_back(wxCANCEL);
     EXPECT_FALSE(CloseTab(reef));
-    ASSERT_EQ(desktop.messages.size(), 1u) << "asked even though nothing changed";
+    ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].Text, "Do you want to save file before exit?");
     EXPECT_EQ(desktop.messages[0].Caption, "Save before exit?");
     EXPECT_EQ(desktop.messages[0].Style, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     EXPECT_EQ(TabCount(), 1u);
     EXPECT_EQ(main->GetActiveChildFrame(), reef);
-    EXPECT_EQ(LayerRows(), 3u);
+    EXPECT_EQ(LayerRows(), 4u);
+    EXPECT_TRUE(reef->IsModified());
     EXPECT_EQ(main->PropertyGrid->GetCurrentObject(), static_cast<Vell::Object*>(view.GetActiveLayer()));
 }
 
@@ -100,6 +103,7 @@ TEST_F(ChildFrameTest, YesWhoseSaveFailsKeepsTheLevelOpen)
 TEST_F(ChildFrameTest, ACloseThatCannotBeRefusedOffersNoCancelAndAlwaysCloses)
 {
     ChildFrame* untitled = NewLevel();
+    Edit(*untitled);
     desktop.messageAnswers.push_back(wxYES);
     desktop.fileAnswers.push_back(std::nullopt);
     EXPECT_TRUE(untitled->Close(true));
@@ -107,6 +111,48 @@ TEST_F(ChildFrameTest, ACloseThatCannotBeRefusedOffersNoCancelAndAlwaysCloses)
     ASSERT_EQ(desktop.messages.size(), 1u);
     EXPECT_EQ(desktop.messages[0].Style, wxYES_NO | wxICON_QUESTION);
     EXPECT_EQ(TabCount(), 0u);
+}
+
+// Test that closing a tab asks exactly when its level changed since it was opened or saved, by the
+// rule closing the editor uses: an edit still done, or a layer locked with a double click on its
+// row, asks; nothing done, an edit undone again, or any change followed by a save, closes at once.
+TEST_F(ChildFrameTest, CloseAsksOnlyAboutChangesSinceOpeningOrSaving)
+{
+    const std::string level = "Data/Levels/Closing.lml";
+    ProjectRoot::Get().Put(level, ProjectRoot::Get().Read("Data/Levels/Reef.lml"));
+    struct Case {
+        const char* Name;
+        std::function<void(ChildFrame&)> Steps;
+        bool Asks;
+    };
+    auto save = [this] { Command(wxID_SAVE); };
+    auto lock = [this] { ASSERT_TRUE(DoubleClickLayerRow(1)); };
+    const Case cases[] = {
+        {"opened", [](ChildFrame&) {}, false},
+        {"edited", [this](ChildFrame& child) { Edit(child); }, true},
+        {"edited, saved", [&](ChildFrame& child) { Edit(child); save(); }, false},
+        {"edited, undone", [this](ChildFrame& child) { Edit(child); Command(wxID_UNDO); }, false},
+        {"edited, saved, undone", [&](ChildFrame& child) { Edit(child); save(); Command(wxID_UNDO); }, true},
+        {"layer locked", [&](ChildFrame&) { lock(); }, true},
+        {"layer locked, saved", [&](ChildFrame&) { lock(); save(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        desktop.messages.clear();
+        desktop.fileAnswers.push_back(ProjectRoot::Get().Absolute(level));
+        Command(wxID_OPEN);
+        PumpEvents();
+        ChildFrame* child = main->GetActiveChildFrame();
+        ASSERT_NE(child, nullptr);
+        c.Steps(*child);
+        EXPECT_EQ(child->IsModified(), c.Asks);
+        if (c.Asks)
+            desktop.messageAnswers.push_back(wxNO);
+        EXPECT_TRUE(CloseTab(child));
+        EXPECT_EQ(desktop.messages.size(), c.Asks ? 1u : 0u);
+        EXPECT_EQ(TabCount(), 0u);
+        EXPECT_EQ(LayerRows(), 0u);
+    }
 }
 
 TEST_F(ChildFrameTest, ActivatingATabShowsItsLevelsLayersAndClearsTheGrid)

@@ -200,6 +200,7 @@ TEST_F(DragObjectStateTest, AnUndoDuringADragStopsIt)
 {
     DragFromTo(200, 150, 220, 150);
     ASSERT_EQ(History().GetCount(), 1u);
+    History().MarkClean();
     Press(100, 100);
     Drag(110, 100);
     ASSERT_TRUE(Dragging());
@@ -211,6 +212,10 @@ TEST_F(DragObjectStateTest, AnUndoDuringADragStopsIt)
     EXPECT_EQ(a->GetWorldPosition(), Vell::Vector2(120.0f, 100.0f));
     EXPECT_EQ(History().GetCount(), 1u);
     EXPECT_TRUE(History().CanRedo());
+    // The object stays where the stopped drag left it, which no action records: back at the saved
+    // cursor, the level still differs from the saved one.
+    History().Redo();
+    EXPECT_FALSE(History().IsClean());
 }
 
 // Test that a view closed in the middle of a drag deletes the unrecorded action with its state.

@@ -302,7 +302,7 @@ TEST_F(EditObjectStateTest, ThePopupMenuOffersDeleteAndRestoreSize)
 
 // Test "Restore size": an image (an occlusion circle is one) gets its natural size and keeps its
 // scale; any other graphic, a gradient circle included, gets scale 1 and keeps its size. Nothing is
-// recorded for undo.
+// recorded for undo, but the level counts as changed.
 TEST_F(EditObjectStateTest, RestoreSizeResetsSizeOrScale)
 {
     auto* circle = new GradientCircle;
@@ -326,6 +326,7 @@ TEST_F(EditObjectStateTest, RestoreSizeResetsSizeOrScale)
     EXPECT_EQ(circle->GetScale(), Vell::Vector2(1.0f, 1.0f));
     EXPECT_EQ(circle->GetSize(), circleSize);
     EXPECT_EQ(History().GetCount(), 0u);
+    EXPECT_FALSE(History().IsClean()) << "the file keeps the sizes: the level is changed";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "Layer.h"
 #include "Scene.h"
+#include "UndoHistory.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/dcmemory.h>
@@ -148,18 +149,23 @@ TEST_F(LayersPaneTest, CheckBoxesShowAndHideLayersAndClicksSelect)
 }
 
 // Test that a double click on a row locks its layer and asks for a repaint; a second one unlocks.
+// The file keeps the lock, so the level counts as changed, though nothing is there to undo.
 TEST_F(LayersPaneTest, DoubleClickLocksAndUnlocks)
 {
     LayersPane& pane = MakeLayersPane();
     EditorWindow& view = MakeLevel(pane);
     MyCheckListBox& list = *pane.GetLayerList();
     const int repaints = host.layerListRepaints;
+    view.GetHistory().MarkClean();
+    const std::size_t actions = view.GetHistory().GetCount();
 
     DoubleClick(list, OnText(list, 1));
     EXPECT_EQ(view.ActiveLayerIndex, 1);
     EXPECT_TRUE(view.GetLayerAt(1)->Locked);
     EXPECT_FALSE(view.GetLayerAt(2)->Locked);
     EXPECT_EQ(host.layerListRepaints, repaints + 1);
+    EXPECT_FALSE(view.GetHistory().IsClean());
+    EXPECT_EQ(view.GetHistory().GetCount(), actions) << "locking records no action";
 
     DoubleClick(list, OnText(list, 1));
     EXPECT_FALSE(view.GetLayerAt(1)->Locked);

@@ -7,6 +7,7 @@
 #include "EglTestSupport.h"
 #include "EditorWindow.h"
 #include "SampleLevels.h"
+#include "UndoHistory.h"
 
 #include "GameObject.h"
 #include "LevelFile.h"
@@ -301,7 +302,8 @@ TEST_F(LevelFileTest, TheRefusalsOfALevelReportTheirOwnSourceLines)
 }
 
 // Test that a level whose tiles name variants their tileset does not have opens with one message
-// per such layer, and that the repaired tiles are what the next save writes.
+// per such layer, and that the repaired tiles are what the next save writes: until then the level
+// counts as changed.
 TEST_F(LevelFileTest, LostTileVariantsAreRegeneratedLayerByLayer)
 {
     std::string text = ReadFile(kSampleLevel);
@@ -319,8 +321,10 @@ TEST_F(LevelFileTest, LostTileVariantsAreRegeneratedLayerByLayer)
     EXPECT_EQ(desktop.messages[0].Text, "Missing tiles were regenerated on \"Main layer\"");
     EXPECT_EQ(desktop.messages[0].Caption, "Message");
     EXPECT_EQ(desktop.messages[1].Text, "Missing tiles were regenerated on \"Sand plain\"");
+    EXPECT_FALSE(view->GetHistory().IsClean()) << "the repairs are not in the file yet";
 
     ASSERT_TRUE(view->SaveLevel(false));
+    EXPECT_TRUE(view->GetHistory().IsClean());
     const std::string saved = ProjectRoot::Get().Read("Data/Levels/LostVariants.lml");
     EXPECT_EQ(saved.size(), text.size());
     EXPECT_EQ(saved.find("\n1FF\n"), std::string::npos);

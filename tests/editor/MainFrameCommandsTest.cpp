@@ -108,6 +108,77 @@ TEST_F(CommandTest, OpenRefusesLevelsOutsideTheProjectAndSurvivesDamagedOnes)
     EXPECT_FALSE(reef->IsModified());
 }
 
+// Test that opening a level that is open already, by any spelling of its path (with "..", "//" and
+// ".", through a link to the file or to its folder, or a hard link), makes no second tab: the open
+// tab becomes the current one, its unsaved edits kept.
+TEST_F(CommandTest, OpeningAnOpenLevelActivatesItsTab)
+{
+    const ProjectRoot& root = ProjectRoot::Get();
+    ChildFrame* reef = OpenReef();
+    Edit(*reef);
+    ChildFrame* untitled = NewLevel();
+    const std::vector<std::string> links = {"Data/ReefLink.lml", "LevelsLink", "Data/Levels/ReefHard.lml"};
+    for (const std::string& link : links)
+        std::filesystem::remove(root.Absolute(link));
+    std::filesystem::create_symlink(root.Absolute("Data/Levels/Reef.lml"), root.Absolute(links[0]));
+    std::filesystem::create_directory_symlink(root.Absolute("Data/Levels"), root.Absolute(links[1]));
+    std::filesystem::create_hard_link(root.Absolute("Data/Levels/Reef.lml"), root.Absolute(links[2]));
+
+    for (const char* spelling : {"Data/Levels/Reef.lml", "Data/Levels/../Levels/Reef.lml", "Data//Levels/./Reef.lml",
+                                 "Data/ReefLink.lml", "LevelsLink/Reef.lml", "Data/Levels/ReefHard.lml"}) {
+        SCOPED_TRACE(spelling);
+        main->GetNotebook()->SetSelection(static_cast<std::size_t>(main->GetNotebook()->GetPageIndex(untitled)));
+        PumpEvents();
+        ASSERT_EQ(main->GetActiveChildFrame(), untitled);
+        desktop.fileAnswers.push_back(root.Absolute(spelling));
+        Command(wxID_OPEN);
+        PumpEvents();
+        EXPECT_EQ(TabCount(), 2u);
+        EXPECT_EQ(main->GetActiveChildFrame(), reef);
+        EXPECT_EQ(main->GetActiveEditorWindow(), reef->GetView());
+        EXPECT_EQ(main->LayersPanel->GetLayerList()->GetCount(), 4u) << "the open level, with its new layer";
+        EXPECT_TRUE(reef->IsModified());
+    }
+    EXPECT_TRUE(desktop.messages.empty());
+    for (const std::string& link : links)
+        std::filesystem::remove(root.Absolute(link));
+}
+
+// Test that Save as onto a level that another tab has open, under any spelling, is refused with a
+// message and changes neither that file nor the level saved; a tab saves as its own file.
+TEST_F(CommandTest, SaveAsOntoALevelOpenInAnotherTabIsRefused)
+{
+    const ProjectRoot& root = ProjectRoot::Get();
+    const std::string before = root.Read("Data/Levels/Reef.lml");
+    ChildFrame* reef = OpenReef();
+    ChildFrame* untitled = NewLevel();
+    Edit(*untitled);
+    for (const char* spelling : {"Data/Levels/Reef.lml", "Data/Levels/../Levels/Reef.lml"}) {
+        SCOPED_TRACE(spelling);
+        desktop.messages.clear();
+        desktop.fileAnswers.push_back(root.Absolute(spelling));
+        Command(wxID_SAVEAS);
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].Text, "Can't save level over \"Data\\Levels\\Reef.lml\": it is open in another tab");
+        EXPECT_EQ(desktop.messages[0].Caption, "Lumaray Editor");
+        EXPECT_EQ(desktop.messages[0].Style, wxOK | wxICON_ERROR);
+        EXPECT_EQ(root.Read("Data/Levels/Reef.lml"), before);
+        EXPECT_EQ(ActiveTitle(), "Untitled");
+        EXPECT_TRUE(untitled->GetView()->GetLevelPath().empty());
+        EXPECT_TRUE(untitled->IsModified());
+    }
+
+    main->GetNotebook()->SetSelection(static_cast<std::size_t>(main->GetNotebook()->GetPageIndex(reef)));
+    PumpEvents();
+    Edit(*reef);
+    desktop.messages.clear();
+    desktop.fileAnswers.push_back(root.Absolute("Data/Levels/Reef.lml"));
+    Command(wxID_SAVEAS);
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_FALSE(reef->IsModified()) << "saved as itself";
+    root.Put("Data/Levels/Reef.lml", before);
+}
+
 TEST_F(CommandTest, SaveAndSaveAsNameTheTabAfterTheFile)
 {
     ChildFrame* child = NewLevel();
@@ -362,6 +433,30 @@ TEST_F(ExitTest, NoClosesWithoutSaving)
     EXPECT_FALSE(main);
     EXPECT_EQ(desktop.messages.size(), 1u) << "the levels are not asked about again as they close";
     EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/Reef.lml"), before);
+}
+
+// Test that a layer locked with a double click on its row, which records no action, is a change the
+// editor asks about on Exit, and that Yes saves the lock.
+TEST_F(ExitTest, ALockedLayerIsAChangeToAskAbout)
+{
+    const std::string before = ProjectRoot::Get().Read("Data/Levels/Reef.lml");
+    ChildFrame* reef = OpenReef();
+    ASSERT_TRUE(DoubleClickLayerRow(1));
+    EXPECT_FALSE(reef->GetView()->GetHistory().CanUndo()) << "locking is no edit to undo";
+    desktop.messageAnswers.push_back(wxCANCEL);
+    Command(wxID_EXIT);
+    PumpEvents();
+    ASSERT_TRUE(main);
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].Text, "Do you want to save file before exit?");
+
+    desktop.messageAnswers.push_back(wxYES);
+    Command(wxID_EXIT);
+    PumpEvents();
+    EXPECT_FALSE(main);
+    const std::string saved = ProjectRoot::Get().Read("Data/Levels/Reef.lml");
+    EXPECT_NE(saved.find("\tLocked true"), std::string::npos);
+    ProjectRoot::Get().Put("Data/Levels/Reef.lml", before);
 }
 
 TEST_F(ExitTest, YesSavesAndAFailedSaveKeepsTheEditorOpen)

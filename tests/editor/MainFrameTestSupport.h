@@ -7,14 +7,22 @@
 #include "EditorTestSupport.h"
 #include "EditorUtils.h"
 #include "EditorWindow.h"
+#include "Layer.h"
 #include "LayerCommands.h"
+#include "LayersPane.h"
 #include "MainFrame.h"
+#include "MyCheckListBox.h"
 #include "UndoHistory.h"
 
+#include <wx/settings.h>
+#include <wx/time.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -95,8 +103,33 @@ protected:
         ASSERT_TRUE(child.GetView()->GetHistory().CanUndo());
     }
 
+    // Double-clicks the row of the Layers pane through the display's input queue, as the designer
+    // locks or unlocks a layer of the active level; true once that layer's lock has flipped.
+    bool DoubleClickLayerRow(int row)
+    {
+        // Two more clicks within the double-click time of the last ones would make a triple click.
+        const long gap = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500) + 100;
+        while (wxGetLocalTimeMillis() - lastDoubleClick < gap)
+            wxMilliSleep(20);
+        MyCheckListBox& list = *main->LayersPanel->GetLayerList();
+        EditorWindow& view = *main->GetActiveEditorWindow();
+        const bool locked = view.GetLayerAt(row)->Locked;
+        const wxRect rect = list.GetItemRect(static_cast<size_t>(row));
+        wxUIActionSimulator pointer;
+        // In from outside the list: GTK delivers no clicks to a list disabled and enabled again
+        // under a pointer that has not moved since (the pane is off while no level is open).
+        pointer.MouseMove(list.GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+        PumpEvents(10);
+        pointer.MouseMove(list.ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)));
+        PumpEvents(10);
+        pointer.MouseDblClick();
+        lastDoubleClick = wxGetLocalTimeMillis();
+        return PumpUntil([&] { return view.GetLayerAt(row)->Locked != locked; });
+    }
+
     ScriptedDesktop desktop;
     wxWeakRef<MainFrame> main;
+    wxLongLong lastDoubleClick = 0;
 };
 
 } // namespace EditorTest

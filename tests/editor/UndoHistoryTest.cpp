@@ -97,6 +97,40 @@ TEST_F(UndoHistoryTest, DestructionDeletesEveryActionOnce)
     EXPECT_EQ(deleted, 4);
 }
 
+// Test that the level counts as saved exactly when undoing and redoing have come back to the saved
+// cursor and nothing unrecorded (a layer locked) changed since the save; a push after undoing past
+// the saved state makes it unreachable.
+TEST_F(UndoHistoryTest, CleanOnlyAtTheSavedCursorWithoutUnrecordedChanges)
+{
+    struct Step {
+        const char* Operation;
+        bool Clean;
+    };
+    const std::vector<Step> steps = {
+        {"push", false},      {"undo", true},  {"redo", false},      {"save", true},        {"undo", false},
+        {"redo", true},       {"push", false}, {"undo", true},       {"unrecorded", false}, {"redo", false},
+        {"undo", false},      {"save", true},  {"undo", false},      {"push", false},       {"undo", false},
+        {"redo", false},      {"save", true},  {"unrecorded", false}, {"save", true},
+    };
+    UndoHistory history;
+    EXPECT_TRUE(history.IsClean()) << "a level just opened";
+    int id = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string operation = steps[i].Operation;
+        if (operation == "push")
+            history.Push(Make(++id));
+        else if (operation == "undo")
+            history.Undo();
+        else if (operation == "redo")
+            history.Redo();
+        else if (operation == "save")
+            history.MarkClean();
+        else
+            history.MarkUnrecordedChange();
+        EXPECT_EQ(history.IsClean(), steps[i].Clean) << "step " << i << ": " << operation;
+    }
+}
+
 // Test that an action takes the main frame's property grid when it is made (none without a main
 // frame), so that undo and redo can rebuild it.
 TEST_F(UndoHistoryTest, ActionsTakeThePropertyGridOfTheMainFrame)
