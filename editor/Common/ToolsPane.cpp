@@ -1,5 +1,6 @@
 #include "ToolsPane.h"
 
+#include "EditTilesetState.h"
 #include "EditorState.h"
 #include "EditorStrings.h"
 #include "EditorWindow.h"
@@ -238,6 +239,19 @@ void ToolsPane::MarkTilesetButton(int k)
 {
     for (std::size_t i = 0; i < m_tilesetButtons.size(); ++i)
         m_tilesetButtons[i]->SetValue(static_cast<int>(i) == k);
+}
+
+void ToolsPane::ShowTilesetOf(const EditorWindow* view)
+{
+    const auto* painting = view ? dynamic_cast<const EditTilesetState*>(view->GetState()) : nullptr;
+    int lit = -1;
+    // "Empty" first: a tileset numbered 0 paints as "Empty" does.
+    if (painting && painting->GetTileset() == 0)
+        lit = 0;
+    for (int k = 1; painting && lit < 0 && k < static_cast<int>(m_tilesetButtons.size()); ++k)
+        if (GetTileset(k - 1).Index == painting->GetTileset())
+            lit = k;
+    MarkTilesetButton(lit);
 }
 
 void ToolsPane::OnObjectSelected(wxCommandEvent& /*event*/)
