@@ -9,8 +9,10 @@
 #include <wx/sizer.h>
 
 ChildFrame::ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title)
-    : wxAuiMDIChildFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame")
 {
+    // Created in two steps so that the toolkit's realisation of the window, which runs inside
+    // Create, already reaches this class's GTKHandleRealized.
+    Create(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
     View = new EditorWindow(this, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(View, 1, wxEXPAND);
@@ -18,7 +20,25 @@ ChildFrame::ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title)
     Layout();
     Bind(wxEVT_ACTIVATE, &ChildFrame::OnActivate, this);
     Bind(wxEVT_CLOSE_WINDOW, &ChildFrame::OnClose, this);
+    // The frame became the active one inside Create, before it could hear of it.
+    if (parent->GetActiveChild() == this)
+        ShowInPanes(true);
 }
+
+MainFrame& ChildFrame::GetMainFrame() const
+{
+    return *static_cast<MainFrame*>(GetMDIParentFrame());
+}
+
+#ifdef __WXGTK__
+void ChildFrame::GTKHandleRealized()
+{
+    // The frame is a notebook page, a plain child widget: the top-level window's handling of its
+    // realisation (window-manager decorations, the resize grip of a GtkWindow) does not apply to
+    // it and makes GTK report an invalid cast for every level opened.
+    wxWindow::GTKHandleRealized();
+}
+#endif
 
 bool ChildFrame::IsModified() const
 {
@@ -40,14 +60,24 @@ bool ChildFrame::AskToSave(bool canCancel)
 
 void ChildFrame::OnActivate(wxActivateEvent& event)
 {
-    if (Closing)
-        return;
+    if (!Closing)
+        ShowInPanes(event.GetActive());
+}
+
+void ChildFrame::ShowInPanes(bool active)
+{
     // The grid may show an object of the level that was active before; edits there must not
     // reach it through this one.
-    if (event.GetActive())
+    if (active)
         if (PropertyDisplay* properties = GetMainPropertyDisplay())
             properties->Populate(nullptr);
     View->RefreshLayerList();
+    // Refilling the list drops its selection: the row of the level's active layer is selected
+    // again, and the Tools pane and the status bar show this level's tool, not the last one's.
+    if (g_mainFrame)
+        g_mainFrame->SelectLayerRow(View->ActiveLayerIndex);
+    if (active)
+        GetMainFrame().ShowToolOf(View);
 }
 
 void ChildFrame::OnClose(wxCloseEvent& event)
@@ -66,5 +96,7 @@ void ChildFrame::OnClose(wxCloseEvent& event)
         g_mainFrame->SetLayerRows({});
     if (PropertyDisplay* properties = GetMainPropertyDisplay())
         properties->Populate(nullptr);
+    // Until another level is activated, no level's tool is shown.
+    GetMainFrame().ShowToolOf(nullptr);
     event.Skip();
 }

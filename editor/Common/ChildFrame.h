@@ -32,7 +32,17 @@ public:
     void OnActivate(wxActivateEvent& event);
     void OnClose(wxCloseEvent& event);
 
+#ifdef __WXGTK__
+    void GTKHandleRealized() override;
+#endif
+
 private:
+    // The frame given to the constructor.
+    MainFrame& GetMainFrame() const;
+    // Shows this level in the Layers pane (its layers, its active layer selected); when it is the
+    // one becoming active, also its tool in the Tools pane, and an empty property grid.
+    void ShowInPanes(bool active);
+
     EditorWindow* View = nullptr;
     bool Closing = false;
 };

@@ -35,7 +35,12 @@ EditTilesetState::EditTilesetState(EditorWindow* window, std::uint8_t tileset) :
     Window->SetFocus();
 }
 
-EditTilesetState::~EditTilesetState() = default;
+EditTilesetState::~EditTilesetState()
+{
+    // The vertex under the brush means nothing once painting has ended.
+    if (g_mainFrame)
+        g_mainFrame->SetStatusText(std::string(), 1);
+}
 
 int EditTilesetState::GetBrushSize()
 {

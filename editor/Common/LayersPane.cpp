@@ -4,6 +4,8 @@
 #include "LayerCommands.h"
 #include "MyCheckListBox.h"
 
+#include "Layer.h"
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/sizer.h>
@@ -58,6 +60,7 @@ LayersPane::LayersPane(wxWindow* parent, MainFrameServices& frame)
     Bind(wxEVT_CHECKLISTBOX, &LayersPane::OnLayerToggled, this, m_list->GetId());
     Bind(wxEVT_LISTBOX, &LayersPane::OnLayerSelected, this, m_list->GetId());
     Bind(wxEVT_LISTBOX_DCLICK, &LayersPane::OnLayerDoubleClicked, this, m_list->GetId());
+    m_list->Bind(wxEVT_LEFT_DOWN, &LayersPane::OnListPressed, this);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(row, 0, wxALL, 2);
@@ -132,6 +135,21 @@ void LayersPane::OnLayerToggled(wxCommandEvent& /*event*/)
 void LayersPane::OnLayerSelected(wxCommandEvent& /*event*/)
 {
     ForwardToView(&EditorWindow::OnLayerSelected);
+}
+
+void LayersPane::OnListPressed(wxMouseEvent& event)
+{
+    event.Skip();
+    // A press on the row that is selected already changes no selection, so the list sends no
+    // event: the active layer is shown here, as a press on any other row shows its layer.
+    const int row = m_list->VirtualHitTest(event.GetPosition().y);
+    if (row == wxNOT_FOUND || row != m_list->GetSelection())
+        return;
+    ForwardToView([this](EditorWindow& view) {
+        PropertyDisplay* properties = m_frame.GetPropertyDisplay();
+        if (Layer* layer = view.GetActiveLayer(); layer && properties)
+            properties->Populate(layer);
+    });
 }
 
 void LayersPane::OnLayerDoubleClicked(wxCommandEvent& /*event*/)

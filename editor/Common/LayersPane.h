@@ -47,6 +47,7 @@ private:
     void OnLayerToggled(wxCommandEvent& event);
     void OnLayerSelected(wxCommandEvent& event);
     void OnLayerDoubleClicked(wxCommandEvent& event);
+    void OnListPressed(wxMouseEvent& event);
     // Runs the operation on the main frame's active level view, if there is one.
     void ForwardToView(const std::function<void(EditorWindow&)>& operation) const;
 

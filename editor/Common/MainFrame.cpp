@@ -305,6 +305,12 @@ void MainFrame::ResetPickers()
     ToolsPanel->ResetPickers();
 }
 
+void MainFrame::ShowToolOf(const EditorWindow* view)
+{
+    ToolsPanel->ShowTilesetOf(view);
+    SetStatusText(wxString(), 1);
+}
+
 void MainFrame::SetLayerRows(const std::vector<LayerListRow>& rows)
 {
     LayersPanel->SetLayerRows(rows);

@@ -102,6 +102,9 @@ public:
 
     // ---- Panes ----------------------------------------------------------------------------------
     void ResetPickers() override;
+    // Shows the tool of the view (null: of no level) in the Tools pane and clears the status
+    // field that the tool writes.
+    void ShowToolOf(const EditorWindow* view);
     void SetLayerRows(const std::vector<LayerListRow>& rows) override;
     void SelectLayerRow(int row) override;
     int GetSelectedLayerRow() const override;

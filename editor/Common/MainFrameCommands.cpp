@@ -94,10 +94,15 @@ ChildFrame* MainFrame::OpenLevel(const std::string& path)
         ActivateChildFrame(open);
         return open;
     }
+    ChildFrame* previous = GetActiveChildFrame();
     auto* child = new ChildFrame(this, wxID_ANY, ToWx(Vell::GetFileName(path)));
     if (!child->GetView()->LoadLevel(relative)) {
-        // The view has told the user why; only this new frame goes, without the save question.
+        // The view has told the user why; only this new frame goes, without the save question,
+        // and the level that was in front comes back to the front (the notebook would show the
+        // new frame's neighbour).
         child->Destroy();
+        if (previous)
+            previous->Activate();
         return nullptr;
     }
     return child;

@@ -48,8 +48,13 @@
 #include "Scene.h"
 #include "Image.h"
 
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/propgrid/editors.h>
 #include <wx/propgrid/props.h>
+#include <wx/textctrl.h>
+
+#include <memory>
 
 namespace {
 
@@ -84,12 +89,55 @@ EditorWindow* ActiveView()
     return g_mainFrame ? g_mainFrame->GetActiveEditorWindow() : nullptr;
 }
 
+// The item of the menu (or of its submenus) whose shortcut is the key, or null.
+wxMenuItem* FindShortcut(const wxMenu& menu, const wxKeyEvent& key)
+{
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (wxMenu* submenu = item->GetSubMenu()) {
+            if (wxMenuItem* found = FindShortcut(*submenu, key))
+                return found;
+            continue;
+        }
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() == key.GetKeyCode() && accel->GetFlags() == key.GetModifiers())
+            return item;
+    }
+    return nullptr;
+}
+
+// Runs the command of the menu shortcut of the window's frame that the key stands for, as the
+// menu would (nothing while the item is disabled). False when the key is no menu shortcut.
+bool RunMenuShortcut(wxWindow& window, const wxKeyEvent& key)
+{
+    auto* frame = wxDynamicCast(wxGetTopLevelParent(&window), wxFrame);
+    wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    for (std::size_t i = 0; bar && i < bar->GetMenuCount(); ++i) {
+        wxMenuItem* item = FindShortcut(*bar->GetMenu(i), key);
+        if (!item)
+            continue;
+        if (item->IsEnabled()) {
+            wxCommandEvent command(wxEVT_MENU, item->GetId());
+            command.SetEventObject(frame);
+            frame->ProcessWindowEvent(command);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool IsUndoOrRedoKey(const wxKeyEvent& key)
+{
+    return key.GetModifiers() == wxMOD_CONTROL && (key.GetKeyCode() == 'Z' || key.GetKeyCode() == 'Y');
+}
+
 } // namespace
 
 PropertyEditor::PropertyEditor(wxWindow* parent, wxWindowID id, const wxSize& size)
     : wxPropertyGrid(parent, id, wxDefaultPosition, size, static_cast<long>(wxPG_SPLITTER_AUTO_CENTER) | wxNO_BORDER)
 {
     Bind(wxEVT_PG_CHANGING, &PropertyEditor::OnPropertyChanged, this);
+    Bind(wxEVT_KEY_DOWN, &PropertyEditor::OnKeyDown, this);
+    Bind(wxEVT_CHAR_HOOK, &PropertyEditor::OnCharHook, this);
 }
 
 PropertyEditor::~PropertyEditor() = default;
@@ -109,6 +157,34 @@ void PropertyEditor::Populate(Vell::Object* object)
             AppendGraphicRows(*graphic);
     }
     Refresh(true);
+}
+
+void PropertyEditor::OnKeyDown(wxKeyEvent& event)
+{
+    // With no row selected the grid takes every key as the request to select its first row and
+    // swallows it, so the menu never sees its shortcut. Every rebuild leaves no row selected:
+    // without this, of two Ctrl-Z pressed in the grid only the first one would undo.
+    if (!GetSelection() && RunMenuShortcut(*this, event))
+        return;
+    event.Skip();
+}
+
+void PropertyEditor::OnCharHook(wxKeyEvent& event)
+{
+    // Undo and redo keys pressed in a row's text editor are that text's own: they must not reach
+    // the level's history (the toolkit's entry may not know them, and the menu would then take
+    // them and rebuild the grid under the text being typed).
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* editor = GetEditorControl();
+    auto* text = dynamic_cast<wxTextEntry*>(focus);
+    if (text && editor && (focus == editor || editor->IsDescendant(focus)) && IsUndoOrRedoKey(event)) {
+        if (event.GetKeyCode() == 'Z')
+            text->Undo();
+        else
+            text->Redo();
+        return;
+    }
+    event.Skip();
 }
 
 void PropertyEditor::CommitPendingEdit()

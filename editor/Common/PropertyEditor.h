@@ -11,6 +11,10 @@
 // frame that activates a level view shows nothing (Populate with null) before the new view's
 // first selection, so the grid never goes on showing the other level's object.
 //
+// Keys: the menu's shortcuts work while the grid has the focus, also when no row is selected
+// (the grid's own handling would take the key to select its first row); Ctrl-Z and Ctrl-Y in a
+// row's open text editor belong to that text and never undo or redo the level.
+//
 // Edits the level cannot take (see CheckPropertyValue) are refused in the grid's changing event:
 // the user is told why and the row keeps its old value. So are file rows naming a file outside the
 // project directory.
@@ -48,6 +52,8 @@ private:
     void AppendGraphicRows(Vell::Graphic& graphic);
 
     void OnPropertyChanged(wxPropertyGridEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     // Refuses the pending edit with text for the user; the row keeps its old value.
     void Refuse(wxPropertyGridEvent& event, const std::string& text);
     // Every refused value, the grid's own range checks included: the message goes to the user

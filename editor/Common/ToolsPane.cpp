@@ -1,5 +1,6 @@
 #include "ToolsPane.h"
 
+#include "EditTilesetState.h"
 #include "EditorState.h"
 #include "EditorStrings.h"
 #include "EditorWindow.h"
@@ -255,6 +256,19 @@ void ToolsPane::OnObjectListFocus(wxFocusEvent& event)
     m_objectListFocusArriving = true;
     // The list's own selection follows the focus at once, within the same toolkit event.
     CallAfter([this] { m_objectListFocusArriving = false; });
+}
+
+void ToolsPane::ShowTilesetOf(const EditorWindow* view)
+{
+    const auto* painting = view ? dynamic_cast<const EditTilesetState*>(view->GetState()) : nullptr;
+    int lit = -1;
+    // "Empty" first: a tileset numbered 0 paints as "Empty" does.
+    if (painting && painting->GetTileset() == 0)
+        lit = 0;
+    for (int k = 1; painting && lit < 0 && k < static_cast<int>(m_tilesetButtons.size()); ++k)
+        if (GetTileset(k - 1).Index == painting->GetTileset())
+            lit = k;
+    MarkTilesetButton(lit);
 }
 
 void ToolsPane::OnObjectSelected(wxCommandEvent& /*event*/)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class EditorWindow;
 class MainFrameServices;
 class PreviewWindow;
 class wxBitmapToggleButton;
@@ -52,6 +53,9 @@ public:
     // preview. The painting and placement states call it (through the main frame) when a right
     // click returns the view to object editing.
     void ResetPickers();
+    // Lights the tileset button the view paints with, and no other: none while the view (or no
+    // view) is in any other state. The main frame calls it when another level becomes current.
+    void ShowTilesetOf(const EditorWindow* view);
 
     wxNotebook* GetNotebook() const { return m_notebook; }
     wxScrolledWindow* GetTilesetsPanel() const { return m_tilesetsPanel; }

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <limits>
@@ -197,11 +198,15 @@ wxPGWindowList wxAdvSpinCtrlEditor::CreateControls(wxPropertyGrid* grid, wxPGPro
         auto* button = new wxAdvSpinButton(panel, FirstButtonId + i, wxPoint(buttonWidth * i, 0),
                                            wxSize(buttonWidth, size.y));
 #ifdef __WXGTK3__
-        // A GTK 3 spin button cannot be made narrower than its natural width.
-        if (i == 0 && button->GetBestSize().x > buttonWidth) {
-            buttonWidth = button->GetBestSize().x;
-            button->SetSize(0, 0, buttonWidth, size.y);
-        }
+        // A GTK 3 spin button cannot be made narrower than its natural width, nor lower than its
+        // natural height, which exceeds a row's: it gets that height, centred on the row, and the
+        // panel, as high as the row, clips what lies beyond the row. Given less, GTK complains
+        // every time it lays the button out.
+        const wxSize best = button->GetBestSize();
+        if (i == 0 && best.x > buttonWidth)
+            buttonWidth = best.x;
+        const int height = std::max(size.y, best.y);
+        button->SetSize(buttonWidth * i, (size.y - height) / 2, buttonWidth, height);
 #endif
     }
     const int panelWidth = buttonWidth * buttons;

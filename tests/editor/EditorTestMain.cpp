@@ -2,7 +2,7 @@
 // services; this starts one toolkit application for the whole run (the editor's own Application,
 // without its project start-up and main window), brings up the engine application (renderer, game
 // window) and runs the tests. A toolkit assertion fails the test that raised it instead of opening
-// a dialog.
+// a dialog, and so does a warning or critical that GTK, GDK or GLib logs (see FailOnToolkitLog).
 #include "EditorApplication.h"
 #include "EditorTestSupport.h"
 #include "EditorToolkit.h"
@@ -18,8 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,6 +41,45 @@ void FailOnToolkitAssert(const wxString& file, int line, const wxString& functio
         << message.utf8_str().data();
 }
 
+// The text of one field of a structured log message, or an empty string.
+std::string LogField(const GLogField* fields, gsize count, const char* key)
+{
+    for (gsize i = 0; i < count; ++i)
+        if (std::strcmp(fields[i].key, key) == 0 && fields[i].value)
+            return fields[i].length < 0 ? static_cast<const char*>(fields[i].value)
+                                        : std::string(static_cast<const char*>(fields[i].value),
+                                                      static_cast<std::size_t>(fields[i].length));
+    return {};
+}
+
+// Every GLib log message of the process passes here (the toolkit's unstructured messages too,
+// through GLib's default handler). It is printed as GLib prints it; a warning or critical fails the
+// test that caused it (or the run, outside a test): the toolkit was given something it refuses,
+// such as a child window treated as a top-level one or a control allocated less than its minimum.
+//
+// One warning is let through and counted instead (ToleratedToolkitWarnings): GTK 3's spin button
+// measured at less than its natural height. The grid's own "SpinCtrl" editor, which the float and
+// int rows use, sizes its spin button to the row, lower than GTK 3 allows; that editor is the
+// toolkit's. The editor's own spin editor gives its buttons their height (SpinEditorTest).
+int g_toleratedWarnings = 0;
+
+bool IsToleratedWarning(const std::string& message)
+{
+    return message.find("for_size smaller than min-size") != std::string::npos &&
+           message.find("owner GtkSpinButton") != std::string::npos;
+}
+
+GLogWriterOutput FailOnToolkitLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    const GLogWriterOutput output = g_log_writer_default(level, fields, count, data);
+    if ((level & G_LOG_LEVEL_WARNING) && IsToleratedWarning(LogField(fields, count, "MESSAGE")))
+        ++g_toleratedWarnings;
+    else if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+        ADD_FAILURE() << (level & G_LOG_LEVEL_WARNING ? "GLib warning" : "GLib critical") << " in "
+                      << LogField(fields, count, "GLIB_DOMAIN") << ": " << LogField(fields, count, "MESSAGE");
+    return output;
+}
+
 // No display: a failure under CI, where the test must run; a skip elsewhere.
 int NoDisplay(const char* why)
 {
@@ -51,6 +94,15 @@ int NoDisplay(const char* why)
 
 } // namespace
 
+namespace EditorTest {
+
+int ToleratedToolkitWarnings()
+{
+    return g_toleratedWarnings;
+}
+
+} // namespace EditorTest
+
 int HostMain(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -59,6 +111,10 @@ int HostMain(int argc, char** argv)
 
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return NoDisplay("no display (DISPLAY is not set)");
+    // GLib takes one writer for the whole process; the toolkit would install its own, and end the
+    // process, if this variable asked it to hide its diagnostics.
+    unsetenv("WXSUPPRESS_GTK_DIAGNOSTICS");
+    g_log_set_writer_func(&FailOnToolkitLog, nullptr, nullptr);
     wxApp::SetInstance(new EditorTestApp);
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};

@@ -112,6 +112,16 @@ TEST(SpinEditorTest, StepText)
     EXPECT_EQ(result, "unchanged");
 }
 
+} // namespace
+
+namespace EditorTest {
+// GTK's complaints about spin buttons given less than their natural height, counted by the test
+// host (EditorTestMain.cpp).
+int ToleratedToolkitWarnings();
+} // namespace EditorTest
+
+namespace {
+
 class SpinEditorGridTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,6 +159,37 @@ TEST_F(SpinEditorGridTest, ButtonStepChangesTheRow)
     second->GetEventHandler()->ProcessEvent(up);
     EditorTest::PumpEvents();
     EXPECT_EQ(*Vector2FromVariant(vector->GetValue()), Vell::Vector2(1, 2.25f));
+}
+
+// Test that the spin buttons of one- and two-button rows get at least the height the toolkit needs
+// (in a panel as high as the row, centred on it), so that laying them out, also after the grid is
+// resized, draws no complaint from GTK.
+TEST_F(SpinEditorGridTest, ButtonsGetTheHeightTheToolkitNeeds)
+{
+    auto* vector = new wxVector2Property("Position", wxPG_LABEL, Vell::Vector2(1, 2));
+    auto* count = new wxIntProperty("Count", wxPG_LABEL, 10);
+    grid->Append(vector);
+    grid->Append(count);
+    count->SetEditor(RegisterAdvSpinCtrlEditor());
+    const int before = EditorTest::ToleratedToolkitWarnings();
+    for (wxPGProperty* row : {static_cast<wxPGProperty*>(vector), static_cast<wxPGProperty*>(count)}) {
+        SCOPED_TRACE(row->GetLabel().utf8_string());
+        ASSERT_TRUE(grid->SelectProperty(row));
+        EditorTest::PumpEvents();
+        wxWindow* panel = grid->GetEditorControlSecondary();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(panel->GetSize().y, grid->GetPropertyRect(row, row).height);
+        for (wxWindow* button : panel->GetChildren()) {
+            EXPECT_GE(button->GetSize().y, button->GetBestSize().y);
+            EXPECT_LE(button->GetPosition().y, 0);
+            EXPECT_GE(button->GetRect().GetBottom(), panel->GetSize().y - 1);
+        }
+        grid->SetSize(wxSize(380, 280));
+        EditorTest::PumpEvents();
+        grid->SetSize(wxSize(400, 300));
+        EditorTest::PumpEvents();
+    }
+    EXPECT_EQ(EditorTest::ToleratedToolkitWarnings(), before);
 }
 
 // Test, with the real pointer of the X server, that pressing a spin button and dragging 25 pixels
