@@ -30,8 +30,7 @@ NewGraphicState::NewGraphicState(EditorWindow* window, const std::string& graphi
 
 NewGraphicState::~NewGraphicState()
 {
-    PropertyDisplay* properties = GetMainPropertyDisplay();
-    if (properties && properties->GetCurrentObject() == Prototype.get())
+    if (PropertyDisplay* properties = GetMainPropertyDisplay())
         properties->Populate(nullptr);
     ShowPrototype(false);
 }

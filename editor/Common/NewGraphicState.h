@@ -23,6 +23,7 @@ class NewGraphicState : public EditorState {
 public:
     // graphicName as CreateLevelGraphic takes it.
     NewGraphicState(EditorWindow* window, const std::string& graphicName);
+    // Empties the property grid, whatever it shows by now, and takes the prototype away.
     ~NewGraphicState() override;
 
     void OnEnter() override;

@@ -53,8 +53,7 @@ NewObjectState::NewObjectState(EditorWindow* window, const std::string& classNam
 
 NewObjectState::~NewObjectState()
 {
-    PropertyDisplay* properties = GetMainPropertyDisplay();
-    if (properties && properties->GetCurrentObject() == Prototype.get())
+    if (PropertyDisplay* properties = GetMainPropertyDisplay())
         properties->Populate(nullptr);
     HidePrototype();
     Prototype->SetOwner(nullptr);

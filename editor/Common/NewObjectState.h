@@ -18,6 +18,7 @@ class NewObjectState : public EditorState {
 public:
     // Fatal for a class that is not registered, cannot be created or is no game object.
     NewObjectState(EditorWindow* window, const std::string& className);
+    // Empties the property grid, whatever it shows by now, and takes the prototype away.
     ~NewObjectState() override;
 
     void OnEnter() override;

@@ -149,6 +149,33 @@ TEST_F(PlacementTest, LeavingAndRightPressTakeThePrototypeAway)
     EXPECT_EQ(view.History->GetCount(), 0u);
 }
 
+// Test that ending a placement empties the property grid whatever it shows by then: the
+// prototype, or the layer whose row was picked in the Layers pane meanwhile. For both placement
+// states, ended by the right press.
+TEST_F(PlacementTest, EndingAPlacementEmptiesTheGrid)
+{
+    EditorWindow& view = MakeView();
+    const std::vector<std::pair<std::string, EditorState* (*)(EditorWindow*, const std::string&)>> tools = {
+        {PlaceableClassNames().front(), &CreateNewObjectState},
+        {"GradientCircle", &CreateNewGraphicState},
+    };
+    for (const auto& [name, create] : tools) {
+        for (const bool layerPicked : {false, true}) {
+            SCOPED_TRACE(name + (layerPicked ? ", layer picked" : ", prototype shown"));
+            view.SetState(create(&view, name));
+            SendMouse(view, wxEVT_MOTION, wxPoint(300, 300), NoButton);
+            ASSERT_NE(frame.shown, nullptr);
+            if (layerPicked) {
+                frame.selectedRow = 0;
+                view.OnLayerSelected();
+                ASSERT_EQ(frame.shown, view.MainLayer);
+            }
+            SendMouse(view, wxEVT_RIGHT_DOWN, wxPoint(300, 300), RightButton);
+            EXPECT_EQ(frame.shown, nullptr);
+        }
+    }
+}
+
 // Test the level graphics by name: the two circles by their exact names, a scene for the
 // extension "scene" in any letter case, an image of its natural size for anything else; all with
 // the landscape elements' base path where they are files, hit where they draw, pivot at the
