@@ -2,8 +2,10 @@
 
 #include "Diagnostics.h"
 #include "GameObjectCollection.h"
+#include "GameUtils.h"
 #include "Graphic.h"
 #include "Layer.h"
+#include "ReadGuard.h"
 #include "Scene.h"
 #include "Stream.h"
 #include "Strings.h"
@@ -14,7 +16,9 @@ namespace {
 constexpr char kSourceFile[] = "editor/Common/LevelFile";
 constexpr int kMissingContainersLine = 1;
 constexpr int kNoMainLayerLine = 2;
+constexpr int kBadSourceLine = 3;
 constexpr float kLevelUnitsPerWorldUnit = 1.0f / 256.0f;
+constexpr float kWorldUnitsPerLevelUnit = 256.0f;
 
 // The copy of a layer's level graphics as the file holds it.
 std::unique_ptr<Vell::Actor> CopyForFile(const Layer& layer)
@@ -26,6 +30,26 @@ std::unique_ptr<Vell::Actor> CopyForFile(const Layer& layer)
             graphic->SetPosition(graphic->GetPosition() * kLevelUnitsPerWorldUnit);
     }
     return copy;
+}
+
+// Actor::LoadSources, with a Source that fails named in the error: the reader's own message says
+// only what was wrong inside the file it read.
+void LoadSourcesNamed(Vell::Actor& actor, const std::string& sourceName)
+{
+    if (actor.GetSource().empty()) {
+        for (Vell::Actor* child : actor.GetChildren())
+            if (child)
+                LoadSourcesNamed(*child, sourceName);
+        return;
+    }
+    try {
+        actor.LoadSource();
+    } catch (const Vell::ReadError& error) {
+        const std::string graphic = actor.GetName().empty() ? "a level graphic" : "\"" + actor.GetName() + "\"";
+        Vell::Panic(kSourceFile, kBadSourceLine,
+                    Vell::Sprintf("%s: the Source \"%s\" of %s cannot be loaded: %s", sourceName.c_str(),
+                                  actor.GetSource().c_str(), graphic.c_str(), error.Message().c_str()));
+    }
 }
 
 } // namespace
@@ -85,4 +109,21 @@ void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent
 
     content.Layers = std::move(layers);
     content.Graphics = std::move(graphics);
+}
+
+void InstallLevelGraphics(LevelContent& content, const std::string& sourceName)
+{
+    for (std::size_t i = 0; i < content.Layers.size(); ++i) {
+        Vell::Scene* graphics = content.Layers[i]->GetLevelGraphics();
+        graphics->TakeChildren(*content.Graphics->GetChildren().GetAt(static_cast<std::uint32_t>(i)));
+        for (Vell::Actor* child : graphics->GetChildren()) {
+            if (auto* graphic = Vell::DynamicCast<Vell::Graphic>(child))
+                graphic->SetPosition(graphic->GetPosition() * kWorldUnitsPerLevelUnit);
+            // Placed graphics resolve their files against the landscape elements' folder; the same
+            // base path brings their looks back.
+            child->SetBasePath(LandscapeElementsFolder);
+            LoadSourcesNamed(*child, sourceName);
+            child->PlayFromFrame(0);
+        }
+    }
 }

@@ -45,3 +45,11 @@ void WriteLevel(Vell::Stream& stream, const std::vector<Layer*>& layers, const G
 // fewer containers than it has layers, or that has no main layer.
 void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent& content,
                GameObjectCollection& objects);
+
+// Opening's next step, before any view has the layers: each layer takes the level graphics of its
+// container in the graphics section (the containers stay, empty), back in world units, their files
+// resolved against the landscape elements' folder, Sources loaded and timelines started. The
+// Sources belong to what is opened: one that is no readable scene, or that leads back to a scene
+// being loaded, is fatal like a damaged file (under a Vell::ReadGuard: a Vell::ReadError naming
+// sourceName and that Source).
+void InstallLevelGraphics(LevelContent& content, const std::string& sourceName);
