@@ -121,6 +121,14 @@ private:
 
 } // namespace
 
+// Bringing the engine up takes seconds (the renderer's device among them): before the first input,
+// so that it does not count against that input's time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Project();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Project().Put(kLevelFile, std::string(reinterpret_cast<const char*>(data), size));
