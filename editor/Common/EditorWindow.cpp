@@ -13,7 +13,6 @@
 #include "Diagnostics.h"
 #include "FileSystem.h"
 #include "FileStream.h"
-#include "GameUtils.h"
 #include "Layer.h"
 #include "MemoryStream.h"
 #include "OwnerMainLayer.h"
