@@ -13,7 +13,6 @@
 #include "Diagnostics.h"
 #include "FileSystem.h"
 #include "FileStream.h"
-#include "GameUtils.h"
 #include "Layer.h"
 #include "MemoryStream.h"
 #include "OwnerMainLayer.h"
@@ -463,39 +462,30 @@ bool EditorWindow::LoadLevel(const std::string& path)
                                      "Lumaray Editor", wxOK | wxICON_ERROR);
             return false;
         }
+        // Under the same guard: a level graphic whose Source cannot be loaded closes this level
+        // alone, as a damaged file does. The message below names the file.
+        InstallLevelGraphics(content, std::string());
     } catch (const Vell::ReadError& error) {
         Objects.Clear();
         GetDesktop().ShowMessage(nullptr, "The level \"" + path + "\" cannot be opened:\n" + error.Message(),
                                  "Lumaray Editor", wxOK | wxICON_ERROR);
         return false;
     }
-    InstallLevel(content.Layers, *content.Graphics);
+    InstallLevel(content.Layers);
     return true;
 }
 
-void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vell::Scene& graphics)
+void EditorWindow::InstallLevel(std::vector<std::unique_ptr<Layer>>& layers)
 {
     for (auto& layer : layers)
         Layers->GetChildren().Add(layer.release());
     RefreshLayerList();
 
     const std::vector<Layer*> installed = GetLayerList();
-    for (std::size_t i = 0; i < installed.size(); ++i) {
-        Layer* layer = installed[i];
-        Vell::Actor* container = graphics.GetChildren().GetAt(static_cast<std::uint32_t>(i));
-        layer->GetLevelGraphics()->TakeChildren(*container);
+    for (Layer* layer : installed) {
         if (layer->Main) {
             MainLayer = layer;
             SetActiveLayer(layer);
-        }
-        for (Vell::Actor* child : layer->GetLevelGraphics()->GetChildren()) {
-            if (auto* graphic = Vell::DynamicCast<Vell::Graphic>(child))
-                graphic->SetPosition(graphic->GetPosition() * kWorldUnitsPerLevelUnit);
-            // Placed graphics resolve their files against the landscape elements' folder; the same
-            // base path brings their looks back.
-            child->SetBasePath(LandscapeElementsFolder);
-            child->LoadSources();
-            child->PlayFromFrame(0);
         }
     }
 

@@ -150,8 +150,9 @@ private:
 
     // The step of AdvanceScene: milliseconds since the last reset, restarting the count.
     int TakeElapsedMilliseconds();
-    // Hands the layers read from a file to the view (LoadLevel's steps after reading).
-    void InstallLevel(std::vector<std::unique_ptr<Layer>>& layers, Vell::Scene& graphics);
+    // Hands the layers read from a file, their graphics installed, to the view (LoadLevel's
+    // steps after reading).
+    void InstallLevel(std::vector<std::unique_ptr<Layer>>& layers);
     // Updates the level by 0 ms, so that what was just put into it can be drawn and hit.
     void ShowLevelAsItIs();
 

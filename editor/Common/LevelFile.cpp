@@ -2,6 +2,7 @@
 
 #include "Diagnostics.h"
 #include "GameObjectCollection.h"
+#include "GameUtils.h"
 #include "Graphic.h"
 #include "Layer.h"
 #include "ReadGuard.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr char kSourceFile[] = "editor/Common/LevelFile";
 constexpr float kLevelUnitsPerWorldUnit = 1.0f / 256.0f;
+constexpr float kWorldUnitsPerLevelUnit = 256.0f;
 
 // A refusal of the level as a whole, naming the file when the caller gave its name.
 [[noreturn]] void Refuse(int sourceLine, const std::string& sourceName, const std::string& what)
@@ -43,6 +45,26 @@ std::unique_ptr<Vell::Actor> CopyForFile(const Layer& layer)
             graphic->SetPosition(graphic->GetPosition() * kLevelUnitsPerWorldUnit);
     }
     return copy;
+}
+
+// Actor::LoadSources, with a Source that fails named in the error: the reader's own message says
+// only what was wrong inside the file it read.
+void LoadSourcesNamed(Vell::Actor& actor, const std::string& sourceName)
+{
+    if (actor.GetSource().empty()) {
+        for (Vell::Actor* child : actor.GetChildren())
+            if (child)
+                LoadSourcesNamed(*child, sourceName);
+        return;
+    }
+    try {
+        actor.LoadSource();
+    } catch (const Vell::ReadError& error) {
+        const std::string graphic = actor.GetName().empty() ? "a level graphic" : "\"" + actor.GetName() + "\"";
+        Refuse(__LINE__, sourceName,
+               Vell::Sprintf("the Source \"%s\" of %s cannot be loaded: %s", actor.GetSource().c_str(),
+                             graphic.c_str(), error.Message().c_str()));
+    }
 }
 
 } // namespace
@@ -111,4 +133,21 @@ std::string LocateReadError(const Vell::ReadError& error, Vell::Stream& stream)
     // An assertion without a message: its report says what failed.
     const std::string what = error.Message().empty() ? std::string(error.what()) : error.Message();
     return "line " + std::to_string(Vell::Lexer(stream).GetLineNumber()) + ": " + what;
+}
+
+void InstallLevelGraphics(LevelContent& content, const std::string& sourceName)
+{
+    for (std::size_t i = 0; i < content.Layers.size(); ++i) {
+        Vell::Scene* graphics = content.Layers[i]->GetLevelGraphics();
+        graphics->TakeChildren(*content.Graphics->GetChildren().GetAt(static_cast<std::uint32_t>(i)));
+        for (Vell::Actor* child : graphics->GetChildren()) {
+            if (auto* graphic = Vell::DynamicCast<Vell::Graphic>(child))
+                graphic->SetPosition(graphic->GetPosition() * kWorldUnitsPerLevelUnit);
+            // Placed graphics resolve their files against the landscape elements' folder; the same
+            // base path brings their looks back.
+            child->SetBasePath(LandscapeElementsFolder);
+            LoadSourcesNamed(*child, sourceName);
+            child->PlayFromFrame(0);
+        }
+    }
 }

@@ -53,3 +53,11 @@ void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent
 // others (an unknown class or field, an object of a class the list does not take, the refusals of
 // the level as a whole) get "line N: " before theirs, N being the line the stream stands on.
 std::string LocateReadError(const Vell::ReadError& error, Vell::Stream& stream);
+
+// Opening's next step, before any view has the layers: each layer takes the level graphics of its
+// container in the graphics section (the containers stay, empty), back in world units, their files
+// resolved against the landscape elements' folder, Sources loaded and timelines started. The
+// Sources belong to what is opened: one that is no readable scene, or that leads back to a scene
+// being loaded, is fatal like a damaged file (under a Vell::ReadGuard: a Vell::ReadError naming
+// sourceName and that Source).
+void InstallLevelGraphics(LevelContent& content, const std::string& sourceName);

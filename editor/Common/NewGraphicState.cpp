@@ -1,5 +1,6 @@
 #include "NewGraphicState.h"
 
+#include "DesktopServices.h"
 #include "EditorWindow.h"
 #include "LevelGraphicFactory.h"
 #include "MainFrameServices.h"
@@ -9,13 +10,25 @@
 #include "GameUtils.h"
 #include "Graphic.h"
 #include "Layer.h"
+#include "ReadGuard.h"
 #include "Scene.h"
 
 #include <wx/event.h>
+#include <wx/msgdlg.h>
 
 EditorState* CreateNewGraphicState(EditorWindow* window, const std::string& graphicName)
 {
-    return new NewGraphicState(window, graphicName);
+    // A landscape element is read from its file again: one damaged since the Tools pane showed it
+    // is refused like a damaged level, and the view stays in its default state.
+    try {
+        Vell::ReadGuard guard;
+        return new NewGraphicState(window, graphicName);
+    } catch (const Vell::ReadError& error) {
+        GetDesktop().ShowMessage(nullptr,
+                                 "The landscape element \"" + graphicName + "\" cannot be loaded:\n" + error.Message(),
+                                 "Lumaray Editor", wxOK | wxICON_ERROR);
+        return CreateDefaultState(window);
+    }
 }
 
 NewGraphicState::NewGraphicState(EditorWindow* window, const std::string& graphicName)

@@ -147,7 +147,8 @@ TEST_F(LevelFileTest, ANewLevelSavedAtOnce)
     EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/New.lml"), text);
 }
 
-// Test that a damaged or foreign level is refused with a message that names the file and a line,
+// Test that a damaged or foreign level (among them a "Layer" where actors are read, which once
+// corrupted the heap) is refused with a message that names the file and a line,
 // leaves its own view empty, and touches no other open level.
 TEST_F(LevelFileTest, ADamagedLevelClosesAlone)
 {
@@ -173,6 +174,10 @@ TEST_F(LevelFileTest, ADamagedLevelClosesAlone)
         {"ImageContainer.lml", replaced("\t\t\"Vell::Scene\" {\r\n\t\t\tName \"LevelGraphics\"\r\n", "\t\t\"Vell::Image\" {\r\n"),
          "container"},
         {"MissingContainer.lml", WithoutFirstContainer(sample), "2 containers for 3 layers"},
+        {"LayerCut.lml", "\"Vell::Scene\" {Actors [\r\n\"Layer\" {\r\n", "\"Layer\" cannot be"},
+        {"LayerContainer.lml", replaced("\t\t\"Vell::Scene\" {\r\n\t\t\tName \"LevelGraphics\"\r\n", "\t\t\"Layer\" {\r\n"),
+         "\"Layer\" cannot be"},
+        {"LayerGraphic.lml", replaced("\"GradientCircle\" {", "\"Layer\" {"), "\"Layer\" cannot be"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -299,6 +304,52 @@ TEST_F(LevelFileTest, TheRefusalsOfALevelReportTheirOwnSourceLines)
         const std::string line = LineText(source, report->Line());
         EXPECT_NE(line.find("Refuse(__LINE__"), std::string::npos) << report->Line() << ": " << line;
     }
+}
+
+// Test that a level graphic whose Source is no scene (a picture among the landscape elements) or
+// leads back to the level itself closes that level alone, with a message naming the file and the
+// Source, once its graphics are being loaded after the file was read; the level open beside it
+// stays open and can still be edited and saved.
+TEST_F(LevelFileTest, ALevelGraphicWithABadSourceClosesItsLevelAlone)
+{
+    EditorWindow* good = MakeView();
+    ASSERT_TRUE(good->LoadLevel(CopySample("Beside.lml")));
+    const std::string sample = ReadFile(kSampleLevel);
+    const std::string reefCorner = "Source \"ReefCorner.scene\"";
+    ASSERT_NE(sample.find(reefCorner), std::string::npos);
+    const struct {
+        const char* name;
+        std::string source;
+        const char* says;
+    } rows[] = {
+        {"PictureSource.lml", "Coral01.png", "Coral01.png"},
+        {"SelfSource.lml", "..\\Levels\\SelfSource.lml", "Cyclic dependency"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string escaped;
+        for (const char c : row.source)
+            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        std::string text = sample;
+        text.replace(text.find(reefCorner), reefCorner.size(), "Source \"" + escaped + "\"");
+        desktop.messages.clear();
+        EditorWindow* view = MakeView();
+        EXPECT_FALSE(view->LoadLevel(CopySample(row.name, text)));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        const std::string& message = desktop.messages[0].Text;
+        EXPECT_NE(message.find(std::string("Data\\Levels\\") + row.name), std::string::npos) << message;
+        EXPECT_NE(message.find("Source \"" + row.source + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(row.says), std::string::npos) << message;
+        EXPECT_EQ(view->GetLayerCount(), 0);
+        EXPECT_EQ(view->Objects.GetCount(), 0u);
+    }
+
+    ASSERT_EQ(good->GetLayerCount(), 3);
+    good->GetLayerAt(0)->SetName("Kelp, edited");
+    ASSERT_TRUE(good->SaveLevel(false));
+    std::string edited = sample;
+    edited.replace(edited.find("\"Kelp\""), 6, "\"Kelp, edited\"");
+    EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/Beside.lml"), edited);
 }
 
 // Test that a level whose tiles name variants their tileset does not have opens with one message

@@ -268,6 +268,40 @@ TEST_F(PlacementTest, EveryKindOfLevelGraphicIsPlacedUnderTheMouse)
     EXPECT_EQ(Graphics(layer).GetCount(), 4u);
 }
 
+// Test that a landscape element damaged after the Tools pane showed it (bytes that are no scene, a
+// scene that sources itself) is refused with a message naming it, and that the view stays in its
+// default state with its level as it was: reading it outside any guard once ended the editor.
+TEST_F(PlacementTest, ALandscapeElementDamagedSinceItWasShownIsRefused)
+{
+    EditorWindow& view = MakeView();
+    Layer& layer = *view.MainLayer;
+    const struct {
+        const char* name;
+        const char* contents;
+        const char* says;
+    } rows[] = {
+        {"Damaged.scene", "\x89PNG\r\n\x1a\nno scene", "line 1"},
+        {"Looping.scene", "\"Vell::Scene\" { Actors [ \"Vell::Scene\" { Source \"Looping.scene\" } ] }\n",
+         "Cyclic dependency"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditorTest::ProjectRoot::Get().Put(std::string("Data/LandscapeElements/") + row.name, row.contents);
+        desktop.messages.clear();
+        view.SetState(CreateNewGraphicState(&view, row.name));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        const std::string& message = desktop.messages[0].Text;
+        EXPECT_NE(message.find(std::string("\"") + row.name + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(row.says), std::string::npos) << message;
+        EXPECT_EQ(dynamic_cast<NewGraphicState*>(view.State), nullptr);
+        EXPECT_EQ(view.GetPlacementPrototype(), nullptr);
+        SendMouse(view, wxEVT_LEFT_DOWN, wxPoint(400, 300), LeftButton);
+        SendMouse(view, wxEVT_LEFT_UP, wxPoint(400, 300), NoButton);
+        EXPECT_EQ(Graphics(layer).GetCount(), 0u);
+        EXPECT_EQ(view.History->GetCount(), 0u);
+    }
+}
+
 // Test that the prototype follows the active layer (to the front of the new one), leaves with the
 // mouse, and that without an active layer nothing is shown and a press places nothing.
 TEST_F(PlacementTest, TheGraphicPrototypeFollowsTheActiveLayer)

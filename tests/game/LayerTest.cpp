@@ -1,6 +1,7 @@
 #include "Layer.h"
 
 #include "ActorTestSupport.h"
+#include "BinaryArchive.h"
 #include "ClassInfo.h"
 #include "ClassRegistry.h"
 #include "Debris.h"
@@ -15,10 +16,12 @@
 #include "TileRenderer.h"
 #include "TilesetTestSupport.h"
 #include "StreamText.h"
+#include "TextArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -411,6 +414,57 @@ TEST_F(LayerTest, IsRegisteredWithItsChildrenInDrawingOrder)
     const Vell::ClassInfo* clipper = Vell::ClassRegistry::Find("Clipper");
     ASSERT_NE(clipper, nullptr);
     EXPECT_EQ(clipper->GetBase()->GetName(), "Vell::Scene");
+}
+
+// Test that a "Layer" named where an archive holds actors (a level's graphics section, a scene
+// file, the clipboard) is refused with the file and the line before the generic reader could
+// replace the four children it holds pointers to: what was read before it, the unwinding and what
+// follows touch only live memory (the sanitizer build caught a use after free here).
+TEST_F(LayerTest, IsRefusedWhereAnArchiveHoldsActors)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {"graphics section cut off inside the layer", "\"Vell::Scene\" {Actors [\r\n\"Layer\" {\r\n", "line 2 of "},
+        {"layer as graphics container",
+         "\"Vell::Scene\" {\r\n\tName \"LayerGraphics\"\r\n\tActors [\r\n\t\t\"Layer\" {\r\n\t\t}\r\n\t]\r\n}\r\n",
+         "line 4 of "},
+        {"layer as level graphic",
+         "\"Vell::Scene\" {\r\n\tActors [\r\n\t\t\"Vell::Scene\" {\r\n\t\t\tName \"LevelGraphics\"\r\n\t\t\tActors [\r\n"
+         "\t\t\t\t\"Vell::Image\" { Name \"Rock\" }\r\n\t\t\t\t\"Layer\" { Name \"Top\" }\r\n\t\t\t]\r\n\t\t}\r\n\t]\r\n}\r\n",
+         "line 7 of "},
+        {"layer with children of its own", "\"Vell::Scene\" { Actors [\n\n\"Layer\" { Actors [ \"Vell::Image\" { } ] } ] }\n",
+         "line 3 of "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vell::MemoryStream stream(c.text.data(), static_cast<int>(c.text.size()), 0);
+        Vell::ITextArchive archive(stream, "Data\\Levels\\fuzz.lml");
+        auto scene = std::make_unique<Vell::Scene>();
+        const std::string failure = FailureOf([&] { scene->Read(archive); });
+        EXPECT_NE(failure.find("\"Layer\""), std::string::npos) << failure;
+        EXPECT_NE(failure.find(std::string(c.where) + "Data\\Levels\\fuzz.lml"), std::string::npos) << failure;
+        scene->Update(0);
+        std::unique_ptr<Vell::Actor> copy(scene->Clone());
+        EXPECT_NE(copy, nullptr);
+    }
+
+    // The clipboard's binary form names no line.
+    Layer layer;
+    Vell::OBinaryArchive out;
+    layer.Write(out);
+    Vell::MemoryStream words;
+    out.WriteTo(words);
+    words.Seek(0, Vell::Stream::Begin);
+    Vell::IBinaryArchive in(words, "clipboard");
+    std::unique_ptr<Vell::Object> read;
+    const std::string failure = FailureOf([&] { read.reset(Vell::Object::CreateFromArchive(in)); });
+    EXPECT_NE(failure.find("\"Layer\" cannot be an object of a scene or of the level graphics in clipboard"),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(read, nullptr);
 }
 
 TEST_F(LayerTest, ALevelGetsExactlyOneMainLayer)

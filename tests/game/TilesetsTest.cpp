@@ -115,6 +115,27 @@ TEST_F(Tilesets, AFailedLoadLeavesNoTilesets)
     EXPECT_EQ(FindTileset(2), nullptr);
 }
 
+// Test that a tileset scene with a "Layer" among its pieces, whole or cut off inside it, is refused
+// as a damaged scene naming its file and line and leaves no tileset: the layer's children were
+// once replaced behind its back while it was read, and freed memory used when it was dropped.
+TEST_F(Tilesets, ASceneWithALayerAmongItsPiecesIsRefused)
+{
+    const std::string scenes[] = {
+        "\"Vell::Scene\" { Actors [ \"Layer\" { Name \"Top\" } \"Vell::Image\" { Name \"Top\" } ] }\n",
+        "\"Vell::Scene\" { Actors [ \"Vell::Image\" { Name \"Top\" } \"Layer\" { Name \"Top\" ",
+    };
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        FileTest::SharedBundleRoot().Put("Data/Tilesets/Layered.scene", scene);
+        FileTest::SharedBundleRoot().Put("Data/Tilesets/_MapTiles/Layered.scene", scene);
+        PutList("2 Rock 256 1\n6 Layered 256 1\n");
+        const std::string failure = FailureOf([] { LoadTilesets(true); });
+        EXPECT_NE(failure.find("\"Layer\" cannot be"), std::string::npos) << failure;
+        EXPECT_NE(failure.find("line 1 of Data\\tilesets\\Layered.scene"), std::string::npos) << failure;
+        EXPECT_EQ(GetTilesetCount(), 0);
+    }
+}
+
 TEST_F(Tilesets, CountsPiecesByNameAndLeavesOutWhatCannotBeAPiece)
 {
     std::vector<int> counts(TileMaskCount, 0);

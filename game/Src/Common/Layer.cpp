@@ -27,12 +27,16 @@ constexpr float kDefaultTileSize = 256.0f;
 constexpr float kMinimumGlobalScale = 0.1f;
 constexpr Vell::Color kWhite{0xFFFFFFFFu};
 
+std::string Where(Vell::Lexer& lexer, const std::string& sourceName)
+{
+    return sourceName.empty() ? Vell::Sprintf("line %d", lexer.GetLineNumber())
+                              : Vell::Sprintf("line %d of %s", lexer.GetLineNumber(), sourceName.c_str());
+}
+
 // A read error of the block at the lexer's line, naming the file.
 [[noreturn]] void BlockError(Vell::Lexer& lexer, const std::string& sourceName, const std::string& what)
 {
-    const std::string where = sourceName.empty() ? Vell::Sprintf("line %d", lexer.GetLineNumber())
-                                                 : Vell::Sprintf("line %d of %s", lexer.GetLineNumber(), sourceName.c_str());
-    Vell::Panic(kSourceFile, kBlockErrorLine, what + " at " + where);
+    Vell::Panic(kSourceFile, kBlockErrorLine, what + " at " + Where(lexer, sourceName));
 }
 
 float ReadFiniteFloat(Vell::ITextArchive& archive, const std::string& key, const std::string& sourceName)
@@ -231,6 +235,14 @@ void Layer::Load(Vell::Stream& stream, const std::string& sourceName)
         lexer.SkipWhitespace();
         ReadTileGrid(stream, sourceName);
     }
+}
+
+void Layer::ReadFields(Vell::IArchive& archive)
+{
+    const std::string what = "A \"Layer\" cannot be an object of a scene or of the level graphics";
+    if (auto* text = dynamic_cast<Vell::ITextArchive*>(&archive))
+        Vell::Panic(kSourceFile, __LINE__, what + " at " + Where(text->GetLexer(), archive.GetSourceName()));
+    Vell::Panic(kSourceFile, __LINE__, what + " in " + archive.GetSourceName());
 }
 
 std::unique_ptr<Layer> Layer::Clone()

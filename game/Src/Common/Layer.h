@@ -66,6 +66,12 @@ public:
     // the neutral plane (speed 1, scale 1, no offset) that its block leaves in place.
     std::unique_ptr<Layer> Clone();
 
+    // Refuses to read: the generic reader would empty the children collection first and leave
+    // this layer's four children dangling. A layer is never an object of a scene or a level's
+    // graphics; where an archive names one, reading fails (under a Vell::ReadGuard: throws)
+    // with the line and the source named, before anything is changed.
+    void ReadFields(Vell::IArchive& archive) override;
+
     Vell::Color GetColor() const { return m_color; }
     // The tint of the level graphics, the tiles and the debris.
     void SetColor(Vell::Color color);
