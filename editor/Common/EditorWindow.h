@@ -109,7 +109,8 @@ public:
     // file is shown to the user (file and line) and the view is left empty: false, and the caller
     // closes the view.
     bool LoadLevel(const std::string& path);
-    // Commits a property value still being typed, then writes the level safely (LevelFile.h).
+    // Commits a property value still being typed, then writes the level safely
+    // (WriteFileAtomically, AtomicFile.h).
     // False when the user cancelled, the path was refused, or writing failed (reported). A level
     // saved is marked clean in its history.
     bool SaveLevel(bool saveAs);
