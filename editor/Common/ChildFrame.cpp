@@ -8,6 +8,14 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+namespace {
+
+// What hides every level at once, whichever tab is current.
+bool g_applicationActive = true;
+bool g_minimised = false;
+
+} // namespace
+
 ChildFrame::ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title)
     : wxAuiMDIChildFrame(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame")
 {
@@ -38,10 +46,31 @@ bool ChildFrame::AskToSave(bool canCancel)
     }
 }
 
+void ChildFrame::SetApplicationActive(bool active, ChildFrame* current)
+{
+    g_applicationActive = active;
+    if (current)
+        current->UpdateViewTimer(true);
+}
+
+void ChildFrame::SetMinimised(bool minimised, ChildFrame* current)
+{
+    g_minimised = minimised;
+    if (current)
+        current->UpdateViewTimer(true);
+}
+
+void ChildFrame::UpdateViewTimer(bool current)
+{
+    View->SetTimerActive(current && g_applicationActive && !g_minimised);
+}
+
 void ChildFrame::OnActivate(wxActivateEvent& event)
 {
     if (Closing)
         return;
+    // A tab that is not the current one is hidden: its level stands still.
+    UpdateViewTimer(event.GetActive());
     // The grid may show an object of the level that was active before; edits there must not
     // reach it through this one.
     if (event.GetActive())
