@@ -8,6 +8,14 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+namespace {
+
+// What hides every level at once, whichever tab is current.
+bool g_applicationActive = true;
+bool g_minimised = false;
+
+} // namespace
+
 ChildFrame::ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title)
 {
     // Created in two steps so that the toolkit's realisation of the window, which runs inside
@@ -21,7 +29,9 @@ ChildFrame::ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title)
     Bind(wxEVT_ACTIVATE, &ChildFrame::OnActivate, this);
     Bind(wxEVT_CLOSE_WINDOW, &ChildFrame::OnClose, this);
     // The frame became the active one inside Create, before it could hear of it.
-    if (parent->GetActiveChild() == this)
+    const bool current = parent->GetActiveChild() == this;
+    UpdateViewTimer(current);
+    if (current)
         ShowInPanes(true);
 }
 
@@ -58,10 +68,32 @@ bool ChildFrame::AskToSave(bool canCancel)
     }
 }
 
+void ChildFrame::SetApplicationActive(bool active, ChildFrame* current)
+{
+    g_applicationActive = active;
+    if (current)
+        current->UpdateViewTimer(true);
+}
+
+void ChildFrame::SetMinimised(bool minimised, ChildFrame* current)
+{
+    g_minimised = minimised;
+    if (current)
+        current->UpdateViewTimer(true);
+}
+
+void ChildFrame::UpdateViewTimer(bool current)
+{
+    View->SetTimerActive(current && g_applicationActive && !g_minimised);
+}
+
 void ChildFrame::OnActivate(wxActivateEvent& event)
 {
-    if (!Closing)
-        ShowInPanes(event.GetActive());
+    if (Closing)
+        return;
+    // A tab that is not the current one is hidden: its level stands still.
+    UpdateViewTimer(event.GetActive());
+    ShowInPanes(event.GetActive());
 }
 
 void ChildFrame::ShowInPanes(bool active)

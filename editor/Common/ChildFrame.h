@@ -2,6 +2,10 @@
 // view. It refills the Layers pane when its tab becomes current and, before it closes, asks whether
 // to save a level changed since it was opened or saved. The level itself (layers, objects, history,
 // path) belongs to the view.
+//
+// A level's animation runs only while the user can see it: the application active, the main
+// window not minimised and the level's tab the current one. Otherwise its view's timer stands
+// and the level costs nothing.
 #pragma once
 
 #include <wx/aui/aui.h>
@@ -28,6 +32,13 @@ public:
     // Asks the save question for this level. Yes saves: true once saved; a save that fails or is
     // cancelled answers false, as Cancel does. No: true. canCancel offers Cancel.
     bool AskToSave(bool canCancel);
+
+    // The application was activated or deactivated, the main window minimised or restored: the
+    // active level's timer follows (only that one: the others are hidden behind it).
+    static void SetApplicationActive(bool active, ChildFrame* current);
+    static void SetMinimised(bool minimised, ChildFrame* current);
+    // Starts the view's timer when the level can be seen with this tab current, else stops it.
+    void UpdateViewTimer(bool current);
 
     void OnActivate(wxActivateEvent& event);
     void OnClose(wxCloseEvent& event);

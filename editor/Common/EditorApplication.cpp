@@ -140,7 +140,5 @@ void Application::OnActivateApp(wxActivateEvent& event)
 {
     event.Skip();
     auto* frame = dynamic_cast<MainFrame*>(g_mainFrame);
-    ChildFrame* child = frame ? frame->GetActiveChildFrame() : nullptr;
-    if (EditorWindow* view = child ? child->GetView() : nullptr)
-        view->SetTimerActive(event.GetActive());
+    ChildFrame::SetApplicationActive(event.GetActive(), frame ? frame->GetActiveChildFrame() : nullptr);
 }

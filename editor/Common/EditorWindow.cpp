@@ -22,6 +22,7 @@
 #include "TileGrid.h"
 #include "ZoraCommon.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
@@ -122,6 +123,10 @@ void EditorWindow::SetState(EditorState* state)
 void EditorWindow::OnTimer(wxTimerEvent&)
 {
     TimerTicked = true;
+    // The toolkit sends idle events after input and window events, not after a timer's: without
+    // this wake-up a still pointer left the level standing on GTK with a window manager.
+    if (!IdleSeen)
+        wxWakeUpIdle();
     AdvanceScene();
 }
 
@@ -153,6 +158,8 @@ void EditorWindow::AdvanceScene()
 void EditorWindow::SetTimerActive(bool active)
 {
     StopwatchStart = GetDesktop().GetMilliseconds();
+    // A tick that came before the pause must not complete a pair after it.
+    TimerTicked = false;
     if (active)
         Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);
     else

@@ -85,6 +85,8 @@ public:
     // save that fails or is cancelled, keeps the frame and every level open.
     void OnCloseFrame(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
+    // Minimised, nothing of a level is seen: its animation stands until the window is restored.
+    void OnIconize(wxIconizeEvent& event);
 
     // Opens the level at the absolute path in a new child frame named after the file, as the Open
     // command does after its dialog. A path outside the project directory is refused with a

@@ -236,6 +236,12 @@ void MainFrame::OnCloseFrame(wxCloseEvent& event)
     event.Skip();
 }
 
+void MainFrame::OnIconize(wxIconizeEvent& event)
+{
+    event.Skip();
+    ChildFrame::SetMinimised(event.IsIconized(), GetActiveChildFrame());
+}
+
 void MainFrame::OnIdle(wxIdleEvent& event)
 {
     event.Skip();

@@ -9,6 +9,9 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 
+#include <cairo.h>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -206,10 +209,16 @@ void RenderWindow::UpdateScrollbars()
     if (!Interactive)
         return;
     SyncClientSize();
-    const ScrollbarLayout horizontal = View.GetScrollbar(0);
-    SetScrollbar(wxHORIZONTAL, horizontal.Position, horizontal.Thumb, horizontal.Range, true);
-    const ScrollbarLayout vertical = View.GetScrollbar(1);
-    SetScrollbar(wxVERTICAL, vertical.Position, vertical.Thumb, vertical.Range, true);
+    // Every paint comes here: a bar that already shows the layout is left alone, so that the
+    // toolkit lays nothing out and repaints nothing for it.
+    const int orientations[] = {wxHORIZONTAL, wxVERTICAL};
+    for (int axis = 0; axis < 2; ++axis) {
+        const ScrollbarLayout layout = View.GetScrollbar(axis);
+        const int orientation = orientations[axis];
+        if (GetScrollPos(orientation) != layout.Position || GetScrollThumb(orientation) != layout.Thumb ||
+            GetScrollRange(orientation) != layout.Range)
+            SetScrollbar(orientation, layout.Position, layout.Thumb, layout.Range, true);
+    }
 }
 
 void RenderWindow::DrawRect(const Vell::Vector2& min, const Vell::Vector2& max, const Vell::Color& colour, bool filled)
@@ -332,16 +341,59 @@ void RenderWindow::EndPanning()
     Panning = false;
 }
 
+void RenderWindow::GTKHandleRealized()
+{
+    wxWindow::GTKHandleRealized();
+    // GDK's own call, found in the toolkit's libraries already loaded: with an X window of its
+    // own, a new frame repaints the view alone, not the panes and frames beneath it.
+    using EnsureNative = int (*)(GdkWindow*);
+    static const auto ensureNative = reinterpret_cast<EnsureNative>(::dlsym(RTLD_DEFAULT, "gdk_window_ensure_native"));
+    if (GdkWindow* window = GTKGetDrawingWindow(); window && ensureNative)
+        ensureNative(window);
+}
+
+void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    FrameStale = true;
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
 void RenderWindow::OnPaint(wxPaintEvent&)
 {
     UpdateScrollbars();
     wxPaintDC dc(this);
-    Render();
+    if (FrameStale) {
+        FrameStale = false;
+        Render();
+    }
+    ++LastFrame.Paints;
     if (LastFrame.Width <= 0 || LastFrame.Height <= 0) {
         dc.SetBackground(wxBrush(wxColour(0x80, 0x80, 0x80)));
         dc.Clear();
         return;
     }
+    ShowLastFrame(dc);
+}
+
+void RenderWindow::ShowLastFrame(wxDC& dc) const
+{
+    // The kept rows are 0xAARRGGBB words, which is the toolkit's own 32-bit pixel: they are shown
+    // where they lie, only the part the toolkit repaints (its context is clipped to that).
+    auto* cairo = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
+    if (cairo) {
+        auto* pixels = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(LastFrame.Pixels.data()));
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            pixels, CAIRO_FORMAT_RGB24, LastFrame.Width, LastFrame.Height, LastFrame.Width * 4);
+        cairo_save(cairo);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cairo, surface, 0, 0);
+        cairo_rectangle(cairo, 0, 0, LastFrame.Width, LastFrame.Height);
+        cairo_fill(cairo);
+        cairo_restore(cairo);
+        cairo_surface_destroy(surface);
+        return;
+    }
+    // A device context without a cairo surface: through a toolkit image.
     wxImage image(LastFrame.Width, LastFrame.Height, false);
     unsigned char* rgb = image.GetData();
     for (std::uint32_t pixel : LastFrame.Pixels) {

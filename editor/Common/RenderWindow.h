@@ -4,8 +4,13 @@
 // window itself: the context's window handle is this wxWindow, and the Direct3D stand-in learns
 // its client size through the size query this file installs (the GTK widget is not realised when
 // the window is constructed, so nothing native is asked). Every frame the renderer presents for
-// the window reaches the window's presenter, which keeps the pixels; the paint handler draws the
-// frame and shows the kept pixels. Tests read them through GetLastFrame.
+// the window reaches the window's presenter, which keeps the pixels; the paint handler shows the
+// kept pixels. Tests read them through GetLastFrame.
+//
+// A frame is drawn only when something asked for one: a Refresh (the level advanced, the view
+// moved or was resized, an edit). A paint the toolkit sends on its own (the
+// window uncovered, a pane moved) shows the kept frame again without drawing it. The kept pixels
+// go to the window as they are, in the toolkit's own pixel format, without a conversion.
 //
 // The view maps window pixels to a 2-D world through a ViewGeometry (zoom table, origin, world
 // rectangle and margins). An interactive window has both scroll bars, zooms with the mouse wheel
@@ -38,6 +43,8 @@ struct PresentedFrame {
     int Height = 0;
     // Frames presented so far.
     int Count = 0;
+    // Paint events handled so far (each shows the last frame, drawn anew or not).
+    int Paints = 0;
 
     std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
 };
@@ -59,6 +66,10 @@ public:
     // One frame: context current, view rectangle, RenderContents, back to the main context (which
     // presents the frame). Nothing without a context; a context without a back buffer draws nothing.
     void Render();
+    // Asks for a new frame at the next paint, besides the toolkit's repaint.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // The toolkit made the window's native parts.
+    void GTKHandleRealized() override;
 
     Vell::Aabb2 GetVisibleRect() const;
     Vell::Vector2 WindowToWorld(int x, int y) const;
@@ -105,6 +116,8 @@ protected:
     bool Panning = false;
     Vell::IntVector2 LastMouse{0, 0};
     PresentedFrame LastFrame;
+    // The kept frame no longer shows the view: the next paint draws one.
+    bool FrameStale = true;
 
 private:
     void OnScroll(wxScrollWinEvent& event);
@@ -117,6 +130,8 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     void SyncClientSize() const;
+    // Puts the kept frame on the device context's surface.
+    void ShowLastFrame(wxDC& dc) const;
     void EndPanning();
     static void Present(void* user, const void* pixels, unsigned width, unsigned height, unsigned stride);
 };

@@ -4,14 +4,17 @@
 // The main thread and the worker share one request and one result without a lock. The done flag
 // says whose turn it is: while it is clear the worker owns the requested name and the result;
 // while it is set the main thread does. Each side writes the flag last (release) and reads it
-// first (acquire).
+// first (acquire). With nothing asked the worker sleeps on a condition that Request and Stop
+// signal, so an idle program spends nothing on it; the lock guards only that wake-up.
 #pragma once
 
 #include "MemoryTexture.h"
 #include "Win32Thread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Vell {
@@ -23,7 +26,7 @@ public:
     // Stops the worker and waits until its thread has ended, so that the shared fields outlive it.
     ~TexturePreloadingThread() override;
 
-    // Polls every millisecond for a request until asked to stop.
+    // Answers requests as they come until asked to stop; between them it waits to be woken.
     int Run() override;
 
     // Asks the worker to end and waits until its thread has ended. The done flag is set
@@ -42,9 +45,14 @@ public:
 
 private:
     void Answer();
+    // Blocks until a request or a stop is signalled, or a while has passed (then the thread passes
+    // a point where the stand-in can end it, should it be terminated).
+    void WaitForWork();
 
     std::atomic<bool> m_done{true};
     std::atomic<bool> m_stop{false};
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
     std::string m_requestedName;
     std::unique_ptr<MemoryTexture> m_result;
 };

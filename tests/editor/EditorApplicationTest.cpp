@@ -8,6 +8,8 @@
 
 #include "ChildProcess.h"
 
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <cstdio>
@@ -40,6 +42,120 @@ TEST_F(MainFrameFixture, SwitchingApplicationsPausesOnlyTheActiveLevel)
     EXPECT_TRUE(ActivateApplication(true));
     EXPECT_TRUE(active->GetView()->IsTimerActive());
     EXPECT_FALSE(background->GetView()->IsTimerActive()) << "the other level keeps its own state";
+}
+
+// Leaves the application active and its window restored, whatever a test left behind.
+struct SeenOnExit {
+    ~SeenOnExit()
+    {
+        ChildFrame::SetApplicationActive(true, nullptr);
+        ChildFrame::SetMinimised(false, nullptr);
+    }
+};
+
+void Minimise(MainFrame& frame, bool minimised)
+{
+    wxIconizeEvent event(frame.GetId(), minimised);
+    event.SetEventObject(&frame);
+    frame.GetEventHandler()->ProcessEvent(event);
+}
+
+// Runs the toolkit's own loop for the time with no input at all: timers, idle passes and paints
+// come as the toolkit sends them.
+void RunStill(int milliseconds)
+{
+    wxGUIEventLoop loop;
+    wxTimer end;
+    end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    end.StartOnce(milliseconds);
+    loop.Run();
+}
+
+// Test that a level's timer runs only while the level can be seen: its tab current, the
+// application active and the main window not minimised; the other tabs' timers stand.
+TEST_F(MainFrameFixture, ALevelsTimerRunsOnlyWhileTheLevelCanBeSeen)
+{
+    SeenOnExit restore;
+    ChildFrame* first = NewLevel();
+    ChildFrame* second = OpenReef();
+    ASSERT_EQ(main->GetActiveChildFrame(), second);
+    PumpEvents();
+    EditorWindow& front = *second->GetView();
+    EditorWindow& behind = *first->GetView();
+    EXPECT_TRUE(front.IsTimerActive());
+    EXPECT_FALSE(behind.IsTimerActive()) << "a hidden tab";
+
+    const struct {
+        const char* what;
+        bool active;
+        bool minimised;
+        bool runs;
+    } rows[] = {
+        {"deactivated", false, false, false},
+        {"activated", true, false, true},
+        {"minimised", true, true, false},
+        {"activated while minimised", true, true, false},
+        {"deactivated while minimised", false, true, false},
+        {"restored while inactive", false, false, false},
+        {"activated and restored", true, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ActivateApplication(row.active);
+        Minimise(*main, row.minimised);
+        EXPECT_EQ(front.IsTimerActive(), row.runs);
+        EXPECT_FALSE(behind.IsTimerActive());
+    }
+
+    // The other tab made current: its timer runs, the one it hides stands.
+    main->GetNotebook()->SetSelection(static_cast<std::size_t>(main->GetNotebook()->GetPageIndex(first)));
+    ASSERT_TRUE(PumpUntil([&] { return main->GetActiveChildFrame() == first; }));
+    EXPECT_TRUE(behind.IsTimerActive());
+    EXPECT_FALSE(front.IsTimerActive());
+}
+
+// Test that the level advances at the timer's pace with no input at all (it used to stand still
+// on GTK with a window manager until the mouse moved), at most once per tick.
+TEST_F(MainFrameFixture, TheLevelAdvancesWithThePointerStill)
+{
+    EditorWindow& view = *OpenReef()->GetView();
+    ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Count > 0; }));
+    ASSERT_TRUE(view.IsTimerActive());
+    const int frames = view.GetLastFrame().Count;
+    for (int tick = 0; tick < 25; ++tick) {
+        desktop.now += 20;
+        RunStill(20);
+    }
+    const int advanced = view.GetLastFrame().Count - frames;
+    EXPECT_GE(advanced, 8) << "the level stood still";
+    EXPECT_LE(advanced, 27) << "more than one frame per tick";
+}
+
+// Test that a frame is drawn only after an advance or a change: a still level with its timer
+// stopped draws nothing, a repaint the toolkit sends on its own shows the kept frame again, and a
+// change to the view draws one new frame.
+TEST_F(MainFrameFixture, AFrameIsDrawnOnlyAfterAnAdvanceOrAChange)
+{
+    SeenOnExit restore;
+    EditorWindow& view = *OpenReef()->GetView();
+    ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Count > 0; }));
+    ActivateApplication(false);
+    PumpEvents();
+    const int frames = view.GetLastFrame().Count;
+    RunStill(200);
+    EXPECT_EQ(view.GetLastFrame().Count, frames) << "nothing moved";
+
+    const int paints = view.GetLastFrame().Paints;
+    main->Hide();
+    PumpEvents();
+    main->Show();
+    ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Paints > paints; }));
+    EXPECT_EQ(view.GetLastFrame().Count, frames) << "shown again, not drawn again";
+
+    view.SetViewOrigin(view.GetViewOrigin() + Vell::Vector2(64.0f, 0.0f));
+    ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Count > frames; }));
+    PumpEvents();
+    EXPECT_EQ(view.GetLastFrame().Count, frames + 1);
 }
 
 // The user, reduced to what a child process can report: every box is written to stderr.

@@ -5,7 +5,7 @@
 //
 // Usage: editor_probe [--size <width>x<height>] [--open <level path in the project>]
 //                     [--zoom-out <steps>] [--centre <x>,<y>] [--screenshot <file.png>] [--stay]
-//                     [--throw menu|queued]
+//                     [--throw menu|queued] [--deactivate]
 //   --size        gives the main window that size (as the user would drag it);
 //   --open        opens the level (as the Open command does after its dialog);
 //   --zoom-out    turns the mouse wheel back that many steps over the middle of the level's view;
@@ -13,7 +13,9 @@
 //   --screenshot  saves the main window as a PNG once it has been drawn;
 //   --stay        keeps running until the window is closed (default: close once drawn);
 //   --throw       once drawn, a command whose handler throws: sent as a menu sends it, or queued
-//                 (the unhandled-exception roads).
+//                 (the unhandled-exception roads);
+//   --deactivate  once drawn, the application is deactivated as when the user switches to another
+//                 one (the toolkit's activation event).
 // Once drawn it prints "first-frame <CLOCK_MONOTONIC nanoseconds>" on stdout. Every message box
 // is written to stderr as "caption: text" and answered at once (OK, or No to a question): no
 // one needs to be at the screen. Like the editor, it must live in the project directory.
@@ -53,6 +55,7 @@ struct Options {
     float CentreX = 0.0f;
     float CentreY = 0.0f;
     bool Stay = false;
+    bool Deactivate = false;
     std::string Throw;
 };
 
@@ -171,6 +174,10 @@ private:
         m_timer.Stop();
         if (!g_options.Screenshot.empty() && !SaveWindowPicture(*m_frame, g_options.Screenshot))
             g_probeResult = 1;
+        if (g_options.Deactivate) {
+            wxActivateEvent deactivation(wxEVT_ACTIVATE_APP, false);
+            ProcessEvent(deactivation);
+        }
         if (!g_options.Stay)
             m_frame->Close(false);
     }
@@ -221,6 +228,8 @@ bool ReadOptions(int argc, char** argv)
             g_options.Screenshot = argv[++i];
         else if (std::strcmp(argv[i], "--stay") == 0)
             g_options.Stay = true;
+        else if (std::strcmp(argv[i], "--deactivate") == 0)
+            g_options.Deactivate = true;
         else if (std::strcmp(argv[i], "--throw") == 0 && hasValue)
             g_options.Throw = argv[++i];
         else
@@ -237,7 +246,8 @@ int HostMain(int argc, char** argv)
 {
     if (!ReadOptions(argc, argv)) {
         std::fprintf(stderr, "usage: editor_probe [--size <w>x<h>] [--open <level>] [--zoom-out <steps>] "
-                             "[--centre <x>,<y>] [--screenshot <file.png>] [--stay] [--throw menu|queued]\n");
+                             "[--centre <x>,<y>] [--screenshot <file.png>] [--stay] [--throw menu|queued] "
+                             "[--deactivate]\n");
         return 2;
     }
     int toolkitArgc = 1;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 
 using namespace Vell;
 
@@ -19,6 +21,18 @@ bool WaitUntilDone(const TexturePreloadingThread& thread)
     while (!thread.IsDone() && std::chrono::steady_clock::now() < deadline)
         Vell::Sleep(1);
     return thread.IsDone();
+}
+
+// How many times the thread has given up the processor of its own accord (each wake-up from a wait
+// or a sleep counts one).
+long VoluntarySwitches(DWORD threadId)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(threadId) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
 }
 
 } // namespace
@@ -88,4 +102,23 @@ TEST_F(TexturePreloadingThreadTest, StopEndsTheThreadAndClearsTheRequest)
     EXPECT_EQ(thread.GetRequestedName(), "");
     EXPECT_EQ(thread.GetResult(), nullptr);
     EXPECT_TRUE(thread.IsDone());
+}
+
+// Test that a worker with nothing to do sleeps until asked (it used to wake every millisecond),
+// and that a request made while it sleeps is answered at once.
+TEST_F(TexturePreloadingThreadTest, AnIdleWorkerSleepsUntilAsked)
+{
+    TexturePreloadingThread thread;
+    thread.Create(0, false, 0);
+    Vell::Sleep(20);
+    const long before = VoluntarySwitches(thread.GetId());
+    ASSERT_GE(before, 0);
+    Vell::Sleep(300);
+    EXPECT_LE(VoluntarySwitches(thread.GetId()) - before, 5) << "woken while nothing was asked";
+
+    const auto asked = std::chrono::steady_clock::now();
+    thread.Request("preload-thread-a");
+    ASSERT_TRUE(WaitUntilDone(thread));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(500));
+    ASSERT_NE(thread.GetResult(), nullptr);
 }

@@ -1,0 +1,237 @@
+// The editor at rest: the processor time the whole process (every thread: the toolkit, the
+// drawing, the engine's threads) takes over a stretch in which nobody touches it, as a share of one
+// core, with the main window at 1280 x 800. Each case is a fresh editor_probe left standing
+// (--stay) once it has drawn its first frame and settled:
+//   nothing open               against Tiled 1.8's GUI at rest (0.7% of a core)
+//   Reef.lml, inactive         the sample level with the application deactivated: its timer
+//                              stands, so it should cost what nothing open costs
+//   Reef.lml                   the sample level animating, against 20% of a core
+//   big level 1:1              the level of BenchLevel.h at 1:1, against 50%
+//   big level zoomed out       fully zoomed out, against the 1:1 figure of the same run
+// Each line prints the figure beside its limit and the ratio, the range over the rounds and the
+// resident memory at the end. The big level is written into the project directory of the probe
+// by level_view_bench's writer when it is not there yet.
+//
+// Needs a display: run it under xvfb-run, or under Xvfb with a window manager, pinned as the
+// figures are meant (taskset -c 0,1). IDLE_BENCH_SECONDS sets the measured stretch (20),
+// IDLE_BENCH_ROUNDS the rounds per case (3).
+#include "BenchFigures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Tiled 1.8's GUI at rest on this machine kind (Xvfb, two cores), with nothing open and with the
+// same big map: 0.4-0.7% of a core; the upper end is the limit.
+constexpr double kTiledRestPercent = 0.7;
+constexpr double kReefLimitPercent = 20.0;
+constexpr double kBigLevelLimitPercent = 50.0;
+constexpr char kBigLevelPath[] = "Data\\Levels\\Bench.lml";
+constexpr char kReefPath[] = "Data\\Levels\\Reef.lml";
+constexpr int kFullyOutSteps = 7;
+
+struct Sample {
+    double Percent = -1.0;
+    double ResidentMiB = 0.0;
+};
+
+// Clock ticks of processor time the process has taken (user and system, every thread).
+long long ProcessTicks(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which may hold spaces, start after its closing bracket.
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    for (int index = 3; fields >> field; ++index) {
+        if (index == 14)
+            user = std::stoll(field);
+        else if (index == 15) {
+            system = std::stoll(field);
+            break;
+        }
+    }
+    return user + system;
+}
+
+double ResidentMiB(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// One probe started with the arguments, left alone for the stretch once drawn, then ended.
+Sample MeasureAtRest(const std::vector<std::string>& arguments, double seconds)
+{
+    Sample sample;
+    int out[2];
+    if (::pipe(out) != 0)
+        return sample;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> argv = {VELL_EDITOR_PROBE, "--stay", "--size", "1280x800"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, VELL_EDITOR_PROBE, &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return sample;
+    }
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; text.find('\n') == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    if (text.rfind("first-frame", 0) == 0) {
+        // What the first frame asked for (the settling passes, the previews) is over by then.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double ticksPerSecond = static_cast<double>(::sysconf(_SC_CLK_TCK));
+        const long long before = ProcessTicks(child);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const long long after = ProcessTicks(child);
+        const double elapsed = BenchFigures::SecondsSince(start);
+        if (before >= 0 && after >= before)
+            sample.Percent = 100.0 * static_cast<double>(after - before) / ticksPerSecond / elapsed;
+        sample.ResidentMiB = ResidentMiB(child);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(out[0]);
+    return sample;
+}
+
+double Seconds()
+{
+    const char* text = std::getenv("IDLE_BENCH_SECONDS");
+    return text && std::atof(text) > 0.0 ? std::atof(text) : 20.0;
+}
+
+// The median of the rounds of each case, kept for the zoomed-out case's limit.
+double g_bigOneToOnePercent = -1.0;
+
+void AtRest(benchmark::State& state, const char* name, const std::vector<std::string>& arguments, double limit,
+            const char* limitName)
+{
+    std::vector<double> percents;
+    double resident = 0.0;
+    for (auto _ : state) {
+        for (int round = BenchFigures::Rounds("IDLE_BENCH_ROUNDS", 3); round > 0; --round) {
+            const Sample sample = MeasureAtRest(arguments, Seconds());
+            if (sample.Percent < 0.0) {
+                state.SkipWithError("the editor did not start or draw (run editor_probe by hand to see why)");
+                return;
+            }
+            percents.push_back(sample.Percent);
+            resident = std::max(resident, sample.ResidentMiB);
+        }
+    }
+    const double median = BenchFigures::Median(percents);
+    const auto [low, high] = std::minmax_element(percents.begin(), percents.end());
+    state.counters["cpu_percent"] = median;
+    state.counters["limit_percent"] = limit;
+    state.counters["ratio_to_limit"] = median / limit;
+    state.counters["rss_MiB"] = resident;
+    std::printf("%-26s %6.2f%% of a core (%.2f-%.2f, %zu rounds), %s %.2f%%, ratio %.2f; RSS %.0f MiB\n", name, median,
+                *low, *high, percents.size(), limitName, limit, median / limit, resident);
+    std::fflush(stdout);
+    if (std::string(name) == "big level 1:1")
+        g_bigOneToOnePercent = median;
+}
+
+// The big level in the probe's project directory, written there once by level_view_bench.
+bool HaveBigLevel()
+{
+    const std::filesystem::path project = std::filesystem::path(VELL_EDITOR_PROBE).parent_path();
+    if (std::filesystem::exists(project / "Data" / "Levels" / "Bench.lml"))
+        return true;
+    std::vector<std::string> words = {VELL_LEVEL_WRITER, "--write-level", project.string()};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, VELL_LEVEL_WRITER, nullptr, nullptr, arguments.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_NothingOpen(benchmark::State& state)
+{
+    AtRest(state, "nothing open", {}, kTiledRestPercent, "Tiled at rest");
+}
+
+void BM_ReefInactive(benchmark::State& state)
+{
+    AtRest(state, "Reef.lml, inactive", {"--open", kReefPath, "--deactivate"}, kTiledRestPercent, "Tiled at rest");
+}
+
+void BM_Reef(benchmark::State& state)
+{
+    AtRest(state, "Reef.lml", {"--open", kReefPath}, kReefLimitPercent, "limit");
+}
+
+void BM_BigLevelOneToOne(benchmark::State& state)
+{
+    if (!HaveBigLevel()) {
+        state.SkipWithError("the big level could not be written");
+        return;
+    }
+    AtRest(state, "big level 1:1", {"--open", kBigLevelPath}, kBigLevelLimitPercent, "limit");
+}
+
+void BM_BigLevelZoomedOut(benchmark::State& state)
+{
+    if (!HaveBigLevel()) {
+        state.SkipWithError("the big level could not be written");
+        return;
+    }
+    const double limit = g_bigOneToOnePercent > 0.0 ? g_bigOneToOnePercent : kBigLevelLimitPercent;
+    AtRest(state, "big level zoomed out", {"--open", kBigLevelPath, "--zoom-out", std::to_string(kFullyOutSteps)},
+           limit, g_bigOneToOnePercent > 0.0 ? "1:1 figure" : "limit");
+}
+
+} // namespace
+
+BENCHMARK(BM_NothingOpen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReefInactive)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Reef)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BigLevelOneToOne)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BigLevelZoomedOut)->Iterations(1)->Unit(benchmark::kSecond);
