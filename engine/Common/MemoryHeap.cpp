@@ -180,7 +180,7 @@ char* TakeFromTail(MemoryPool& pool, u32 n)
 // none holding the span's first 12 bytes (a free block's links, the tail's end marker) or its
 // last 4 (the free block's size tag). The span may be far larger than the block (merged
 // neighbours, the untouched tail): only around the block are there pages still resident.
-void GiveBackPages(char* block, u32 size, char* span, std::size_t spanSize)
+[[gnu::cold, gnu::noinline]] void GiveBackPages(char* block, u32 size, char* span, std::size_t spanSize)
 {
     const std::uintptr_t page = 4096; // the system rounds inwards to its own pages
     const std::uintptr_t low = std::max(reinterpret_cast<std::uintptr_t>(span) + 12,
@@ -469,7 +469,7 @@ void MemoryHeap::Free(void* pointer)
     }
     if (end == pool.hugePiece.start) {
         GiveToTail(pool, start, total);
-        if (size >= kGiveBackSize)
+        if (__builtin_expect(size >= kGiveBackSize, 0))
             GiveBackPages(block, size, start, static_cast<std::size_t>(pool.hugePiece.committedEnd - start));
         return;
     }
@@ -481,7 +481,7 @@ void MemoryHeap::Free(void* pointer)
         total += nextSize;
     }
     PushFree(base, pool, start, total);
-    if (size >= kGiveBackSize)
+    if (__builtin_expect(size >= kGiveBackSize, 0))
         GiveBackPages(block, size, start, total);
 }
 
