@@ -30,14 +30,27 @@ inline double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// A figure of /proc/self/status in kB (the field with its colon), in MiB.
+inline double StatusMiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string name = field;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name, 0) == 0)
+            return std::stod(line.substr(name.size())) / 1024.0;
+    return 0.0;
+}
+
 // The process's peak resident memory (VmHWM) in MiB.
 inline double PeakResidentMiB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
+    return StatusMiB("VmHWM:");
+}
+
+// The process's resident memory now (VmRSS) in MiB.
+inline double ResidentMiB()
+{
+    return StatusMiB("VmRSS:");
 }
 
 } // namespace BenchFigures

@@ -6,15 +6,17 @@
 // terrain, its scenes for the objects' looks), then runs writing and reading in interleaved
 // rounds (the order alternating) and reports the median of each:
 //   write_s, read_s, total_s       seconds for the whole text; total_over_goal against the goal
-//                                  of 0.3 s, total_over_tiled against Tiled 1.8's 0.64 s for the
-//                                  same content as TMX
+//                                  of 0.3 s; with Tiled installed, tiled_export_s is `tiled
+//                                  --export-map` of the same content as a TMX map (opening and
+//                                  saving it, the whole process, run in turn with the rounds) and
+//                                  total_over_tiled the ratio
 //   write_MBps, read_MBps          text bytes per second; *_over_memcpy against copying the same
 //                                  bytes with memcpy (the limit), measured in the same rounds
-//   peak_MiB                       the process's peak resident memory; peak_over_tiled against
-//                                  Tiled's 113 MiB. before_level_MiB is the peak before the level
-//                                  was made (the engine, the render layer on Mesa's llvmpipe, the
-//                                  sample project's scenes); level_MiB what the level and its text
-//                                  added to it, level_over_tiled that against Tiled's 113 MiB
+//   peak_MiB                       the process's peak resident memory; tiled_peak_MiB Tiled's peak
+//                                  in those exports, peak_over_tiled the ratio. before_level_MiB
+//                                  is the peak before the level was made (the engine, the render
+//                                  layer on Mesa's llvmpipe, the sample project's scenes);
+//                                  level_MiB what the level and its text added to it
 // LEVEL_BENCH_ROUNDS changes the rounds (default 5). Pin it to one core for steady figures:
 // taskset -c 3 build/bench/level_bench. The objects' icons are textures: the render layer is set
 // up as for the view benches (skipped on a machine without Direct3D, EGL).
@@ -42,7 +44,6 @@ namespace {
 
 using BenchLevel::kLayers;
 using BenchLevel::kObjects;
-using BenchLevel::kTiledSeconds;
 constexpr double kGoalSeconds = 0.3;
 
 struct Level {
@@ -75,6 +76,14 @@ public:
     }
     // The process's peak before the level was made: the engine, the render layer, the sample.
     double BaselineMiB() const { return m_baselineMiB; }
+    // The level's map for Tiled in the session's directory (written on first use); empty when
+    // Tiled is not installed.
+    const std::string& TmxMap()
+    {
+        if (m_map.empty() && !TiledPeer::Find().empty())
+            m_map = BenchLevel::WriteTmx(m_session.Path(""), TheLevel()->layers, TheLevel()->objects);
+        return m_map;
+    }
 
 private:
     friend class ViewBench::SessionBench<Bench>;
@@ -92,6 +101,7 @@ private:
 
     std::unique_ptr<Level> m_level;
     double m_baselineMiB = 0.0;
+    std::string m_map;
 };
 
 double WriteSeconds(Level& level, Vell::MemoryStream& stream)
@@ -155,8 +165,10 @@ void BM_LevelText(benchmark::State& state)
     std::vector<std::uint8_t> quarter(static_cast<std::size_t>(size) / 4 + 1);
     const int roundCount = BenchFigures::Rounds("LEVEL_BENCH_ROUNDS", 5);
     std::vector<double> writes, reads, copies;
+    BenchLevel::TiledRounds tiled("level_bench", bench->TmxMap());
     for (auto _ : state) {
         for (int round = 0; round < roundCount; ++round) {
+            tiled.Round();
             for (int turn = 0; turn < 2; ++turn) {
                 if ((round + turn) % 2 == 0)
                     writes.push_back(WriteSeconds(*level, stream));
@@ -178,13 +190,13 @@ void BM_LevelText(benchmark::State& state)
     state.counters["read_s"] = read;
     state.counters["total_s"] = write + read;
     state.counters["total_over_goal"] = (write + read) / kGoalSeconds;
-    state.counters["total_over_tiled"] = (write + read) / kTiledSeconds;
+    tiled.Count(state, "level_bench", write + read);
     state.counters["write_MBps"] = megabytes / write;
     state.counters["read_MBps"] = megabytes / read;
     state.counters["memcpy_MBps"] = memcpyRate;
     state.counters["write_over_memcpy"] = megabytes / write / memcpyRate;
     state.counters["read_over_memcpy"] = megabytes / read / memcpyRate;
-    BenchLevel::CountPeak(state, peak, bench->BaselineMiB());
+    BenchLevel::CountPeak(state, peak, bench->BaselineMiB(), tiled.PeakMiB());
 }
 BENCHMARK(BM_LevelText)->Iterations(1)->Unit(benchmark::kSecond);
 

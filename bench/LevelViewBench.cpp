@@ -10,15 +10,20 @@
 // the safe save with its fsyncs), the view of the round before deleted untimed. Reports the
 // median of the rounds:
 //   open_s, save_s, total_s      seconds; total_over_goal against the goal of 0.5 s for open plus
-//                                save, total_over_tiled against Tiled 1.8's 0.64 s for the same
-//                                content
-//   peak_MiB                     the process's peak resident memory, peak_over_tiled against
-//                                Tiled's 113 MiB. before_level_MiB: the peak before any level (the
-//                                toolkit, the engine, the render layer with an empty view drawn,
-//                                the sample project's tilesets); first_level_MiB what the first
-//                                open and save added to it, level_MiB what all the rounds added
-//                                (memory freed with a view is not all taken again by the next
-//                                one); *_over_tiled those against Tiled's 113 MiB
+//                                save; with Tiled installed, tiled_export_s is `tiled
+//                                --export-map` of the same content as a TMX map (opening and
+//                                saving it, the whole process), run in turn with the rounds, and
+//                                total_over_tiled the ratio
+//   peak_MiB                     the process's peak resident memory; tiled_peak_MiB Tiled's peak
+//                                in those exports, peak_over_tiled the ratio. before_level_MiB:
+//                                the peak before any level (the toolkit, the engine, the render
+//                                layer with an empty view drawn, the sample project's tilesets);
+//                                first_level_MiB what the first open and save added to it,
+//                                level_MiB what all the rounds added
+//   resident_*_MiB               the resident memory now (VmRSS): before any level, with the
+//                                first level open, after the first view was closed and after the
+//                                last; closed_last_over_first the last against the first (memory
+//                                a closed view keeps shows here)
 // Every save must give back the bytes that were opened (else the benchmark fails).
 // LEVEL_VIEW_BENCH_ROUNDS changes the rounds (default 5).
 //
@@ -34,6 +39,7 @@
 #include "BenchFigures.h"
 #include "BenchMachine.h"
 #include "BenchLevel.h"
+#include "BenchLevelWriter.h"
 #include "ToolkitBench.h"
 
 #include "AtomicFile.h"
@@ -80,12 +86,11 @@ constexpr int kViewHeight = 720;
 constexpr int kOneToOne = 7;
 constexpr int kFullyOut = 0;
 constexpr double kGoalSeconds = 0.5;
-using BenchLevel::kTiledMiB;
-using BenchLevel::kTiledSeconds;
 constexpr double kOneToOneGoalMs = 20.0;
 constexpr double kZoomedOutGoalMs = 200.0;
 constexpr char kLevelPath[] = "Data\\Levels\\Bench.lml";
-constexpr char kWriterFlag[] = "--write-level";
+// The level as a TMX map for Tiled, written by the writer process beside the project.
+constexpr char kTmxDirectory[] = "tmx";
 
 std::string ReadWholeFile(const std::string& path)
 {
@@ -118,8 +123,15 @@ public:
             m_fileBytes = ReadWholeFile(GetProjectFilePath(kLevelPath));
         return !m_fileBytes.empty();
     }
-    // The peak before the first level was opened.
-    void SetBaseline(double mib) { m_baselineMiB = mib; }
+    // The peak and the resident memory before the first level was opened.
+    void SetBaseline(double peakMiB, double residentMiB)
+    {
+        m_baselineMiB = peakMiB;
+        m_residentMiB = residentMiB;
+    }
+    double ResidentBeforeMiB() const { return m_residentMiB; }
+    void SetProject(const std::string& project) { m_project = project; }
+    const std::string& Project() const { return m_project; }
 
     // A fresh view of the bench's size; the one before is deleted first (untimed by the caller).
     EditorWindow& NewView()
@@ -175,7 +187,9 @@ public:
 
 private:
     std::string m_fileBytes;
+    std::string m_project;
     double m_baselineMiB = 0.0;
+    double m_residentMiB = 0.0;
     wxFrame* m_frame = nullptr;
     wxPanel* m_panel = nullptr;
     EditorWindow* m_view = nullptr;
@@ -191,8 +205,22 @@ void BM_LevelOpenSave(benchmark::State& state)
     const int roundCount = BenchFigures::Rounds("LEVEL_VIEW_BENCH_ROUNDS", 5);
     std::vector<double> opens, saves;
     double firstPeak = 0.0;
+    double firstOpenMiB = 0.0;
+    double firstClosedMiB = 0.0;
+    double lastClosedMiB = 0.0;
+    const std::string map = bench.Project() + "/" + kTmxDirectory + "/bench.tmx";
+    BenchLevel::TiledRounds tiled("level_view_bench", std::filesystem::exists(map) ? map : std::string());
     for (auto _ : state) {
         for (int round = 0; round < roundCount; ++round) {
+            if (round > 0) {
+                // The view of the round before, closed as a designer closes a level.
+                bench.CloseView();
+                PumpEvents();
+                lastClosedMiB = BenchFigures::ResidentMiB();
+                if (round == 1)
+                    firstClosedMiB = lastClosedMiB;
+            }
+            tiled.Round();
             EditorWindow& view = bench.NewView();
             auto start = std::chrono::steady_clock::now();
             const bool opened = view.LoadLevel(kLevelPath);
@@ -200,8 +228,10 @@ void BM_LevelOpenSave(benchmark::State& state)
             start = std::chrono::steady_clock::now();
             const bool saved = view.SaveLevel(false);
             saves.push_back(BenchFigures::SecondsSince(start));
-            if (round == 0)
+            if (round == 0) {
                 firstPeak = BenchFigures::PeakResidentMiB();
+                firstOpenMiB = BenchFigures::ResidentMiB();
+            }
             if (!opened || !saved || view.Objects.GetCount() != BenchLevel::kObjects)
                 state.SkipWithError("the level was not opened or not saved");
             else if (ReadWholeFile(GetProjectFilePath(kLevelPath)) != bench.FileBytes())
@@ -216,10 +246,20 @@ void BM_LevelOpenSave(benchmark::State& state)
     state.counters["save_s"] = save;
     state.counters["total_s"] = open + save;
     state.counters["total_over_goal"] = (open + save) / kGoalSeconds;
-    state.counters["total_over_tiled"] = (open + save) / kTiledSeconds;
-    BenchLevel::CountPeak(state, peak, bench.BaselineMiB());
+    tiled.Count(state, "level_view_bench", open + save);
+    BenchLevel::CountPeak(state, peak, bench.BaselineMiB(), tiled.PeakMiB());
     state.counters["first_level_MiB"] = firstPeak - bench.BaselineMiB();
-    state.counters["first_level_over_tiled"] = (firstPeak - bench.BaselineMiB()) / kTiledMiB;
+    state.counters["resident_before_MiB"] = bench.ResidentBeforeMiB();
+    state.counters["resident_first_open_MiB"] = firstOpenMiB;
+    if (firstClosedMiB > 0.0) {
+        state.counters["resident_closed_first_MiB"] = firstClosedMiB;
+        state.counters["resident_closed_last_MiB"] = lastClosedMiB;
+        state.counters["closed_last_over_first"] = lastClosedMiB / firstClosedMiB;
+        std::printf("level_view_bench: resident before any level %.0f MiB, first level open %.0f MiB, after the "
+                    "first view closed %.0f MiB, after the last %.0f MiB (ratio %.3f, limit 1.05)\n",
+                    bench.ResidentBeforeMiB(), firstOpenMiB, firstClosedMiB, lastClosedMiB,
+                    lastClosedMiB / firstClosedMiB);
+    }
 }
 BENCHMARK(BM_LevelOpenSave)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -282,69 +322,12 @@ void BM_LevelRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_LevelRedraw)->Arg(kOneToOne)->Arg(kFullyOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The engine as the editor brings it up, over the bench's project directory with the sample
-// project mounted behind it for the scenes and tilesets.
-void OpenProject(const std::string& project)
-{
-    Vell::Application::Instance()->Initialize();
-    SetProjectDirectory(project);
-    Vell::BundleSystem::Instance()->Mount(project);
-    Vell::BundleSystem::Instance()->Mount(VELL_SAMPLE_PROJECT_DIR);
-    g_gameConfig.Load("Config.cfg");
-    LoadTilesets(true);
-}
-
-// The writer process: builds the level over the sample project and writes it into the project
-// directory with the editor's level writer. Apart, so that the memory it takes is not counted in
-// the bench's peak, which is to show what opening and saving take.
-int WriteBenchLevel(const std::string& project)
-{
-    OpenProject(project);
-    int result = 0;
-    {
-        std::vector<std::unique_ptr<Layer>> layers;
-        GameObjectCollection objects(nullptr);
-        BenchLevel::Build(layers, objects);
-        std::vector<Layer*> order;
-        for (const auto& layer : layers)
-            order.push_back(layer.get());
-        Vell::MemoryStream stream(0, Vell::MemoryStream::AutoResize);
-        WriteLevel(stream, order, objects);
-        const std::string path = GetProjectFilePath(kLevelPath);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::string error;
-        if (!WriteFileAtomically(path, stream.GetData(), static_cast<std::size_t>(stream.GetSize()), error)) {
-            std::fprintf(stderr, "level_view_bench: %s: %s\n", path.c_str(), error.c_str());
-            result = 1;
-        }
-    }
-    FreeTilesets();
-    ClearSceneCache();
-    return result;
-}
-
-// Runs this program as the writer process and waits for it.
-bool RunWriter(const std::string& project)
-{
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> words = {self, kWriterFlag, project};
-    std::vector<char*> arguments;
-    for (std::string& word : words)
-        arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 } // namespace
 
 int HostMain(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == kWriterFlag)
-        return WriteBenchLevel(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == BenchLevelWriter::kWriterFlag)
+        return BenchLevelWriter::Write(argv[2], kLevelPath, std::string(argv[2]) + "/" + kTmxDirectory);
     BenchMachine::DescribeUntracked();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -358,7 +341,7 @@ int HostMain(int argc, char** argv)
         std::fprintf(stderr, "level_view_bench: no temporary directory\n");
         return 1;
     }
-    if (!RunWriter(project))
+    if (!BenchLevelWriter::Run({project}))
         std::fprintf(stderr, "level_view_bench: the level could not be written\n");
 
     if (!ToolkitBench::Start(argv[0])) {
@@ -366,11 +349,12 @@ int HostMain(int argc, char** argv)
         return 1;
     }
     wxImage::AddHandler(new wxPNGHandler);
-    OpenProject(project);
+    BenchLevelWriter::OpenProject(project);
     // The baseline: everything but a level, with an empty view drawn once (the render layer's
     // buffers for a view of the size).
     Bench::Get().NewView().Render();
-    Bench::Get().SetBaseline(BenchFigures::PeakResidentMiB());
+    Bench::Get().SetBaseline(BenchFigures::PeakResidentMiB(), BenchFigures::ResidentMiB());
+    Bench::Get().SetProject(project);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

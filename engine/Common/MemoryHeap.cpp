@@ -19,6 +19,11 @@ constexpr u32 kGrowthStep = 0x80000;
 // (transparent huge pages on Linux): the actor tree of a large scene is walked every frame, and
 // on 4 KiB pages nearly every actor costs a miss of the address translation cache.
 constexpr std::uintptr_t kCommitBoundary = 0x200000;
+// A freed block of at least this size gives its pages back to the system (their contents no longer
+// matter; they stay committed): a level's tile grids and texts are tens of MiB, and without this
+// the memory of a closed level stays resident until another level takes it again. Smaller blocks
+// keep their pages: they are reused soon, and a system call per free would cost more than it saves.
+constexpr u32 kGiveBackSize = 0x40000;
 // The largest request whose block, with a filler of the largest alignment in front, still fits
 // the 30-bit size field. Larger requests are refused before any arithmetic on them.
 constexpr std::size_t kMaxRequest = MemoryHeap::kSizeMask - MemoryHeap::kBlockHeaderSize - 2 * 4096;
@@ -168,6 +173,22 @@ char* TakeFromTail(MemoryPool& pool, u32 n)
     tail.committed -= n;
     Word(tail.start) = MemoryHeap::kPoolEndMarker;
     return block;
+}
+
+// Gives back the pages of a freed block of size bytes at block, which now lies in the free span
+// [span, span + spanSize): the whole pages of the block and of the page on each side of it, but
+// none holding the span's first 12 bytes (a free block's links, the tail's end marker) or its
+// last 4 (the free block's size tag). The span may be far larger than the block (merged
+// neighbours, the untouched tail): only around the block are there pages still resident.
+[[gnu::cold, gnu::noinline]] void GiveBackPages(char* block, u32 size, char* span, std::size_t spanSize)
+{
+    const std::uintptr_t page = 4096; // the system rounds inwards to its own pages
+    const std::uintptr_t low = std::max(reinterpret_cast<std::uintptr_t>(span) + 12,
+                                        reinterpret_cast<std::uintptr_t>(block) - page);
+    const std::uintptr_t high = std::min(reinterpret_cast<std::uintptr_t>(span) + spanSize - 4,
+                                         reinterpret_cast<std::uintptr_t>(block) + size + page);
+    if (high > low)
+        Win32::ResetMemory(reinterpret_cast<void*>(low), high - low);
 }
 
 void GiveToTail(MemoryPool& pool, char* start, u32 size)
@@ -448,6 +469,8 @@ void MemoryHeap::Free(void* pointer)
     }
     if (end == pool.hugePiece.start) {
         GiveToTail(pool, start, total);
+        if (__builtin_expect(size >= kGiveBackSize, 0))
+            GiveBackPages(block, size, start, static_cast<std::size_t>(pool.hugePiece.committedEnd - start));
         return;
     }
     if (Word(end) & 3) {
@@ -458,6 +481,8 @@ void MemoryHeap::Free(void* pointer)
         total += nextSize;
     }
     PushFree(base, pool, start, total);
+    if (__builtin_expect(size >= kGiveBackSize, 0))
+        GiveBackPages(block, size, start, total);
 }
 
 void* MemoryHeap::ResizeInPlace(void* pointer, std::size_t size)

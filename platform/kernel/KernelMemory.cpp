@@ -34,6 +34,21 @@ LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD pro
         ::madvise(base, size, MADV_HUGEPAGE);
         return base;
     }
+    if (allocationType == MEM_RESET) {
+        if (!address) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        // Only the pages wholly inside the range: the bytes around it still matter to the caller.
+        const std::uintptr_t page = PageSize();
+        const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(address) + page - 1) & ~(page - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(address) + size) & ~(page - 1);
+        if (end > start && ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) != 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        return address;
+    }
     if (allocationType & MEM_COMMIT) {
         if (!address) {
             SetLastError(ERROR_INVALID_PARAMETER);

@@ -196,12 +196,15 @@ inline constexpr DWORD MEM_COMMIT = 0x00001000;
 inline constexpr DWORD MEM_RESERVE = 0x00002000;
 inline constexpr DWORD MEM_DECOMMIT = 0x00004000;
 inline constexpr DWORD MEM_RELEASE = 0x00008000;
+inline constexpr DWORD MEM_RESET = 0x00080000;
 inline constexpr DWORD PAGE_NOACCESS = 0x01;
 inline constexpr DWORD PAGE_READWRITE = 0x04;
 
 // Reserve: maps the range inaccessible (PROT_NONE, MAP_NORESERVE). Commit: makes pages inside a
 // reserved range read-write; the pages read as zero the first time they are committed.
-// Returns the range's base, or null with the last error set.
+// MEM_RESET (alone): the contents of the whole pages inside the committed range no longer matter;
+// the system takes the pages back (madvise DONTNEED) and they stay committed, reading as zero
+// when next touched. Returns the range's base, or null with the last error set.
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
 // MEM_DECOMMIT returns the pages to the system and makes them inaccessible again;
 // MEM_RELEASE (size 0) unmaps a whole reserved range.

@@ -21,6 +21,11 @@ bool CommitMemory(void* address, std::size_t size)
     return ::VirtualAlloc(address, size, MEM_COMMIT, PAGE_READWRITE) != nullptr;
 }
 
+void ResetMemory(void* address, std::size_t size)
+{
+    ::VirtualAlloc(address, size, MEM_RESET, PAGE_READWRITE);
+}
+
 std::uint32_t GetPageSize()
 {
     SYSTEM_INFO info;

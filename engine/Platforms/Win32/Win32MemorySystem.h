@@ -15,6 +15,9 @@ std::size_t GetArenaSize(bool studio);
 void* ReserveMemory(std::size_t size);
 // Commits the pages covering [address, address + size) inside a reserved range.
 bool CommitMemory(void* address, std::size_t size);
+// The contents of the whole pages inside [address, address + size) no longer matter: the system
+// may take them back; they stay committed and read as zero when next touched.
+void ResetMemory(void* address, std::size_t size);
 std::uint32_t GetPageSize();
 
 } // namespace Win32

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -81,6 +84,60 @@ TEST(MemoryHeap, FreedNeighboursMergeIntoOneBlock)
     EXPECT_EQ(FreeBlocks(heap->commonPool), 1u);
     EXPECT_EQ(heap->commonPool.freeSize, total);
     EXPECT_NE(TestHeap::Word(TestHeap::Block(guard)) & MemoryHeap::kPrevFreeBit, 0u);
+    EXPECT_TRUE(heap.IsConsistent());
+}
+
+// The resident pages among n pages from address (mincore).
+std::size_t ResidentPages(const void* address, std::size_t pages)
+{
+    std::vector<unsigned char> flags(pages);
+    const auto start = reinterpret_cast<std::uintptr_t>(address) & ~std::uintptr_t(4095);
+    if (::mincore(reinterpret_cast<void*>(start), pages * 4096, flags.data()) != 0)
+        return ~std::size_t(0);
+    return static_cast<std::size_t>(std::count_if(flags.begin(), flags.end(), [](unsigned char f) { return f & 1; }));
+}
+
+// Test that a freed block of 256 KiB or more gives its pages back to the system, into the free
+// list or into the tail, while the free block's links and size tag, the neighbours' bytes and the
+// heap's check survive, and the span serves the next request as before (reading as zero); a
+// smaller block keeps its pages.
+TEST(MemoryHeap, LargeFreedBlocksGiveTheirPagesBack)
+{
+    TestHeap heap(0x1000000);
+    constexpr std::size_t kLarge = 0x100000;
+    for (bool last : {false, true}) {
+        char* before = static_cast<char*>(heap.Allocate(100));
+        char* large = static_cast<char*>(heap.Allocate(kLarge));
+        char* after = last ? nullptr : static_cast<char*>(heap.Allocate(100));
+        ASSERT_NE(large, nullptr);
+        std::memset(before, 0x11, 100);
+        std::memset(large, 0x22, kLarge);
+        if (after)
+            std::memset(after, 0x33, 100);
+        EXPECT_EQ(ResidentPages(large, kLarge / 4096), kLarge / 4096);
+        heap.Free(large);
+        EXPECT_LE(ResidentPages(large, kLarge / 4096), 2u) << last;
+        EXPECT_EQ(before[99], 0x11);
+        if (after)
+            EXPECT_EQ(after[0], 0x33);
+        EXPECT_TRUE(heap.IsConsistent()) << last;
+        char* again = static_cast<char*>(heap.Allocate(kLarge));
+        EXPECT_EQ(again, large) << last;
+        EXPECT_EQ(again[kLarge / 2], 0);
+        std::memset(again, 0x44, kLarge);
+        heap.Free(again);
+        heap.Free(before);
+        if (after)
+            heap.Free(after);
+        EXPECT_TRUE(heap.IsConsistent()) << last;
+    }
+
+    char* small = static_cast<char*>(heap.Allocate(0x20000));
+    void* guard = heap.Allocate(1);
+    std::memset(small, 0x55, 0x20000);
+    heap.Free(small);
+    EXPECT_EQ(ResidentPages(small + 4096, 16), 16u);
+    heap.Free(guard);
     EXPECT_TRUE(heap.IsConsistent());
 }
 
