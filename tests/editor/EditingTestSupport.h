@@ -11,6 +11,7 @@
 #include "Layer.h"
 
 #include <wx/event.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,20 @@ protected:
     {
         const float tile = layer.GetTileSize();
         return PixelOf(view, layer, Vell::Vector2(static_cast<float>(vx + 1) * tile, static_cast<float>(vy + 1) * tile));
+    }
+
+    // Two clicks of the display's pointer in the view, at `first` and then at `second`, sent at
+    // once so that the second falls within the double-click time and distance of the first (the
+    // points at most 4 pixels apart), as a designer's two quick clicks reach the toolkit.
+    static void ClickTwiceQuickly(EditorWindow& view, const wxPoint& first, const wxPoint& second)
+    {
+        wxUIActionSimulator user;
+        user.MouseMove(view.ClientToScreen(first));
+        PumpEvents(10);
+        user.MouseClick();
+        user.MouseMove(view.ClientToScreen(second));
+        user.MouseClick();
+        PumpEvents(10);
     }
 
     EditingDesktop desktop;
