@@ -128,14 +128,15 @@ protected:
     // Two clicks of the display's pointer in the view, at `first` and then at `second`, sent at
     // once so that the second falls within the double-click time and distance of the first (the
     // points at most 4 pixels apart), as a designer's two quick clicks reach the toolkit.
-    static void ClickTwiceQuickly(EditorWindow& view, const wxPoint& first, const wxPoint& second)
+    static void ClickTwiceQuickly(EditorWindow& view, const wxPoint& first, const wxPoint& second,
+                                  int button = wxMOUSE_BTN_LEFT)
     {
         wxUIActionSimulator user;
         user.MouseMove(view.ClientToScreen(first));
         PumpEvents(10);
-        user.MouseClick();
+        user.MouseClick(button);
         user.MouseMove(view.ClientToScreen(second));
-        user.MouseClick();
+        user.MouseClick(button);
         PumpEvents(10);
     }
 

@@ -153,7 +153,8 @@ TEST_F(PlacementTest, LeavingAndRightPressTakeThePrototypeAway)
 
 // Test two quick clicks of the display's pointer a few pixels apart, for both placement states:
 // each click places one copy where it was (GTK reports the second as a double click only), one
-// action each.
+// action each; of two quick right clicks, the second reaches the state that the first left
+// behind.
 TEST_F(PlacementTest, EachOfTwoQuickClicksPlacesACopy)
 {
     EditorWindow& view = MakeView();
@@ -175,9 +176,14 @@ TEST_F(PlacementTest, EachOfTwoQuickClicksPlacesACopy)
     ClickTwiceQuickly(view, wxPoint(600, 300), wxPoint(604, 300));
     EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.History->GetCount() >= 4; }));
     EXPECT_EQ(view.History->GetCount(), 4u);
-    // Ending the placement takes the prototype out; the copies stay.
-    SendMouse(view, wxEVT_RIGHT_DOWN, wxPoint(600, 300), RightButton);
+
+    // Two quick right clicks on the circles: the first ends the placement (its prototype goes,
+    // the copies stay), the second selects the circle under the pointer and shows its menu.
+    ClickTwiceQuickly(view, wxPoint(602, 300), wxPoint(602, 300), wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return !desktop.popupMenus.empty(); }));
     EXPECT_EQ(graphics.GetCount(), before + 2);
+    EXPECT_EQ(desktop.popupMenus, (std::vector<std::vector<std::string>>{{"Delete", "Restore size"}}));
+    EXPECT_EQ(view.SelectedGraphics.size(), 1u);
 }
 
 // Test that ending a placement empties the property grid whatever it shows by then: the
