@@ -45,6 +45,21 @@ inline void SendKey(wxWindow& window, wxEventType type, int keyCode, bool ctrl =
     window.GetEventHandler()->ProcessEvent(event);
 }
 
+// Two clicks of the display's pointer in the view, at `first` and then at `second`, sent at once
+// so that the second falls within the double-click time and distance of the first (the points at
+// most 4 pixels apart), as a designer's two quick clicks reach the toolkit.
+inline void ClickTwiceQuickly(EditorWindow& view, const wxPoint& first, const wxPoint& second,
+                              int button = wxMOUSE_BTN_LEFT)
+{
+    wxUIActionSimulator user;
+    user.MouseMove(view.ClientToScreen(first));
+    PumpEvents(10);
+    user.MouseClick(button);
+    user.MouseMove(view.ClientToScreen(second));
+    user.MouseClick(button);
+    PumpEvents(10);
+}
+
 // Draws the view once and waits for the frame it presents.
 inline bool RenderOnce(VellStudio::RenderWindow& window)
 {
@@ -123,21 +138,6 @@ protected:
     {
         const float tile = layer.GetTileSize();
         return PixelOf(view, layer, Vell::Vector2(static_cast<float>(vx + 1) * tile, static_cast<float>(vy + 1) * tile));
-    }
-
-    // Two clicks of the display's pointer in the view, at `first` and then at `second`, sent at
-    // once so that the second falls within the double-click time and distance of the first (the
-    // points at most 4 pixels apart), as a designer's two quick clicks reach the toolkit.
-    static void ClickTwiceQuickly(EditorWindow& view, const wxPoint& first, const wxPoint& second,
-                                  int button = wxMOUSE_BTN_LEFT)
-    {
-        wxUIActionSimulator user;
-        user.MouseMove(view.ClientToScreen(first));
-        PumpEvents(10);
-        user.MouseClick(button);
-        user.MouseMove(view.ClientToScreen(second));
-        user.MouseClick(button);
-        PumpEvents(10);
     }
 
     EditingDesktop desktop;

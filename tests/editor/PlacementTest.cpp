@@ -162,7 +162,7 @@ TEST_F(PlacementTest, EachOfTwoQuickClicksPlacesACopy)
     const wxPoint second(first.x + 4, first.y);
 
     view.SetState(CreateNewObjectState(&view, PlaceableClassNames().front()));
-    ClickTwiceQuickly(view, first, second);
+    EditorTest::ClickTwiceQuickly(view, first, second);
     EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.Objects.GetCount() >= 2; }));
     ASSERT_EQ(view.Objects.GetCount(), 2u);
     EXPECT_EQ(view.Objects.GetAt(0)->GetWorldPosition(), view.WindowToWorld(first.x, first.y));
@@ -173,13 +173,13 @@ TEST_F(PlacementTest, EachOfTwoQuickClicksPlacesACopy)
     const std::uint32_t before = graphics.GetCount();
     view.SetState(CreateNewGraphicState(&view, "GradientCircle"));
     // Apart from the first pair: two more quick clicks there would make a triple click.
-    ClickTwiceQuickly(view, wxPoint(600, 300), wxPoint(604, 300));
+    EditorTest::ClickTwiceQuickly(view, wxPoint(600, 300), wxPoint(604, 300));
     EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.History->GetCount() >= 4; }));
     EXPECT_EQ(view.History->GetCount(), 4u);
 
     // Two quick right clicks on the circles: the first ends the placement (its prototype goes,
     // the copies stay), the second selects the circle under the pointer and shows its menu.
-    ClickTwiceQuickly(view, wxPoint(602, 300), wxPoint(602, 300), wxMOUSE_BTN_RIGHT);
+    EditorTest::ClickTwiceQuickly(view, wxPoint(602, 300), wxPoint(602, 300), wxMOUSE_BTN_RIGHT);
     EXPECT_TRUE(EditorTest::PumpUntil([&] { return !desktop.popupMenus.empty(); }));
     EXPECT_EQ(graphics.GetCount(), before + 2);
     EXPECT_EQ(desktop.popupMenus, (std::vector<std::vector<std::string>>{{"Delete", "Restore size"}}));

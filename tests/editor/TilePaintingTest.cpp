@@ -194,7 +194,7 @@ TEST_F(TilePaintingTest, EachOfTwoQuickClicksPaints)
     const wxPoint right = PixelOfVertex(view, layer, 6, 5);
     ASSERT_GE(right.x - left.x, 8) << "the vertices lie too close for points 4 pixels apart";
     const int border = (left.x + right.x) / 2;
-    ClickTwiceQuickly(view, wxPoint(border - 2, left.y), wxPoint(border + 2, left.y));
+    EditorTest::ClickTwiceQuickly(view, wxPoint(border - 2, left.y), wxPoint(border + 2, left.y));
     EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.History->GetCount() >= 2; }));
     EXPECT_EQ(view.History->GetCount(), 2u);
     EXPECT_EQ(Terrain(layer, IntAabb2(4, 5, 7, 5)), (std::vector<int>{0, kCoral, kCoral, 0}));
