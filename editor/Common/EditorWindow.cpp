@@ -80,6 +80,8 @@ EditorWindow::EditorWindow(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_TIMER, &EditorWindow::OnTimer, this);
     Bind(wxEVT_LEFT_DOWN, &EditorWindow::OnMouseDown, this);
     Bind(wxEVT_RIGHT_DOWN, &EditorWindow::OnMouseDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &EditorWindow::OnDoubleClick, this);
+    Bind(wxEVT_RIGHT_DCLICK, &EditorWindow::OnDoubleClick, this);
     Bind(wxEVT_LEFT_UP, &EditorWindow::OnLeftUp, this);
     Bind(wxEVT_MOTION, &EditorWindow::OnMotion, this);
     Bind(wxEVT_ENTER_WINDOW, &EditorWindow::OnEnterWindow, this);
@@ -195,6 +197,16 @@ void EditorWindow::OnMouseDown(wxMouseEvent& event)
     event.Skip();
     if (!Panning)
         State->OnMouseDown(event);
+}
+
+void EditorWindow::OnDoubleClick(wxMouseEvent& event)
+{
+    // GTK reports the second press of a quick double click only as a double click: to the state
+    // every click is one press, whatever time lies between them.
+    wxMouseEvent press(event);
+    press.SetEventType(event.LeftDClick() ? wxEVT_LEFT_DOWN : wxEVT_RIGHT_DOWN);
+    OnMouseDown(press);
+    event.Skip();
 }
 
 void EditorWindow::OnLeftUp(wxMouseEvent& event)

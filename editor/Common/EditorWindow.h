@@ -141,6 +141,7 @@ public:
 
 private:
     void OnMouseDown(wxMouseEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnEnterWindow(wxMouseEvent& event);

@@ -76,6 +76,34 @@ TEST_F(EditObjectStateTest, ClicksAndCtrlClicksSelect)
     EXPECT_EQ(History().GetCount(), 0u);
 }
 
+// Test two quick clicks of the display's pointer (GTK reports the second as a double click only):
+// each is a click of its own. Twice on a graphic leaves it selected with no drag, capture or
+// action left over; on the graphic and then just beside it, the second click clears.
+TEST_F(EditObjectStateTest, EachOfTwoQuickClicksSelects)
+{
+    struct Row {
+        wxPoint first;
+        wxPoint second;
+        std::vector<Vell::Graphic*> graphics;
+    };
+    // The front graphic ends at x = 400; the rows lie apart, so that no three clicks make a triple.
+    const Row rows[] = {
+        {{350, 80}, {350, 80}, {front}},
+        {{397, 80}, {401, 80}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.first.x << " then " << row.second.x);
+        Click(450, 300);
+        EditorTest::ClickTwiceQuickly(*view, row.first, row.second);
+        EXPECT_TRUE(EditorTest::PumpUntil([&] { return view->SelectedGraphics == row.graphics; }));
+        EXPECT_EQ(view->SelectedGraphics, row.graphics);
+        EXPECT_TRUE(Selected().empty());
+        EXPECT_NE(dynamic_cast<EditObjectState*>(view->State), nullptr);
+        EXPECT_FALSE(view->HasCapture());
+    }
+    EXPECT_EQ(History().GetCount(), 0u);
+}
+
 // Test that what is shown in the grid follows the click, that a click on an object makes the main
 // layer active and one on a graphic that graphic's layer, and that clearing keeps a shown layer.
 TEST_F(EditObjectStateTest, TheGridAndTheActiveLayerFollowTheClick)

@@ -11,6 +11,7 @@
 #include "Layer.h"
 
 #include <wx/event.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,21 @@ inline void SendKey(wxWindow& window, wxEventType type, int keyCode, bool ctrl =
     event.SetControlDown(ctrl);
     event.SetEventObject(&window);
     window.GetEventHandler()->ProcessEvent(event);
+}
+
+// Two clicks of the display's pointer in the view, at `first` and then at `second`, sent at once
+// so that the second falls within the double-click time and distance of the first (the points at
+// most 4 pixels apart), as a designer's two quick clicks reach the toolkit.
+inline void ClickTwiceQuickly(EditorWindow& view, const wxPoint& first, const wxPoint& second,
+                              int button = wxMOUSE_BTN_LEFT)
+{
+    wxUIActionSimulator user;
+    user.MouseMove(view.ClientToScreen(first));
+    PumpEvents(10);
+    user.MouseClick(button);
+    user.MouseMove(view.ClientToScreen(second));
+    user.MouseClick(button);
+    PumpEvents(10);
 }
 
 // Draws the view once and waits for the frame it presents.

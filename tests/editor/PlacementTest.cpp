@@ -151,6 +151,41 @@ TEST_F(PlacementTest, LeavingAndRightPressTakeThePrototypeAway)
     EXPECT_EQ(view.History->GetCount(), 0u);
 }
 
+// Test two quick clicks of the display's pointer a few pixels apart, for both placement states:
+// each click places one copy where it was (GTK reports the second as a double click only), one
+// action each; of two quick right clicks, the second reaches the state that the first left
+// behind.
+TEST_F(PlacementTest, EachOfTwoQuickClicksPlacesACopy)
+{
+    EditorWindow& view = MakeView();
+    const wxPoint first(300, 300);
+    const wxPoint second(first.x + 4, first.y);
+
+    view.SetState(CreateNewObjectState(&view, PlaceableClassNames().front()));
+    EditorTest::ClickTwiceQuickly(view, first, second);
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.Objects.GetCount() >= 2; }));
+    ASSERT_EQ(view.Objects.GetCount(), 2u);
+    EXPECT_EQ(view.Objects.GetAt(0)->GetWorldPosition(), view.WindowToWorld(first.x, first.y));
+    EXPECT_EQ(view.Objects.GetAt(1)->GetWorldPosition(), view.WindowToWorld(second.x, second.y));
+    EXPECT_EQ(view.History->GetCount(), 2u);
+
+    Vell::ActorCollection& graphics = Graphics(*view.MainLayer);
+    const std::uint32_t before = graphics.GetCount();
+    view.SetState(CreateNewGraphicState(&view, "GradientCircle"));
+    // Apart from the first pair: two more quick clicks there would make a triple click.
+    EditorTest::ClickTwiceQuickly(view, wxPoint(600, 300), wxPoint(604, 300));
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.History->GetCount() >= 4; }));
+    EXPECT_EQ(view.History->GetCount(), 4u);
+
+    // Two quick right clicks on the circles: the first ends the placement (its prototype goes,
+    // the copies stay), the second selects the circle under the pointer and shows its menu.
+    EditorTest::ClickTwiceQuickly(view, wxPoint(602, 300), wxPoint(602, 300), wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return !desktop.popupMenus.empty(); }));
+    EXPECT_EQ(graphics.GetCount(), before + 2);
+    EXPECT_EQ(desktop.popupMenus, (std::vector<std::vector<std::string>>{{"Delete", "Restore size"}}));
+    EXPECT_EQ(view.SelectedGraphics.size(), 1u);
+}
+
 // Test that ending a placement empties the property grid whatever it shows by then: the
 // prototype, or the layer whose row was picked in the Layers pane meanwhile. For both placement
 // states, ended by the right press.

@@ -181,6 +181,25 @@ TEST_F(TilePaintingTest, AStrokeIsOneActionPerVertex)
     EXPECT_EQ(GridText(*layer.GetTileGrid()), blank);
 }
 
+// Test two quick clicks of the display's pointer 4 pixels apart, either side of the border
+// between the vertices (5, 5) and (6, 5): each click paints its own vertex, one action each (GTK
+// reports the second click as a double click only).
+TEST_F(TilePaintingTest, EachOfTwoQuickClicksPaints)
+{
+    EditorWindow& view = StartPainting(kCoral, 0);
+    Layer& layer = Main(view);
+    // The first frame gives the layer its bounds; the mouse maps through them.
+    ASSERT_TRUE(EditorTest::RenderOnce(view));
+    const wxPoint left = PixelOfVertex(view, layer, 5, 5);
+    const wxPoint right = PixelOfVertex(view, layer, 6, 5);
+    ASSERT_GE(right.x - left.x, 8) << "the vertices lie too close for points 4 pixels apart";
+    const int border = (left.x + right.x) / 2;
+    EditorTest::ClickTwiceQuickly(view, wxPoint(border - 2, left.y), wxPoint(border + 2, left.y));
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return view.History->GetCount() >= 2; }));
+    EXPECT_EQ(view.History->GetCount(), 2u);
+    EXPECT_EQ(Terrain(layer, IntAabb2(4, 5, 7, 5)), (std::vector<int>{0, kCoral, kCoral, 0}));
+}
+
 // Test growth through the view: beyond the grid it grows in blocks of 16 aligned to multiples of
 // 16 and keeps its cells; the level bounds follow; undo shrinks it back with the old cells and
 // redo grows it again with the painted ones.
