@@ -90,6 +90,7 @@ bool EditObjectState::IsGraphicSelected(const Vell::Graphic* graphic) const
 
 void EditObjectState::OnMouseDown(wxMouseEvent& event)
 {
+    Window->GiveNewGraphicsTheirFirstStep();
     const int x = event.GetX();
     const int y = event.GetY();
     m_pressX = x;

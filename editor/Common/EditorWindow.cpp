@@ -43,20 +43,6 @@ constexpr float kWorldUnitsPerLevelUnit = 256.0f;
 // Aabb2 of nothing, as the level bounds start.
 constexpr Vell::Aabb2 kNoBounds(0.1f, 0.1f, 0.0f, 0.0f);
 
-// A level graphic put into a layer since the scene last advanced (placed, pasted, put back by undo
-// or redo, the placement prototype) has not had its first update step: until then the engine
-// neither draws it nor measures it, so the layer's culling would hide it as covering nothing, and
-// a hidden graphic is never updated again. It gets its step of no time before it is measured.
-void GiveNewGraphicsTheirFirstStep(Layer& layer)
-{
-    Vell::ActorCollection& graphics = layer.GetLevelGraphics()->GetChildren();
-    for (std::uint32_t i = 0; i < graphics.GetCount(); ++i) {
-        auto* graphic = Vell::DynamicCast<Vell::Graphic>(graphics.GetAt(i));
-        if (graphic && graphic->IsNotYetUpdated())
-            graphic->Update(0);
-    }
-}
-
 // A layer's rectangle can be divided by only when it has an area (not the empty start value).
 bool HasArea(const Vell::Aabb2& rect)
 {
@@ -168,16 +154,27 @@ void EditorWindow::SetTimerActive(bool active)
         Timer->Stop();
 }
 
+void EditorWindow::GiveNewGraphicsTheirFirstStep()
+{
+    for (Layer* layer : GetLayerList()) {
+        Vell::ActorCollection& graphics = layer->GetLevelGraphics()->GetChildren();
+        for (std::uint32_t i = 0; i < graphics.GetCount(); ++i) {
+            auto* graphic = Vell::DynamicCast<Vell::Graphic>(graphics.GetAt(i));
+            if (graphic && graphic->IsNotYetUpdated())
+                graphic->Update(0);
+        }
+    }
+}
+
 void EditorWindow::RenderContents()
 {
     RenderWindow::RenderContents();
     const Vell::Aabb2 visible = GetVisibleRect();
     const Vell::Vector2 centre = visible.GetCenter();
     const Vell::Vector2 size(visible.Right - visible.Left, visible.Bottom - visible.Top);
-    for (Layer* layer : GetLayerList()) {
-        GiveNewGraphicsTheirFirstStep(*layer);
+    GiveNewGraphicsTheirFirstStep();
+    for (Layer* layer : GetLayerList())
         layer->PrepareView(centre.X, centre.Y, size.X, size.Y, false);
-    }
     const bool active = Layers->IsActive();
     if (active)
         Layers->AcquireResources();

@@ -65,6 +65,13 @@ public:
     bool IsTimerActive() const { return Timer->IsRunning(); }
     void RenderContents() override;
 
+    // A level graphic put into a layer since the scene last advanced (placed, pasted, put back by
+    // undo or redo, the placement prototype) has not had its first update step: until then the
+    // engine neither draws nor measures it, so culling would hide it as covering nothing (a hidden
+    // graphic is never updated again) and a press could not hit it. Each such graphic gets its
+    // step of no time; called before the view is drawn and before a press is hit-tested.
+    void GiveNewGraphicsTheirFirstStep();
+
     // ---- Layers ------------------------------------------------------------------------------
     int GetLayerCount() const;
     // Child i of Layers when it is a Layer; an index past the end is fatal.
