@@ -178,6 +178,10 @@ TEST(ColorPropertyGridTest, DialogStandsBesideTheRow)
     wxPGProperty* row = grid->GetProperty("Color 6");
     ASSERT_TRUE(grid->SelectProperty(row));
     EditorTest::PumpEvents();
+    // Where the row's value starts: the grid would otherwise move its splitter once it has laid out
+    // its labels, which may fall between the dialog's placing and the check.
+    grid->SetSplitterPosition(120);
+    EditorTest::PumpEvents();
 
     bool seen = false;
     wxTheApp->CallAfter([&] {
