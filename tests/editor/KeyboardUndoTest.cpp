@@ -4,6 +4,7 @@
 #include "LayersPane.h"
 #include "MyCheckListBox.h"
 #include "PropertyEditor.h"
+#include "RealInputSupport.h"
 #include "ToolsPane.h"
 
 #include "Layer.h"
@@ -34,37 +35,12 @@ protected:
         return view;
     }
 
-    // Types the text into the value cell of the row as a user does: a click on the cell opens the
-    // text editor, Ctrl-A selects what it holds, the text replaces it and Enter commits it.
     void TypeIntoRow(const char* label, const std::string& text)
     {
-        PropertyEditor& grid = *main->PropertyGrid;
-        wxPGProperty* row = grid.GetProperty(label);
-        ASSERT_NE(row, nullptr) << label;
-        const wxRect cell = grid.GetPropertyRect(row, row);
-        const wxPoint at(grid.GetSplitterPosition() + 20, cell.y + cell.height / 2);
-        input.MouseMove(grid.GetPanel()->ClientToScreen(at));
-        PumpEvents(5);
-        input.MouseClick();
-        ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<wxTextCtrl*>(grid.GetEditorControl()) != nullptr; }));
-        input.Char('A', wxMOD_CONTROL);
-        PumpEvents(5);
-        input.Text(text.c_str());
-        PumpEvents(5);
-        input.Char(WXK_RETURN);
-        PumpEvents(10);
+        EditorTest::TypeIntoGridRow(*main->PropertyGrid, label, text);
     }
 
-    // One press of the key with Ctrl, as the keyboard sends it; pumps until the cursor of the
-    // history has moved or two seconds have passed.
-    std::size_t Press(int key, EditorWindow& view)
-    {
-        const std::size_t before = view.GetHistory().GetCursor();
-        input.Char(key, wxMOD_CONTROL);
-        PumpUntil([&] { return view.GetHistory().GetCursor() != before; });
-        PumpEvents(5);
-        return view.GetHistory().GetCursor();
-    }
+    static std::size_t Press(int key, EditorWindow& view) { return EditorTest::PressWithCtrl(key, view); }
 
     wxUIActionSimulator input;
 };

@@ -7,6 +7,7 @@
 #include "NewObjectState.h"
 #include "PaneTestSupport.h"
 #include "PreviewWindow.h"
+#include "RealInputSupport.h"
 #include "SampleLevels.h"
 #include "wxTileSizer.h"
 
@@ -31,7 +32,9 @@
 namespace {
 
 using EditorTest::RightButton;
+using EditorTest::RowOnScreen;
 using EditorTest::SendMouse;
+using EditorTest::TabLabelOnScreen;
 
 // What a user's click on a toggle button does: the button flips, then reports.
 void ClickToggle(wxBitmapToggleButton& button)
@@ -289,37 +292,6 @@ TEST_F(ToolsPaneTest, RealClickOnATilesetButtonPaints)
         EXPECT_EQ(state->GetTileset(), GetTileset(2).Index);
     }
     EXPECT_EQ(LitButtons(pane), std::vector<int>{3});
-}
-
-// The screen point of the middle of a notebook tab's label, where a user clicks to show the page;
-// wxDefaultPosition when the tab is not to be found.
-wxPoint TabLabelOnScreen(wxNotebook& notebook, int page)
-{
-    const wxSize size = notebook.GetSize();
-    for (int y = 0; y < size.y; ++y) {
-        int first = -1;
-        int last = -1;
-        for (int x = 0; x < size.x; ++x) {
-            long flags = 0;
-            if (notebook.HitTest(wxPoint(x, y), &flags) == page && (flags & wxBK_HITTEST_ONLABEL) != 0) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
-        if (first >= 0)
-            return notebook.ClientToScreen(wxPoint((first + last) / 2, y + 3));
-    }
-    return wxDefaultPosition;
-}
-
-// The screen point a few pixels into a row of the list; wxDefaultPosition when it is not shown.
-wxPoint RowOnScreen(wxListBox& list, int row)
-{
-    for (int y = 0; y < list.GetClientSize().y; ++y)
-        if (list.HitTest(wxPoint(20, y)) == row)
-            return list.ClientToScreen(wxPoint(20, y + 4));
-    return wxDefaultPosition;
 }
 
 // Test, through the display's own input queue, that clicking the Objects tab shows the class list
