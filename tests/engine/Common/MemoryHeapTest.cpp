@@ -118,8 +118,9 @@ TEST(MemoryHeap, LargeFreedBlocksGiveTheirPagesBack)
         heap.Free(large);
         EXPECT_LE(ResidentPages(large, kLarge / 4096), 2u) << last;
         EXPECT_EQ(before[99], 0x11);
-        if (after)
+        if (after) {
             EXPECT_EQ(after[0], 0x33);
+        }
         EXPECT_TRUE(heap.IsConsistent()) << last;
         char* again = static_cast<char*>(heap.Allocate(kLarge));
         EXPECT_EQ(again, large) << last;
