@@ -10,7 +10,6 @@
 #include <wx/image.h>
 
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -339,17 +338,6 @@ void RenderWindow::EndPanning()
     if (HasCapture())
         ReleaseMouse();
     Panning = false;
-}
-
-void RenderWindow::GTKHandleRealized()
-{
-    wxWindow::GTKHandleRealized();
-    // GDK's own call, found in the toolkit's libraries already loaded: with an X window of its
-    // own, a new frame repaints the view alone, not the panes and frames beneath it.
-    using EnsureNative = int (*)(GdkWindow*);
-    static const auto ensureNative = reinterpret_cast<EnsureNative>(::dlsym(RTLD_DEFAULT, "gdk_window_ensure_native"));
-    if (GdkWindow* window = GTKGetDrawingWindow(); window && ensureNative)
-        ensureNative(window);
 }
 
 void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)

@@ -68,8 +68,6 @@ public:
     void Render();
     // Asks for a new frame at the next paint, besides the toolkit's repaint.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // The toolkit made the window's native parts.
-    void GTKHandleRealized() override;
 
     Vell::Aabb2 GetVisibleRect() const;
     Vell::Vector2 WindowToWorld(int x, int y) const;
