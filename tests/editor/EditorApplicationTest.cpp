@@ -140,15 +140,18 @@ TEST_F(MainFrameFixture, AFrameIsDrawnOnlyAfterAnAdvanceOrAChange)
     EditorWindow& view = *OpenReef()->GetView();
     ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Count > 0; }));
     ActivateApplication(false);
-    PumpEvents();
+    // What was asked for before the timer stopped (the first layout of the new tab) is drawn first.
+    RunStill(200);
     const int frames = view.GetLastFrame().Count;
     RunStill(200);
     EXPECT_EQ(view.GetLastFrame().Count, frames) << "nothing moved";
 
+    // The view itself hidden and shown: the main window's own showing could make the application
+    // active again, which restarts the timer.
     const int paints = view.GetLastFrame().Paints;
-    main->Hide();
+    view.Hide();
     PumpEvents();
-    main->Show();
+    view.Show();
     ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Paints > paints; }));
     EXPECT_EQ(view.GetLastFrame().Count, frames) << "shown again, not drawn again";
 
