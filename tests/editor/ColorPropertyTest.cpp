@@ -141,10 +141,7 @@ TEST(ColorPropertyGridTest, ButtonOpensTheColourDialog)
     ASSERT_NE(button, nullptr);
 
     const auto click = [&] {
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-        EditorTest::PumpEvents();
+        EditorTest::ClickButton(*button);
     };
     desktop.colourAnswers.push_back(std::nullopt);
     click();

@@ -43,6 +43,16 @@ inline void PumpEvents(int rounds = 5)
     }
 }
 
+// A click of the button as its own handlers see one (the button beside a grid row's editor, say),
+// then the events it caused.
+inline void ClickButton(wxWindow& button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+    event.SetEventObject(&button);
+    button.GetEventHandler()->ProcessEvent(event);
+    PumpEvents();
+}
+
 // Pumps until the condition holds or two seconds have passed; returns the condition.
 inline bool PumpUntil(const std::function<bool()>& condition)
 {

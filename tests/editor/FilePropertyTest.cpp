@@ -84,10 +84,7 @@ TEST_F(FilePropertyTest, DialogFilterFollowsTheValue)
     wxWindow* button = grid->GetEditorControlSecondary();
     ASSERT_NE(button, nullptr);
     const auto click = [&] {
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-        EditorTest::PumpEvents();
+        EditorTest::ClickButton(*button);
     };
 
     desktop.fileAnswers.push_back(root->Absolute("Data/Images/rock.png"));
