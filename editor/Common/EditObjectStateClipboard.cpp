@@ -5,6 +5,7 @@
 // graphics (in the order they were selected), each item an object written whole. Nothing reaches
 // the system clipboard; a copy made in one level pastes into any other.
 #include "CreateDeleteAction.h"
+#include "DesktopServices.h"
 #include "EditObjectState.h"
 #include "EditorWindow.h"
 #include "MainFrameServices.h"
@@ -17,8 +18,12 @@
 #include "Graphic.h"
 #include "Layer.h"
 #include "MemoryStream.h"
+#include "ReadGuard.h"
 #include "Scene.h"
 
+#include <wx/msgdlg.h>
+
+#include <memory>
 #include <vector>
 
 namespace {
@@ -79,37 +84,59 @@ void EditObjectState::Paste()
     Layer* layer = GetActiveLayer();
     if (!clipboard || !layer)
         return;
-    ClearSelection();
     Vell::IBinaryArchive archive(*clipboard, std::string());
 
-    GameObjectCollection& objects = Window->Objects;
-    const std::uint32_t first = objects.GetCount();
+    std::vector<std::unique_ptr<GameObject>> objects;
     archive.BeginCollection();
-    while (!archive.IsEndOfCollection()) {
-        GameObject* object = ReadItem<GameObject>(archive);
-        object->SetSelected(true);
-        Window->AddObject(object);
-    }
+    while (!archive.IsEndOfCollection())
+        objects.emplace_back(ReadItem<GameObject>(archive));
     archive.EndCollection();
-    if (const std::uint32_t count = objects.GetCount() - first; count > 0) {
+    std::vector<std::unique_ptr<Vell::Graphic>> graphics;
+    archive.BeginCollection();
+    while (!archive.IsEndOfCollection())
+        graphics.emplace_back(ReadItem<Vell::Graphic>(archive));
+    archive.EndCollection();
+
+    // A graphic's files are read again, against the placeable landscape elements as when it was
+    // placed: one damaged since the copy refuses the whole paste, and the level stays as it was.
+    for (const auto& graphic : graphics) {
+        try {
+            Vell::ReadGuard guard;
+            graphic->SetBasePath(LandscapeElementsFolder);
+            graphic->LoadSources();
+        } catch (const Vell::ReadError& error) {
+            const std::string& source = graphic->GetSource();
+            GetDesktop().ShowMessage(nullptr,
+                                     (source.empty() ? std::string("A copied graphic")
+                                                     : "The landscape element \"" + source + "\"") +
+                                         " cannot be loaded:\n" + error.Message(),
+                                     "Lumaray Editor", wxOK | wxICON_ERROR);
+            return;
+        }
+    }
+    ClearSelection();
+
+    GameObjectCollection& levelObjects = Window->Objects;
+    const std::uint32_t first = levelObjects.GetCount();
+    for (auto& object : objects) {
+        object->SetSelected(true);
+        Window->AddObject(object.release());
+    }
+    if (const std::uint32_t count = levelObjects.GetCount() - first; count > 0) {
         // The group keeps its shape; its centre lands under the mouse.
         Vell::Vector2 centre(0.0f, 0.0f);
-        for (std::uint32_t i = first; i < objects.GetCount(); ++i)
-            centre += objects[i]->GetWorldPosition();
+        for (std::uint32_t i = first; i < levelObjects.GetCount(); ++i)
+            centre += levelObjects[i]->GetWorldPosition();
         centre /= static_cast<float>(count);
         const Vell::Vector2 shift = ScreenToWorld(m_lastX, m_lastY) - centre;
-        for (std::uint32_t i = first; i < objects.GetCount(); ++i)
-            objects[i]->SetWorldPosition(objects[i]->GetWorldPosition() + shift);
+        for (std::uint32_t i = first; i < levelObjects.GetCount(); ++i)
+            levelObjects[i]->SetWorldPosition(levelObjects[i]->GetWorldPosition() + shift);
     }
 
     std::vector<Vell::Graphic*> pasted;
     Vell::ActorCollection& children = layer->GetLevelGraphics()->GetChildren();
-    archive.BeginCollection();
-    while (!archive.IsEndOfCollection()) {
-        Vell::Graphic* graphic = ReadItem<Vell::Graphic>(archive);
-        // Its files resolve against the placeable landscape elements, as when it was placed.
-        graphic->SetBasePath(LandscapeElementsFolder);
-        graphic->LoadSources();
+    for (auto& owned : graphics) {
+        Vell::Graphic* graphic = owned.release();
         graphic->PlayFromFrame(0);
         Window->SelectedGraphics.push_back(graphic);
         Window->GraphicsLayer = layer;
@@ -117,7 +144,6 @@ void EditObjectState::Paste()
         graphic->UpdateStep(0);
         pasted.push_back(graphic);
     }
-    archive.EndCollection();
     if (!pasted.empty()) {
         Vell::Vector2 centre(0.0f, 0.0f);
         for (Vell::Graphic* graphic : pasted) {

@@ -6,8 +6,12 @@
 
 #include "Crab.h"
 #include "GameUtils.h"
+#include "LevelGraphicFactory.h"
 #include "MemoryStream.h"
 #include "StreamText.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -255,6 +259,41 @@ TEST_F(ClipboardTest, AShownPrototypeDoesNotShiftRestoredGraphics)
     History().Undo();
     view->SetState(CreateDefaultState(view));
     EXPECT_EQ(Children(Front()), (std::vector<Vell::Actor*>{g2, g1, g0}));
+}
+
+// Test that a paste whose copied graphic's scene was damaged since the copy is refused whole with a
+// message naming the file, the level as it was (no graphic, no record, the selection kept); once the
+// file is mended the same clipboard pastes. Reading it outside any guard once ended the editor.
+TEST_F(ClipboardTest, AGraphicWhoseSceneWasDamagedSinceTheCopyIsNotPasted)
+{
+    const std::string file = "Data/LandscapeElements/Copied.scene";
+    const std::string scene = EditorTest::ReadFile(std::string(VELL_SAMPLE_PROJECT_DIR) + "/Data/LandscapeElements/SunRays.scene");
+    EditorTest::ProjectRoot::Get().Put(file, scene);
+    // Gone again before the next test: a Tools pane made later lists every landscape element.
+    struct Removal {
+        std::string path;
+        ~Removal() { std::remove(path.c_str()); }
+    } removal{EditorTest::ProjectRoot::Get().Absolute(file)};
+    Vell::Graphic* placed = CreateLevelGraphic("Copied.scene").release();
+    Front()->GetLevelGraphics()->GetChildren().InsertAt(0, placed);
+    view->SelectedGraphics = {placed};
+    view->GraphicsLayer = Front();
+    State().Copy();
+
+    EditorTest::ProjectRoot::Get().Put(file, "\x89PNG\r\n\x1a\nno scene");
+    State().Paste();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_NE(desktop.messages[0].Text.find("Copied.scene"), std::string::npos) << desktop.messages[0].Text;
+    EXPECT_TRUE(Children(view->MainLayer).empty());
+    EXPECT_EQ(view->SelectedGraphics, std::vector<Vell::Graphic*>{placed});
+    EXPECT_EQ(History().GetCount(), 0u);
+
+    EditorTest::ProjectRoot::Get().Put(file, scene);
+    State().Paste();
+    EXPECT_EQ(desktop.messages.size(), 1u);
+    ASSERT_EQ(Children(view->MainLayer).size(), 1u);
+    EXPECT_EQ(Vell::DynamicCast<Vell::Graphic>(Children(view->MainLayer)[0])->GetSource(), "Copied.scene");
+    EXPECT_EQ(History().GetCount(), 1u);
 }
 
 // Test that a deletion's action owns what it took out: the records, done or undone, and the view
