@@ -1,11 +1,13 @@
 #include "PreviewWindow.h"
 
+#include "Diagnostics.h"
 #include "GameUtils.h"
 #include "GradientCircle.h"
 #include "Image.h"
 #include "OcclusionCircle.h"
 #include "PathUtils.h"
 #include "PlatformRenderer.h"
+#include "ReadGuard.h"
 #include "Scene.h"
 #include "SceneCache.h"
 #include "StringUtils.h"
@@ -56,7 +58,18 @@ void PreviewWindow::SetGraphic(const std::string& name)
     } else {
         const std::string path = Vell::JoinPath(LandscapeElementsFolder, name);
         if (Vell::ToLower(Vell::GetFileExtension(path)) == "scene") {
-            const CachedScene& cached = GetCachedScene(path);
+            // A damaged element leaves its preview empty and the editor running; placing it is
+            // refused with a message of its own.
+            const CachedScene* loaded = nullptr;
+            try {
+                Vell::ReadGuard guard;
+                loaded = &GetCachedScene(path);
+            } catch (const Vell::ReadError& error) {
+                Vell::LogError("The landscape element \"" + name + "\" cannot be loaded: " + error.Message() + "\n");
+                Refresh(true);
+                return;
+            }
+            const CachedScene& cached = *loaded;
             Graphic.reset(static_cast<Vell::Graphic*>(cached.scene->Clone()));
             if (!cached.bounds.IsNearlyEqual(kNoBounds, 0.001f)) {
                 const Vell::Vector2 centre = cached.bounds.GetCenter();

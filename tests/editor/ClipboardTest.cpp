@@ -10,7 +10,6 @@
 #include "MemoryStream.h"
 #include "StreamText.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -268,12 +267,7 @@ TEST_F(ClipboardTest, AGraphicWhoseSceneWasDamagedSinceTheCopyIsNotPasted)
 {
     const std::string file = "Data/LandscapeElements/Copied.scene";
     const std::string scene = EditorTest::ReadFile(std::string(VELL_SAMPLE_PROJECT_DIR) + "/Data/LandscapeElements/SunRays.scene");
-    EditorTest::ProjectRoot::Get().Put(file, scene);
-    // Gone again before the next test: a Tools pane made later lists every landscape element.
-    struct Removal {
-        std::string path;
-        ~Removal() { std::remove(path.c_str()); }
-    } removal{EditorTest::ProjectRoot::Get().Absolute(file)};
+    const EditorTest::TemporaryProjectFile copied(file, scene);
     Vell::Graphic* placed = CreateLevelGraphic("Copied.scene").release();
     Front()->GetLevelGraphics()->GetChildren().InsertAt(0, placed);
     view->SelectedGraphics = {placed};

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,23 @@ private:
 
 // The sample project (with its levels) mounted behind the test's project root, its tuning
 // variables and tilesets loaded: levels open from either, and saves land in the project root.
+// A file of the test project that is gone again when the scope ends: a landscape element left
+// behind would be listed by every Tools pane made later.
+class TemporaryProjectFile {
+public:
+    TemporaryProjectFile(const std::string& relative, const std::string& contents)
+        : m_path(ProjectRoot::Get().Absolute(relative))
+    {
+        ProjectRoot::Get().Put(relative, contents);
+    }
+    ~TemporaryProjectFile() { std::remove(m_path.c_str()); }
+    TemporaryProjectFile(const TemporaryProjectFile&) = delete;
+    TemporaryProjectFile& operator=(const TemporaryProjectFile&) = delete;
+
+private:
+    std::string m_path;
+};
+
 inline void UseSampleProject()
 {
     static const bool loaded = [] {

@@ -409,4 +409,32 @@ TEST_F(EditorWindowTest, PreviewsShowLandscapeElements)
     preview->Destroy();
 }
 
+// Test that a landscape element that does not load (bytes that are no scene, a scene that sources
+// itself) leaves its preview empty instead of ending the editor: the Tools pane makes a preview of
+// every element at start-up, so one damaged file stopped the editor from starting.
+TEST_F(EditorWindowTest, ADamagedLandscapeElementLeavesItsPreviewEmpty)
+{
+    const struct {
+        const char* name;
+        const char* contents;
+    } rows[] = {
+        {"Damaged.scene", "\x89PNG\r\n\x1a\nno scene"},
+        {"Looping.scene", "\"Vell::Scene\" { Actors [ \"Vell::Scene\" { Source \"Looping.scene\" } ] }\n"},
+        {"Image.scene", "\"Vell::Image\" { }\n"},
+    };
+    auto* preview = new PreviewWindow(EditorTest::TestFrame(), 3000, wxPoint(700, 0), wxSize(75, 75), wxTAB_TRAVERSAL);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const EditorTest::TemporaryProjectFile file(std::string("Data/LandscapeElements/") + row.name, row.contents);
+        preview->SetGraphic("Coral01.png");
+        ASSERT_NE(preview->GetGraphic(), nullptr);
+        preview->SetGraphic(row.name);
+        EXPECT_EQ(preview->GetGraphic(), nullptr);
+        preview->Update();
+    }
+    preview->SetGraphic("ReefCorner.scene");
+    EXPECT_NE(preview->GetGraphic(), nullptr);
+    preview->Destroy();
+}
+
 } // namespace

@@ -18,8 +18,6 @@
 #include "OcclusionCircle.h"
 #include "Scene.h"
 
-#include <cstdio>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -323,13 +321,7 @@ TEST_F(PlacementTest, ALandscapeElementDamagedSinceItWasShownIsRefused)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string file = std::string("Data/LandscapeElements/") + row.name;
-        EditorTest::ProjectRoot::Get().Put(file, row.contents);
-        // Gone again before the next test: a Tools pane made later lists every landscape element.
-        struct Removal {
-            std::string path;
-            ~Removal() { std::remove(path.c_str()); }
-        } removal{EditorTest::ProjectRoot::Get().Absolute(file)};
+        const EditorTest::TemporaryProjectFile file(std::string("Data/LandscapeElements/") + row.name, row.contents);
         desktop.messages.clear();
         view.SetState(CreateNewGraphicState(&view, row.name));
         ASSERT_EQ(desktop.messages.size(), 1u);
