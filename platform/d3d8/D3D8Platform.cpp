@@ -4,6 +4,8 @@
 #include "D3D8Gl.h"
 
 #include <EGL/eglext.h>
+#include <pthread.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -141,7 +143,10 @@ D3D8State& State()
     return *state;
 }
 
-bool InitializePlatform()
+namespace {
+
+// Proves the first display that works; the result holds for the life of the process.
+bool SetUpPlatform()
 {
     D3D8State& state = State();
     if (state.platformTried)
@@ -175,6 +180,35 @@ bool InitializePlatform()
     if (!state.platformError[0])
         SetPlatformError("EGL: no display could be opened");
     return false;
+}
+
+// The thread of D3D8BeginPlatformSetUp until it is joined.
+pthread_t g_setUpThread;
+bool g_setUpRunning = false;
+
+void* SetUpPlatformThread(void*)
+{
+    SetUpPlatform();
+    // The probe context is gone; EGL's state for this thread goes with it.
+    KernelForeignCodeScope driver;
+    eglReleaseThread();
+    return nullptr;
+}
+
+void FinishPlatformSetUp()
+{
+    if (!g_setUpRunning)
+        return;
+    pthread_join(g_setUpThread, nullptr);
+    g_setUpRunning = false;
+}
+
+} // namespace
+
+bool InitializePlatform()
+{
+    FinishPlatformSetUp();
+    return SetUpPlatform();
 }
 
 bool CreateGlContext(GlContext* context)
@@ -324,7 +358,22 @@ void D3D8ResetSimulation()
     state.createTextureFailure = D3D_OK;
 }
 
+void D3D8BeginPlatformSetUp()
+{
+    if (g_setUpRunning || State().platformTried)
+        return;
+    // Without a thread the set-up simply happens in the first Direct3DCreate8.
+    g_setUpRunning = pthread_create(&g_setUpThread, nullptr, &SetUpPlatformThread, nullptr) == 0;
+}
+
+bool D3D8FinishPlatformSetUp()
+{
+    FinishPlatformSetUp();
+    return State().platformReady;
+}
+
 const char* D3D8GetPlatformError()
 {
+    FinishPlatformSetUp();
     return State().platformError;
 }
