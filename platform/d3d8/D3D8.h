@@ -506,7 +506,8 @@ void D3D8ResetSimulation();
 
 // Begins what the first Direct3DCreate8 does before anything else, setting up EGL (loading the
 // driver, proving that an OpenGL context can be made current), on a thread of its own, so that
-// the caller can do other work meanwhile; the probe context is gone before that thread ends.
+// the caller can do other work meanwhile; the proving context is current on no thread when that
+// thread ends, and the first device made takes it over on its own thread.
 // Direct3DCreate8, D3D8FinishPlatformSetUp and D3D8GetPlatformError wait for it. Does nothing
 // once EGL has been set up or tried. Call from the thread that later calls Direct3DCreate8;
 // devices are made on the calling thread as before.

@@ -73,6 +73,25 @@ bool CheckGlContext()
     return true;
 }
 
+// Makes no context current on this thread if the context is.
+void ReleaseIfCurrent(const GlContext& context)
+{
+    if (t_currentContext != context.context)
+        return;
+    KernelForeignCodeScope driver;
+    eglMakeCurrent(State().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    t_currentContext = EGL_NO_CONTEXT;
+}
+
+// Keeps the context for the next CreateGlContext, current on no thread, so that it can be made
+// current on whichever thread asks for it.
+void KeepSpareContext(GlContext* context)
+{
+    ReleaseIfCurrent(*context);
+    State().spare = *context;
+    *context = GlContext();
+}
+
 // Chooses a config, then proves that a context can be made current on the display.
 bool TryDisplay(EGLDisplay display, const char* name)
 {
@@ -112,7 +131,10 @@ bool TryDisplay(EGLDisplay display, const char* name)
     if (usable) {
         MakeGlContextCurrent(probe);
         usable = CheckGlContext();
-        DestroyGlContext(&probe);
+        if (usable)
+            KeepSpareContext(&probe);
+        else
+            DestroyGlContext(&probe);
     } else {
         SetPlatformError("EGL: cannot make an OpenGL context on the %s display (error 0x%x)", name,
                          static_cast<unsigned>(eglGetError()));
@@ -189,7 +211,7 @@ bool g_setUpRunning = false;
 void* SetUpPlatformThread(void*)
 {
     SetUpPlatform();
-    // The probe context is gone; EGL's state for this thread goes with it.
+    // The probe context is current on no thread now; EGL's state for this thread can go.
     KernelForeignCodeScope driver;
     eglReleaseThread();
     return nullptr;
@@ -215,7 +237,13 @@ bool CreateGlContext(GlContext* context)
 {
     D3D8State& state = State();
     KernelForeignCodeScope driver;
+    // The API is the thread's: the context is made current and released on this thread.
     eglBindAPI(EGL_OPENGL_API);
+    if (state.spare.context != EGL_NO_CONTEXT) {
+        *context = state.spare;
+        state.spare = GlContext();
+        return true;
+    }
     const EGLint attributes[] = {EGL_NONE};
     context->context = eglCreateContext(state.display, state.config, EGL_NO_CONTEXT, attributes);
     if (context->context == EGL_NO_CONTEXT)
@@ -235,11 +263,8 @@ bool CreateGlContext(GlContext* context)
 void DestroyGlContext(GlContext* context)
 {
     D3D8State& state = State();
+    ReleaseIfCurrent(*context);
     KernelForeignCodeScope driver;
-    if (t_currentContext == context->context) {
-        eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        t_currentContext = EGL_NO_CONTEXT;
-    }
     if (context->pbuffer != EGL_NO_SURFACE)
         eglDestroySurface(state.display, context->pbuffer);
     if (context->context != EGL_NO_CONTEXT)
