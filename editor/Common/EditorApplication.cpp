@@ -21,6 +21,7 @@
 #include "Tilesets.h"
 #include "ZoraCommon.h"
 
+#include <D3D8.h>
 #include <Win32Kernel.h>
 
 #include <wx/image.h>
@@ -48,7 +49,20 @@ void PresentMessageBox(const char* text, const char* caption, UINT type)
 
 } // namespace
 
-Application::Application()
+Application::Application() : m_startUp(true)
+{
+    // The graphics driver loads on a thread of its own while the toolkit starts; the engine's
+    // renderer, made once the toolkit is up, waits for it.
+    D3D8BeginPlatformSetUp();
+    Bind(wxEVT_ACTIVATE_APP, &Application::OnActivateApp, this);
+}
+
+Application::Application(WithoutStartUp)
+{
+    Bind(wxEVT_ACTIVATE_APP, &Application::OnActivateApp, this);
+}
+
+void Application::StartUp()
 {
     Vell::RegisterEngineClasses();
     Vell::Application::Instance()->Initialize();
@@ -68,17 +82,18 @@ Application::Application()
     ::ShowWindow(SubsystemBase<GameRenderWindow>::Get()->GetHandle(), SW_HIDE);
 
     SetProjectDirectory(directory);
-    Bind(wxEVT_ACTIVATE_APP, &Application::OnActivateApp, this);
-}
-
-Application::Application(WithoutStartUp)
-{
-    Bind(wxEVT_ACTIVATE_APP, &Application::OnActivateApp, this);
 }
 
 bool Application::Initialize(int& argc, wxChar** argv)
 {
-    return RunToolkitStart([&] { return wxApp::Initialize(argc, argv); });
+    if (!RunToolkitStart([&] { return wxApp::Initialize(argc, argv); })) {
+        // No device will be made: the driver's set-up ends before the process does.
+        D3D8FinishPlatformSetUp();
+        return false;
+    }
+    if (m_startUp)
+        StartUp();
+    return true;
 }
 
 bool Application::OnInit()

@@ -1,6 +1,7 @@
-// Application: the editor's toolkit application object. Its construction brings up the engine and
-// the project's game data, before any window exists; OnInit opens the main window; OnExit frees
-// the game data once the main window is gone. (The file is not named after the class because the
+// Application: the editor's toolkit application object. Its construction begins loading the
+// graphics driver; Initialize starts the toolkit meanwhile, then brings up the engine and the
+// project's game data, before any window exists; OnInit opens the main window; OnExit frees the
+// game data once the main window is gone. (The file is not named after the class because the
 // engine's own Vell::Application lives in "Application.h".)
 //
 // The project directory is the directory of the running executable: it is made the current
@@ -18,13 +19,15 @@ public:
     static constexpr const char* kExceptionCaption = "LumarayEditor";
     static constexpr const char* kUnknownExceptionText = "Unhandled exception caught, program will terminate.";
 
-    // Starts the engine application, loads the tuning variables, file attributes, tilesets with
-    // their map tiles and sound banks from the executable's directory, hides the engine's game
-    // window and sets the project directory. A failure is the failing step's fatal error.
+    // Begins setting up the graphics driver (EGL) on a thread of its own.
     Application();
 
     // Starts the toolkit itself (GTK and its display driver) with the driver's allocations kept
-    // out of the engine's heaps.
+    // out of the engine's heaps; false when it cannot (no display). Then starts the engine
+    // application (its renderer waits for the driver's set-up), loads the tuning variables, file
+    // attributes, tilesets with their map tiles and sound banks from the executable's directory,
+    // hides the engine's game window and sets the project directory. A failure there is the
+    // failing step's fatal error.
     bool Initialize(int& argc, wxChar** argv) override;
     // Image and icon resources, the engine's edit mode, and the main frame, centred and shown.
     bool OnInit() override;
@@ -49,4 +52,11 @@ protected:
     // the default constructor is left out.
     struct WithoutStartUp {};
     explicit Application(WithoutStartUp);
+
+private:
+    // The engine and project start-up of Initialize.
+    void StartUp();
+
+    // False for hosts that start the engine and the data themselves.
+    bool m_startUp = false;
 };

@@ -49,7 +49,19 @@ void PreviewWindow::SetGraphic(const std::string& name)
         return;
     Graphic.reset();
     GraphicName = name;
+    Refresh(true);
+}
 
+Vell::Graphic* PreviewWindow::GetGraphic()
+{
+    if (!Graphic && !GraphicName.empty())
+        MakeGraphic();
+    return Graphic.get();
+}
+
+void PreviewWindow::MakeGraphic()
+{
+    const std::string& name = GraphicName;
     Vell::Vector2 content(0.0f, 0.0f);
     if (name == "GradientCircle" || name == "OcclusionCircle") {
         Graphic.reset(name == "GradientCircle" ? static_cast<Vell::Graphic*>(new GradientCircle)
@@ -101,7 +113,6 @@ void PreviewWindow::SetGraphic(const std::string& name)
     Graphic->SetPosition(room.X * 0.5f, room.Y * 0.5f);
     Graphic->MarkTransformDirty();
     Graphic->Update(0);
-    Refresh(true);
 }
 
 void PreviewWindow::SetSelected(bool selected)
@@ -115,7 +126,7 @@ void PreviewWindow::SetSelected(bool selected)
 void PreviewWindow::RenderContents()
 {
     RenderWindow::RenderContents();
-    if (!Graphic)
+    if (!GetGraphic())
         return;
     const bool active = Graphic->IsActive();
     if (active)

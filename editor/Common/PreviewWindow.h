@@ -24,12 +24,14 @@ public:
 
     // Shows the named graphic: "GradientCircle", "OcclusionCircle", or a file of the landscape
     // elements' folder (a ".scene" file from the scene cache, otherwise a picture). The same name
-    // again keeps the graphic as it is.
+    // again keeps the graphic as it is. The graphic (and its picture) is made when it is first
+    // drawn or asked for, so that previews no one has seen yet cost no texture.
     void SetGraphic(const std::string& name);
     // Marks or unmarks the preview; a change repaints it.
     void SetSelected(bool selected);
     bool IsSelected() const { return Selected; }
-    Vell::Graphic* GetGraphic() const { return Graphic.get(); }
+    // The graphic of the name, fitted into the window; made now if it has not been yet.
+    Vell::Graphic* GetGraphic();
     const std::string& GetGraphicName() const { return GraphicName; }
 
     void RenderContents() override;
@@ -39,6 +41,9 @@ public:
     static float FitScale(const Vell::Vector2& content, const Vell::Vector2& world);
 
 private:
+    // Makes the graphic of GraphicName, fitted into the window and centred.
+    void MakeGraphic();
+
     std::unique_ptr<Vell::Graphic> Graphic;
     std::string GraphicName;
     bool Selected = false;

@@ -31,7 +31,8 @@
 //      offscreen exactly like a windowed one).
 //
 // Runs headless: needs neither a display nor a GPU (Mesa's llvmpipe does), only EGL with a
-// desktop OpenGL driver. Main thread only: nothing here takes a lock.
+// desktop OpenGL driver. Main thread only: nothing here takes a lock (D3D8BeginPlatformSetUp
+// alone runs the EGL set-up on a thread of its own, joined before anything uses its result).
 //
 // Declarations are this project's own, written from what the engine calls; names and values
 // follow the documented Direct3D 8 ones so the render layer reads as written. Objects are
@@ -503,6 +504,17 @@ void D3D8ResetSimulation();
 // Environment: VELL_D3D8_DXT_ON_CPU=1, read when a device is created, makes it decode DXT
 // textures on the CPU even where the driver has S3TC (for tests, and for broken drivers).
 
+// Begins what the first Direct3DCreate8 does before anything else, setting up EGL (loading the
+// driver, proving that an OpenGL context can be made current), on a thread of its own, so that
+// the caller can do other work meanwhile; the proving context is current on no thread when that
+// thread ends, and the first device made takes it over on its own thread.
+// Direct3DCreate8, D3D8FinishPlatformSetUp and D3D8GetPlatformError wait for it. Does nothing
+// once EGL has been set up or tried. Call from the thread that later calls Direct3DCreate8;
+// devices are made on the calling thread as before.
+void D3D8BeginPlatformSetUp();
+// Waits for a set-up begun by D3D8BeginPlatformSetUp (nothing to wait for without one); true
+// when EGL is ready. A host that may end without creating a device calls it before it exits.
+bool D3D8FinishPlatformSetUp();
 // Why Direct3DCreate8 failed (EGL or OpenGL), or an empty text.
 const char* D3D8GetPlatformError();
 // The number of OpenGL draw calls the device has made: one per batch of consecutive

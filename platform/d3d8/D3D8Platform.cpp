@@ -4,6 +4,8 @@
 #include "D3D8Gl.h"
 
 #include <EGL/eglext.h>
+#include <pthread.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +73,25 @@ bool CheckGlContext()
     return true;
 }
 
+// Makes no context current on this thread if the context is.
+void ReleaseIfCurrent(const GlContext& context)
+{
+    if (t_currentContext != context.context)
+        return;
+    KernelForeignCodeScope driver;
+    eglMakeCurrent(State().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    t_currentContext = EGL_NO_CONTEXT;
+}
+
+// Keeps the context for the next CreateGlContext, current on no thread, so that it can be made
+// current on whichever thread asks for it.
+void KeepSpareContext(GlContext* context)
+{
+    ReleaseIfCurrent(*context);
+    State().spare = *context;
+    *context = GlContext();
+}
+
 // Chooses a config, then proves that a context can be made current on the display.
 bool TryDisplay(EGLDisplay display, const char* name)
 {
@@ -110,7 +131,10 @@ bool TryDisplay(EGLDisplay display, const char* name)
     if (usable) {
         MakeGlContextCurrent(probe);
         usable = CheckGlContext();
-        DestroyGlContext(&probe);
+        if (usable)
+            KeepSpareContext(&probe);
+        else
+            DestroyGlContext(&probe);
     } else {
         SetPlatformError("EGL: cannot make an OpenGL context on the %s display (error 0x%x)", name,
                          static_cast<unsigned>(eglGetError()));
@@ -141,7 +165,10 @@ D3D8State& State()
     return *state;
 }
 
-bool InitializePlatform()
+namespace {
+
+// Proves the first display that works; the result holds for the life of the process.
+bool SetUpPlatform()
 {
     D3D8State& state = State();
     if (state.platformTried)
@@ -177,11 +204,46 @@ bool InitializePlatform()
     return false;
 }
 
+// The thread of D3D8BeginPlatformSetUp until it is joined.
+pthread_t g_setUpThread;
+bool g_setUpRunning = false;
+
+void* SetUpPlatformThread(void*)
+{
+    SetUpPlatform();
+    // The probe context is current on no thread now; EGL's state for this thread can go.
+    KernelForeignCodeScope driver;
+    eglReleaseThread();
+    return nullptr;
+}
+
+void FinishPlatformSetUp()
+{
+    if (!g_setUpRunning)
+        return;
+    pthread_join(g_setUpThread, nullptr);
+    g_setUpRunning = false;
+}
+
+} // namespace
+
+bool InitializePlatform()
+{
+    FinishPlatformSetUp();
+    return SetUpPlatform();
+}
+
 bool CreateGlContext(GlContext* context)
 {
     D3D8State& state = State();
     KernelForeignCodeScope driver;
+    // The API is the thread's: the context is made current and released on this thread.
     eglBindAPI(EGL_OPENGL_API);
+    if (state.spare.context != EGL_NO_CONTEXT) {
+        *context = state.spare;
+        state.spare = GlContext();
+        return true;
+    }
     const EGLint attributes[] = {EGL_NONE};
     context->context = eglCreateContext(state.display, state.config, EGL_NO_CONTEXT, attributes);
     if (context->context == EGL_NO_CONTEXT)
@@ -201,11 +263,8 @@ bool CreateGlContext(GlContext* context)
 void DestroyGlContext(GlContext* context)
 {
     D3D8State& state = State();
+    ReleaseIfCurrent(*context);
     KernelForeignCodeScope driver;
-    if (t_currentContext == context->context) {
-        eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        t_currentContext = EGL_NO_CONTEXT;
-    }
     if (context->pbuffer != EGL_NO_SURFACE)
         eglDestroySurface(state.display, context->pbuffer);
     if (context->context != EGL_NO_CONTEXT)
@@ -324,7 +383,22 @@ void D3D8ResetSimulation()
     state.createTextureFailure = D3D_OK;
 }
 
+void D3D8BeginPlatformSetUp()
+{
+    if (g_setUpRunning || State().platformTried)
+        return;
+    // Without a thread the set-up simply happens in the first Direct3DCreate8.
+    g_setUpRunning = pthread_create(&g_setUpThread, nullptr, &SetUpPlatformThread, nullptr) == 0;
+}
+
+bool D3D8FinishPlatformSetUp()
+{
+    FinishPlatformSetUp();
+    return State().platformReady;
+}
+
 const char* D3D8GetPlatformError()
 {
+    FinishPlatformSetUp();
     return State().platformError;
 }

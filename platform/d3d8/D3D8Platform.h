@@ -20,6 +20,11 @@ struct PresenterEntry {
     void* user;
 };
 
+struct GlContext {
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface pbuffer = EGL_NO_SURFACE;
+};
+
 struct D3D8State {
     // EGL, set up once by the first Direct3DCreate8 and kept for the life of the process.
     bool platformTried = false;
@@ -27,6 +32,9 @@ struct D3D8State {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     bool surfaceless = false; // else each context gets a 1 x 1 pbuffer to be current with
+    // The context that proved the display, current on no thread: the first context asked for
+    // afterwards (the first device's) is this one.
+    GlContext spare;
     char platformError[512] = {};
 
     PodArray<PresenterEntry> presenters;
@@ -45,10 +53,6 @@ D3D8State& State();
 // Sets up EGL the first time; false (with State().platformError) when it cannot be had.
 bool InitializePlatform();
 
-struct GlContext {
-    EGLContext context = EGL_NO_CONTEXT;
-    EGLSurface pbuffer = EGL_NO_SURFACE;
-};
 bool CreateGlContext(GlContext* context);
 void DestroyGlContext(GlContext* context);
 // Makes the context current on this thread unless it already is.

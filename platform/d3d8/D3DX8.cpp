@@ -160,6 +160,35 @@ bool IsValidFilterType(DWORD type)
     return type >= D3DX_FILTER_NONE && type <= D3DX_FILTER_BOX;
 }
 
+// One step of D3DXFilterTexture for a 32-bit level, straight on its bytes (B, G, R, A): the texels
+// the general path makes through decoding and encoding each one, where that is the identity but
+// for X8R8G8B8's alpha, which is always 255. Each texel of the smaller level comes from the 2 x 2
+// block at twice its place (its last row or column repeated where the larger level has no more):
+// the block's first texel for a point filter, else each byte the rounded mean of the four.
+void FilterLevel32(const Surface& from, Surface& to, DWORD filterType)
+{
+    const bool point = filterType == D3DX_FILTER_POINT;
+    const BYTE alpha = from.format == D3DFMT_X8R8G8B8 ? 255 : 0;
+    for (UINT y = 0; y < to.height; ++y) {
+        const UINT y0 = 2 * y < from.height ? 2 * y : from.height - 1;
+        const UINT y1 = y0 + 1 < from.height ? y0 + 1 : y0;
+        const BYTE* upper = from.bits + static_cast<std::size_t>(y0) * from.pitch;
+        const BYTE* lower = from.bits + static_cast<std::size_t>(y1) * from.pitch;
+        BYTE* out = to.bits + static_cast<std::size_t>(y) * to.pitch;
+        for (UINT x = 0; x < to.width; ++x, out += 4) {
+            const UINT x0 = 2 * x < from.width ? 2 * x : from.width - 1;
+            const UINT x1 = x0 + 1 < from.width ? x0 + 1 : x0;
+            const BYTE* a = upper + 4 * x0;
+            const BYTE* b = upper + 4 * x1;
+            const BYTE* c = lower + 4 * x0;
+            const BYTE* d = lower + 4 * x1;
+            for (int k = 0; k < 4; ++k)
+                out[k] = point ? a[k] : static_cast<BYTE>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            out[3] |= alpha;
+        }
+    }
+}
+
 } // namespace
 
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out)
@@ -313,6 +342,11 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* baseTexture, const PALETTEENTRY
     for (UINT level = srcLevel + 1; level < texture->GetLevelCount(); ++level) {
         Surface* from = texture->Level(level - 1);
         Surface* to = texture->Level(level);
+        if (from->format == D3DFMT_A8R8G8B8 || from->format == D3DFMT_X8R8G8B8) {
+            FilterLevel32(*from, *to, filterType);
+            to->CommitMemory();
+            continue;
+        }
         if (!larger.Resize(static_cast<std::size_t>(from->width) * from->height) ||
             !smaller.Resize(static_cast<std::size_t>(to->width) * to->height))
             return E_OUTOFMEMORY;

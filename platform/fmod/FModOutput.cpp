@@ -38,23 +38,56 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// Whether the machine shows a sound server or a sound card. Without one, SDL's default drivers
-// would only fail, and ALSA would write its complaints to stderr on the way.
-bool HasSoundDevice()
+// What the machine shows to play through.
+enum class SoundDevice { None, Card, Server };
+
+// A sound server (PulseAudio or PipeWire socket, PULSE_SERVER), else a sound card. Without
+// either, SDL's default drivers would only fail, and ALSA would write its complaints to stderr on
+// the way.
+SoundDevice FindSoundDevice()
 {
     if (std::getenv("PULSE_SERVER"))
-        return true;
+        return SoundDevice::Server;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
         if (Exists(std::string(runtime) + "/pulse/native") || Exists(std::string(runtime) + "/pipewire-0"))
-            return true;
+            return SoundDevice::Server;
     }
     std::FILE* cards = std::fopen("/proc/asound/cards", "r");
     if (!cards)
-        return false;
+        return SoundDevice::None;
     char line[128] = {};
     const bool any = std::fgets(line, sizeof line, cards) && !std::strstr(line, "no soundcards");
     std::fclose(cards);
-    return any;
+    return any ? SoundDevice::Card : SoundDevice::None;
+}
+
+constexpr char kSessionBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+
+// Whether a D-Bus session bus can be reached without starting one: its address is given, or the
+// user's bus socket exists.
+bool HasSessionBus()
+{
+    const char* address = std::getenv(kSessionBusVariable);
+    if (address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && Exists(std::string(runtime) + "/bus");
+}
+
+// SDL connects to the session bus whenever a subsystem starts; where no bus can be reached, the
+// D-Bus library would otherwise start one by running dbus-launch under an X display (a process
+// forked and waited for, and a bus daemon left running). Sound needs no bus: while SDL starts,
+// the address names no transport, so the connection fails at once and SDL goes on without one.
+// The variable is unset again before anything else runs.
+bool StartAudioSubsystem()
+{
+    const bool withoutBus = !HasSessionBus();
+    if (withoutBus)
+        ::setenv(kSessionBusVariable, "none:", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (withoutBus)
+        ::unsetenv(kSessionBusVariable);
+    return started;
 }
 
 bool OpenDevice(Output* output, System* system)
@@ -62,7 +95,7 @@ bool OpenDevice(Output* output, System* system)
     // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads, and the
     // program could no longer be interrupted or terminated.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!StartAudioSubsystem())
         return false;
     output->subsystem = true;
     SDL_AudioSpec wanted = {};
@@ -94,8 +127,16 @@ void OpenOutput(System* system)
     system->output = output;
     const bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
     bool opened = false;
-    if (chosen || HasSoundDevice())
+    const SoundDevice device = chosen ? SoundDevice::Server : FindSoundDevice();
+    if (device == SoundDevice::Server) {
         opened = OpenDevice(output, system);
+    } else if (device == SoundDevice::Card) {
+        // A card and no server: ALSA plays it. SDL's default order would try PulseAudio first,
+        // whose client may start a sound server of its own for the process.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+        opened = OpenDevice(output, system);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
     if (!opened) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         opened = OpenDevice(output, system);

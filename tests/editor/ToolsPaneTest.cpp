@@ -13,6 +13,7 @@
 
 #include "ClassInfo.h"
 #include "ClassRegistry.h"
+#include "TextureManager.h"
 #include "Tilesets.h"
 
 #include <wx/listbox.h>
@@ -207,6 +208,21 @@ TEST_F(ToolsPaneTest, PreviewsShowTheSampleElements)
         EXPECT_EQ(preview->GetToolTipText().utf8_string(), expected[n]);
         EXPECT_EQ(preview->GetSize(), wxSize(75, 75));
     }
+}
+
+// Test that the Additional graphic page loads no picture before it is shown: the previews of a
+// page the designer has not opened cost no texture at start-up. Shown, its previews draw their
+// elements, which loads the pictures.
+TEST_F(ToolsPaneTest, PreviewPicturesLoadWhenThePageIsShown)
+{
+    Vell::TextureManager* textures = Vell::TextureManager::Instance();
+    textures->UnloadUnreferencedTextures(100);
+    const int before = textures->GetTextureCount();
+    ToolsPane& pane = MakeToolsPane();
+    EditorTest::PumpEvents();
+    EXPECT_EQ(textures->GetTextureCount(), before) << "the Tilesets page is the one shown";
+    pane.GetNotebook()->SetSelection(2);
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return textures->GetTextureCount() > before; }));
 }
 
 // Test that a tileset button starts painting with that tileset's index ("Empty" erases) and is

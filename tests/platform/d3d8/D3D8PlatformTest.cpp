@@ -230,4 +230,55 @@ TEST(D3D8Platform, DriverCallsRunInsideForeignCodeScopes)
     GTEST_FLAG_SET(death_test_style, style);
 }
 
+// Test that the set-up begun on a thread of its own leaves the caller's thread none of the
+// driver's work and changes nothing after it: every driver path then works from the caller's
+// thread, inside foreign-code scopes, as after a set-up made by Direct3DCreate8 itself.
+TEST(D3D8Platform, SetUpBegunEarlyLoadsTheDriverOnItsOwnThread)
+{
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [] {
+        t_watching = true;
+        D3D8BeginPlatformSetUp();
+        const bool ready = D3D8FinishPlatformSetUp();
+        const int scopedWhileSettingUp = g_scoped;
+        bool ok = UseEveryDriverPath();
+        t_watching = false;
+        if (!ready && EglTest::MaySkip())
+            ::_exit(0);
+        std::fprintf(stderr, "ready %d, driver allocations on this thread while setting up %d, ok %d, outside %d\n",
+                     ready, scopedWhileSettingUp, ok, g_unscoped);
+        std::fflush(stderr);
+        ::_exit(ready && ok && scopedWhileSettingUp == 0 && g_unscoped == 0 ? 0 : 2);
+    };
+    EXPECT_EXIT(body(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The reason Direct3DCreate8 gives without a usable EGL vendor (glvnd is pointed at none), with
+// the set-up begun early on its own thread or not, on stderr.
+void FailWithoutEglVendor(bool early)
+{
+    ::setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl-vendor.json", 1);
+    if (early)
+        D3D8BeginPlatformSetUp();
+    const bool created = Direct3DCreate8(D3D_SDK_VERSION) != nullptr;
+    std::fprintf(stderr, "created %d: %s\n", created, D3D8GetPlatformError());
+    std::fflush(stderr);
+    ::_exit(created ? 2 : 0);
+}
+
+// Test that a set-up begun early fails as the plain one does, with the same reason.
+TEST(D3D8Platform, SetUpBegunEarlyFailsWithTheSameReason)
+{
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The line Direct3DCreate8 logs, then the reason as asked for.
+    const char* reason = "Direct3DCreate8: EGL: no default display \\(error 0x[0-9a-f]+\\)\n.*created 0: EGL: no "
+                         "default display \\(error 0x[0-9a-f]+\\)";
+    EXPECT_EXIT(FailWithoutEglVendor(false), testing::ExitedWithCode(0), reason);
+    EXPECT_EXIT(FailWithoutEglVendor(true), testing::ExitedWithCode(0), reason);
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 } // namespace

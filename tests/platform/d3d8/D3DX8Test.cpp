@@ -1,6 +1,9 @@
 #include "D3D8TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -241,6 +244,85 @@ TEST_F(D3DX8Surface, FilterTextureBuildsTheChain)
     last->Release();
     top->Release();
     texture->Release();
+}
+
+// One level of a 32-bit chain as D3DXFilterTexture makes it from the level above, texel by texel
+// through colours, as the reference for the exact texels: each the 2 x 2 block at twice its place
+// (the last row or column repeated), its first texel for a point filter, else the rounded mean of
+// each channel; X8R8G8B8 reads and writes alpha 255.
+std::vector<DWORD> ReferenceLevel(const std::vector<DWORD>& larger, UINT width, UINT height, bool point, bool opaque)
+{
+    const UINT smallerWidth = std::max(width / 2, 1u), smallerHeight = std::max(height / 2, 1u);
+    std::vector<DWORD> smaller(static_cast<std::size_t>(smallerWidth) * smallerHeight);
+    for (UINT y = 0; y < smallerHeight; ++y) {
+        for (UINT x = 0; x < smallerWidth; ++x) {
+            const UINT x0 = std::min(2 * x, width - 1), x1 = std::min(x0 + 1, width - 1);
+            const UINT y0 = std::min(2 * y, height - 1), y1 = std::min(y0 + 1, height - 1);
+            const DWORD block[4] = {larger[y0 * width + x0], larger[y0 * width + x1], larger[y1 * width + x0],
+                                    larger[y1 * width + x1]};
+            DWORD texel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                DWORD sum = 0;
+                for (DWORD corner : block)
+                    sum += ((opaque && shift == 24) ? 255 : (corner >> shift) & 255);
+                texel |= (point ? (block[0] >> shift) & 255 : (sum + 2) / 4) << shift;
+            }
+            smaller[y * smallerWidth + x] = opaque ? texel | 0xFF000000u : texel;
+        }
+    }
+    return smaller;
+}
+
+// Test that the mip levels of 32-bit textures are exactly the filtered texels, for every filter
+// and for sizes whose levels run out of rows or columns before the last one (6 x 3: 3 x 1, 1 x 1).
+TEST_F(D3DX8Surface, FilterTextureMakesTheExactTexelsOf32BitLevels)
+{
+    struct Case {
+        D3DFORMAT format;
+        DWORD filter;
+    };
+    const Case cases[] = {{D3DFMT_A8R8G8B8, D3DX_DEFAULT},      {D3DFMT_A8R8G8B8, D3DX_FILTER_POINT},
+                          {D3DFMT_A8R8G8B8, D3DX_FILTER_BOX}, {D3DFMT_X8R8G8B8, D3DX_FILTER_BOX},
+                          {D3DFMT_X8R8G8B8, D3DX_FILTER_POINT}};
+    for (const Case& row : cases) {
+        for (const auto& [width, height] : {std::pair<UINT, UINT>{16, 8}, {6, 3}}) {
+            SCOPED_TRACE(testing::Message() << row.format << " filter " << row.filter << " " << width << "x" << height);
+            IDirect3DTexture8* texture = nullptr;
+            ASSERT_EQ(m_device->CreateTexture(width, height, 0, 0, row.format, D3DPOOL_MANAGED, &texture), D3D_OK);
+            D3DLOCKED_RECT locked;
+            ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+            std::vector<DWORD> expected(static_cast<std::size_t>(width) * height);
+            DWORD seed = 12345;
+            for (UINT y = 0; y < height; ++y) {
+                for (UINT x = 0; x < width; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    static_cast<DWORD*>(static_cast<void*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch))[x] =
+                        seed;
+                    expected[y * width + x] = row.format == D3DFMT_X8R8G8B8 ? seed | 0xFF000000u : seed;
+                }
+            }
+            texture->UnlockRect(0);
+            ASSERT_EQ(D3DXFilterTexture(texture, nullptr, 0, row.filter), D3D_OK);
+            UINT levelWidth = width, levelHeight = height;
+            for (UINT level = 1; level < texture->GetLevelCount(); ++level) {
+                expected = ReferenceLevel(expected, levelWidth, levelHeight, row.filter == D3DX_FILTER_POINT,
+                                          row.format == D3DFMT_X8R8G8B8);
+                levelWidth = std::max(levelWidth / 2, 1u);
+                levelHeight = std::max(levelHeight / 2, 1u);
+                ASSERT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+                std::vector<DWORD> made(expected.size());
+                for (UINT y = 0; y < levelHeight; ++y)
+                    for (UINT x = 0; x < levelWidth; ++x) {
+                        DWORD texel = static_cast<const DWORD*>(
+                            static_cast<const void*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch))[x];
+                        made[y * levelWidth + x] = row.format == D3DFMT_X8R8G8B8 ? texel | 0xFF000000u : texel;
+                    }
+                texture->UnlockRect(level);
+                EXPECT_EQ(made, expected) << "level " << level;
+            }
+            texture->Release();
+        }
+    }
 }
 
 // Test the arguments D3DX refuses.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -392,6 +393,57 @@ TEST_F(FModTest, TheDeviceRunsTheMixer)
         FModGetMixedFrameCount(m_system, &after);
     }
     EXPECT_GT(after, before) << "driver " << driver;
+}
+
+// Opens the output as a program does where no D-Bus session bus exists but an X display is named
+// (the D-Bus library would then start a bus through dbus-launch, which the directory put first
+// on PATH records), and exits 0 when the output plays and nothing was launched, the bus address
+// being unset again; 1 with the reason otherwise.
+void OpenOutputWithoutSessionBus(const std::string& directory)
+{
+    const std::string marker = directory + "/launched";
+    std::ofstream(directory + "/dbus-launch") << "#!/bin/sh\necho \"$@\" > '" << marker << "'\nexit 1\n";
+    std::filesystem::permissions(directory + "/dbus-launch", std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(directory + "/runtime");
+    ::setenv("PATH", (directory + ":/usr/bin:/bin").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (directory + "/runtime").c_str(), 1);
+    ::setenv("DISPLAY", ":99", 1);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("PULSE_SERVER");
+    FMOD_SYSTEM* system = nullptr;
+    const char* driver = nullptr;
+    if (FMOD_System_Create(&system) != FMOD_OK || FMOD_System_Init(system, 4, FMOD_INIT_NORMAL, nullptr) != FMOD_OK ||
+        FModGetOutputDriver(system, &driver) != FMOD_OK || !*driver) {
+        std::fprintf(stderr, "no output\n");
+        std::exit(1);
+    }
+    if (std::filesystem::exists(marker)) {
+        std::fprintf(stderr, "dbus-launch was run\n");
+        std::exit(1);
+    }
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "the bus address stayed set\n");
+        std::exit(1);
+    }
+    FMOD_System_Release(system);
+    std::exit(0);
+}
+
+// Test that opening the output starts no D-Bus session bus where none exists: SDL asks for one
+// when its audio starts, and the D-Bus library would fork dbus-launch to make one (a process the
+// program waits for at start-up, and a bus daemon left behind).
+TEST(FModOutputTest, OpeningTheOutputStartsNoSessionBus)
+{
+    char pattern[] = "/tmp/vell-fmod-bus-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    // A fresh process: SDL tries the bus once per process, and this one has opened outputs before.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OpenOutputWithoutSessionBus(pattern), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
 }
 
 // The program's files for the hook test: in memory, read at most 1000 bytes at a time.
