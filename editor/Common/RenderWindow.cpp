@@ -10,6 +10,7 @@
 #include <wx/image.h>
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -340,6 +341,17 @@ void RenderWindow::EndPanning()
     Panning = false;
 }
 
+void RenderWindow::GTKHandleRealized()
+{
+    wxWindow::GTKHandleRealized();
+    // GDK's own call, found in the toolkit's libraries already loaded: with an X window of its
+    // own, a new frame repaints the view alone, not the panes and frames beneath it.
+    using EnsureNative = int (*)(GdkWindow*);
+    static const auto ensureNative = reinterpret_cast<EnsureNative>(::dlsym(RTLD_DEFAULT, "gdk_window_ensure_native"));
+    if (GdkWindow* window = GTKGetDrawingWindow(); window && ensureNative)
+        ensureNative(window);
+}
+
 void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)
 {
     FrameStale = true;
@@ -379,6 +391,10 @@ void RenderWindow::ShowLastFrame(wxDC& dc) const
         cairo_fill(cairo);
         cairo_restore(cairo);
         cairo_surface_destroy(surface);
+        // A paint that covers the whole of an X window's surface is kept by cairo in a shared
+        // memory image until the surface is flushed; the toolkit flushes a window it drew through
+        // a buffer of its own, not the view's own X window it lets draw directly.
+        cairo_surface_flush(cairo_get_target(cairo));
         return;
     }
     // A device context without a cairo surface: through a toolkit image.

@@ -10,7 +10,9 @@
 // A frame is drawn only when something asked for one: a Refresh (the level advanced, the view
 // moved or was resized, an edit). A paint the toolkit sends on its own (the
 // window uncovered, a pane moved) shows the kept frame again without drawing it. The kept pixels
-// go to the window as they are, in the toolkit's own pixel format, without a conversion.
+// go to the window as they are, in the toolkit's own pixel format, without a conversion. The view
+// has an X window of its own, so that a new frame repaints the view alone, not the panes and
+// frames beneath it.
 //
 // The view maps window pixels to a 2-D world through a ViewGeometry (zoom table, origin, world
 // rectangle and margins). An interactive window has both scroll bars, zooms with the mouse wheel
@@ -68,6 +70,8 @@ public:
     void Render();
     // Asks for a new frame at the next paint, besides the toolkit's repaint.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // The toolkit made the window's native parts.
+    void GTKHandleRealized() override;
 
     Vell::Aabb2 GetVisibleRect() const;
     Vell::Vector2 WindowToWorld(int x, int y) const;
