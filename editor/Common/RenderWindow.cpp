@@ -355,7 +355,17 @@ void RenderWindow::GTKHandleRealized()
 void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)
 {
     FrameStale = true;
+    ChangeAsked = true;
     wxWindow::Refresh(eraseBackground, rect);
+}
+
+void RenderWindow::RefreshAfterAdvance()
+{
+    if (PictureStill && ++AdvancesNotDrawn < kStillPictureAdvances)
+        return;
+    AdvancesNotDrawn = 0;
+    FrameStale = true;
+    wxWindow::Refresh(false);
 }
 
 void RenderWindow::OnPaint(wxPaintEvent&)
@@ -364,7 +374,11 @@ void RenderWindow::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (FrameStale) {
         FrameStale = false;
+        const bool advancesAlone = !ChangeAsked;
+        ChangeAsked = false;
+        const int presented = LastFrame.Count;
         Render();
+        PictureStill = advancesAlone && LastFrame.Count > presented && PresentedSameFrame;
     }
     ++LastFrame.Paints;
     if (LastFrame.Width <= 0 || LastFrame.Height <= 0) {
@@ -412,17 +426,23 @@ void RenderWindow::Present(void* user, const void* pixels, unsigned width, unsig
 {
     auto* window = static_cast<RenderWindow*>(user);
     PresentedFrame& frame = window->LastFrame;
+    const bool sameSize = frame.Width == static_cast<int>(width) && frame.Height == static_cast<int>(height);
     frame.Width = static_cast<int>(width);
     frame.Height = static_cast<int>(height);
     frame.Pixels.resize(static_cast<std::size_t>(width) * height);
     const auto* source = static_cast<const unsigned char*>(pixels);
-    if (stride == width * 4) {
-        std::memcpy(frame.Pixels.data(), source, static_cast<std::size_t>(width) * height * 4);
-    } else {
-        for (unsigned y = 0; y < height; ++y)
-            std::memcpy(&frame.Pixels[static_cast<std::size_t>(y) * width], source + static_cast<std::size_t>(y) * stride,
-                        static_cast<std::size_t>(width) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    bool same = sameSize;
+    for (unsigned y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<unsigned char*>(&frame.Pixels[static_cast<std::size_t>(y) * width]);
+        const unsigned char* from = source + static_cast<std::size_t>(y) * stride;
+        // The rows before the first that differs are the kept ones already; from it on, copied.
+        if (same && std::memcmp(row, from, rowBytes) == 0)
+            continue;
+        same = false;
+        std::memcpy(row, from, rowBytes);
     }
+    window->PresentedSameFrame = same;
     ++frame.Count;
 }
 
