@@ -2,9 +2,11 @@
 // drawing, the engine's threads) takes over a stretch in which nobody touches it, as a share of one
 // core, with the main window at 1280 x 800. Each case is a fresh editor_probe left standing
 // (--stay) once it has drawn its first frame and settled:
-//   nothing open               against Tiled 1.8's GUI at rest (0.7% of a core)
+//   nothing open               against Tiled 1.8's GUI at rest with nothing open, measured in the
+//                              same run, round for round, when tiled is installed (else its
+//                              figure on this machine kind, 0.7% of a core)
 //   Reef.lml, inactive         the sample level with the application deactivated: its timer
-//                              stands, so it should cost what nothing open costs
+//                              stands, so it should cost what nothing open costs (the same peer)
 //   Reef.lml                   the sample level animating, against 20% of a core
 //   big level 1:1              the level of BenchLevel.h at 1:1, against 50%
 //   big level zoomed out       fully zoomed out, against the 1:1 figure of the same run
@@ -16,6 +18,7 @@
 // figures are meant (taskset -c 0,1). IDLE_BENCH_SECONDS sets the measured stretch (20),
 // IDLE_BENCH_ROUNDS the rounds per case (3).
 #include "BenchFigures.h"
+#include "TiledPeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +44,10 @@ extern char** environ;
 namespace {
 
 // Tiled 1.8's GUI at rest on this machine kind (Xvfb, two cores), with nothing open and with the
-// same big map: 0.4-0.7% of a core; the upper end is the limit.
+// same big map: 0.4-0.7% of a core; the upper end is the limit when tiled is not installed.
 constexpr double kTiledRestPercent = 0.7;
+// Tiled's window is shown well within this after its start (0.33-0.42 s here).
+constexpr double kTiledSettleSeconds = 3.0;
 constexpr double kReefLimitPercent = 20.0;
 constexpr double kBigLevelLimitPercent = 50.0;
 constexpr char kBigLevelPath[] = "Data\\Levels\\Bench.lml";
@@ -87,6 +92,21 @@ double ResidentMiB(pid_t process)
     return 0.0;
 }
 
+// The processor time of a running process over the stretch, as a share of one core; negative when
+// it could not be read.
+double PercentOver(pid_t process, double seconds)
+{
+    const double ticksPerSecond = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const long long before = ProcessTicks(process);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const long long after = ProcessTicks(process);
+    const double elapsed = BenchFigures::SecondsSince(start);
+    if (before < 0 || after < before)
+        return -1.0;
+    return 100.0 * static_cast<double>(after - before) / ticksPerSecond / elapsed;
+}
+
 // One probe started with the arguments, left alone for the stretch once drawn, then ended.
 Sample MeasureAtRest(const std::vector<std::string>& arguments, double seconds)
 {
@@ -120,14 +140,7 @@ Sample MeasureAtRest(const std::vector<std::string>& arguments, double seconds)
     if (text.rfind("first-frame", 0) == 0) {
         // What the first frame asked for (the settling passes, the previews) is over by then.
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        const double ticksPerSecond = static_cast<double>(::sysconf(_SC_CLK_TCK));
-        const long long before = ProcessTicks(child);
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const long long after = ProcessTicks(child);
-        const double elapsed = BenchFigures::SecondsSince(start);
-        if (before >= 0 && after >= before)
-            sample.Percent = 100.0 * static_cast<double>(after - before) / ticksPerSecond / elapsed;
+        sample.Percent = PercentOver(child, seconds);
         sample.ResidentMiB = ResidentMiB(child);
     }
     ::kill(child, SIGKILL);
@@ -135,6 +148,44 @@ Sample MeasureAtRest(const std::vector<std::string>& arguments, double seconds)
     ::waitpid(child, &status, 0);
     ::close(out[0]);
     return sample;
+}
+
+// Tiled, found on PATH, with a settings directory of its own for the run (no session of the
+// user's reopened); empty when it is not installed.
+struct TiledAtRest {
+    TiledAtRest() : Program(TiledPeer::Find())
+    {
+        std::string directory = (std::filesystem::temp_directory_path() / "vell-idle-XXXXXX").string();
+        if (!Program.empty() && ::mkdtemp(directory.data()))
+            Environment = TiledPeer::ChildEnvironment(directory);
+        else if (Program.empty())
+            TiledPeer::SayAbsent("idle_bench");
+    }
+    bool Present() const { return !Program.empty() && !Environment.empty(); }
+
+    // One Tiled started with nothing open, left alone until shown and settled, measured as the
+    // editor is, then ended.
+    double Measure(double seconds) const
+    {
+        const pid_t child = TiledPeer::Start({Program}, &Environment);
+        if (!child)
+            return -1.0;
+        std::this_thread::sleep_for(std::chrono::duration<double>(kTiledSettleSeconds));
+        const double percent = PercentOver(child, seconds);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return percent;
+    }
+
+    std::string Program;
+    std::vector<std::string> Environment;
+};
+
+const TiledAtRest& Tiled()
+{
+    static const TiledAtRest tiled;
+    return tiled;
 }
 
 double Seconds()
@@ -146,11 +197,14 @@ double Seconds()
 // The median of the rounds of each case, kept for the zoomed-out case's limit.
 double g_bigOneToOnePercent = -1.0;
 
+// tiledPeer: the limit is Tiled at rest, measured after each round of the editor when installed.
 void AtRest(benchmark::State& state, const char* name, const std::vector<std::string>& arguments, double limit,
-            const char* limitName)
+            const char* limitName, bool tiledPeer = false)
 {
     std::vector<double> percents;
+    std::vector<double> tiledPercents;
     double resident = 0.0;
+    const bool measureTiled = tiledPeer && Tiled().Present();
     for (auto _ : state) {
         for (int round = BenchFigures::Rounds("IDLE_BENCH_ROUNDS", 3); round > 0; --round) {
             const Sample sample = MeasureAtRest(arguments, Seconds());
@@ -160,16 +214,28 @@ void AtRest(benchmark::State& state, const char* name, const std::vector<std::st
             }
             percents.push_back(sample.Percent);
             resident = std::max(resident, sample.ResidentMiB);
+            if (measureTiled) {
+                if (const double tiled = Tiled().Measure(Seconds()); tiled >= 0.0)
+                    tiledPercents.push_back(tiled);
+            }
         }
+    }
+    if (!tiledPercents.empty()) {
+        limit = BenchFigures::Median(tiledPercents);
+        const auto [low, high] = std::minmax_element(tiledPercents.begin(), tiledPercents.end());
+        std::printf("%-26s Tiled at rest, nothing open, same run: %.2f%% of a core (%.2f-%.2f, %zu rounds)\n", name,
+                    limit, *low, *high, tiledPercents.size());
+        limitName = "Tiled at rest (measured)";
     }
     const double median = BenchFigures::Median(percents);
     const auto [low, high] = std::minmax_element(percents.begin(), percents.end());
     state.counters["cpu_percent"] = median;
     state.counters["limit_percent"] = limit;
-    state.counters["ratio_to_limit"] = median / limit;
+    // Tiled at rest may take no processor time at all over the stretch.
+    state.counters["ratio_to_limit"] = limit > 0.0 ? median / limit : 0.0;
     state.counters["rss_MiB"] = resident;
     std::printf("%-26s %6.2f%% of a core (%.2f-%.2f, %zu rounds), %s %.2f%%, ratio %.2f; RSS %.0f MiB\n", name, median,
-                *low, *high, percents.size(), limitName, limit, median / limit, resident);
+                *low, *high, percents.size(), limitName, limit, limit > 0.0 ? median / limit : 0.0, resident);
     std::fflush(stdout);
     if (std::string(name) == "big level 1:1")
         g_bigOneToOnePercent = median;
@@ -195,12 +261,13 @@ bool HaveBigLevel()
 
 void BM_NothingOpen(benchmark::State& state)
 {
-    AtRest(state, "nothing open", {}, kTiledRestPercent, "Tiled at rest");
+    AtRest(state, "nothing open", {}, kTiledRestPercent, "Tiled at rest", true);
 }
 
 void BM_ReefInactive(benchmark::State& state)
 {
-    AtRest(state, "Reef.lml, inactive", {"--open", kReefPath, "--deactivate"}, kTiledRestPercent, "Tiled at rest");
+    AtRest(state, "Reef.lml, inactive", {"--open", kReefPath, "--deactivate"}, kTiledRestPercent, "Tiled at rest",
+           true);
 }
 
 void BM_Reef(benchmark::State& state)

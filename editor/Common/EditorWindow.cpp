@@ -138,7 +138,7 @@ void EditorWindow::AdvanceScene()
         return;
     Layers->Update(TakeElapsedMilliseconds());
     Vell::Actor::FlushDeferredDeletes();
-    Refresh(true);
+    RefreshAfterAdvance();
     TimerTicked = false;
     IdleSeen = false;
 }

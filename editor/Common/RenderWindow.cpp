@@ -10,6 +10,7 @@
 #include <wx/image.h>
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -340,10 +341,31 @@ void RenderWindow::EndPanning()
     Panning = false;
 }
 
+void RenderWindow::GTKHandleRealized()
+{
+    wxWindow::GTKHandleRealized();
+    // GDK's own call, found in the toolkit's libraries already loaded: with an X window of its
+    // own, a new frame repaints the view alone, not the panes and frames beneath it.
+    using EnsureNative = int (*)(GdkWindow*);
+    static const auto ensureNative = reinterpret_cast<EnsureNative>(::dlsym(RTLD_DEFAULT, "gdk_window_ensure_native"));
+    if (GdkWindow* window = GTKGetDrawingWindow(); window && ensureNative)
+        ensureNative(window);
+}
+
 void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)
 {
     FrameStale = true;
+    ChangeAsked = true;
     wxWindow::Refresh(eraseBackground, rect);
+}
+
+void RenderWindow::RefreshAfterAdvance()
+{
+    if (PictureStill && ++AdvancesNotDrawn < kStillPictureAdvances)
+        return;
+    AdvancesNotDrawn = 0;
+    FrameStale = true;
+    wxWindow::Refresh(false);
 }
 
 void RenderWindow::OnPaint(wxPaintEvent&)
@@ -352,7 +374,11 @@ void RenderWindow::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (FrameStale) {
         FrameStale = false;
+        const bool advancesAlone = !ChangeAsked;
+        ChangeAsked = false;
+        const int presented = LastFrame.Count;
         Render();
+        PictureStill = advancesAlone && LastFrame.Count > presented && PresentedSameFrame;
     }
     ++LastFrame.Paints;
     if (LastFrame.Width <= 0 || LastFrame.Height <= 0) {
@@ -379,6 +405,10 @@ void RenderWindow::ShowLastFrame(wxDC& dc) const
         cairo_fill(cairo);
         cairo_restore(cairo);
         cairo_surface_destroy(surface);
+        // A paint that covers the whole of an X window's surface is kept by cairo in a shared
+        // memory image until the surface is flushed; the toolkit flushes a window it drew through
+        // a buffer of its own, not the view's own X window it lets draw directly.
+        cairo_surface_flush(cairo_get_target(cairo));
         return;
     }
     // A device context without a cairo surface: through a toolkit image.
@@ -396,17 +426,23 @@ void RenderWindow::Present(void* user, const void* pixels, unsigned width, unsig
 {
     auto* window = static_cast<RenderWindow*>(user);
     PresentedFrame& frame = window->LastFrame;
+    const bool sameSize = frame.Width == static_cast<int>(width) && frame.Height == static_cast<int>(height);
     frame.Width = static_cast<int>(width);
     frame.Height = static_cast<int>(height);
     frame.Pixels.resize(static_cast<std::size_t>(width) * height);
     const auto* source = static_cast<const unsigned char*>(pixels);
-    if (stride == width * 4) {
-        std::memcpy(frame.Pixels.data(), source, static_cast<std::size_t>(width) * height * 4);
-    } else {
-        for (unsigned y = 0; y < height; ++y)
-            std::memcpy(&frame.Pixels[static_cast<std::size_t>(y) * width], source + static_cast<std::size_t>(y) * stride,
-                        static_cast<std::size_t>(width) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    bool same = sameSize;
+    for (unsigned y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<unsigned char*>(&frame.Pixels[static_cast<std::size_t>(y) * width]);
+        const unsigned char* from = source + static_cast<std::size_t>(y) * stride;
+        // The rows before the first that differs are the kept ones already; from it on, copied.
+        if (same && std::memcmp(row, from, rowBytes) == 0)
+            continue;
+        same = false;
+        std::memcpy(row, from, rowBytes);
     }
+    window->PresentedSameFrame = same;
     ++frame.Count;
 }
 

@@ -7,10 +7,15 @@
 // the window reaches the window's presenter, which keeps the pixels; the paint handler shows the
 // kept pixels. Tests read them through GetLastFrame.
 //
-// A frame is drawn only when something asked for one: a Refresh (the level advanced, the view
-// moved or was resized, an edit). A paint the toolkit sends on its own (the
-// window uncovered, a pane moved) shows the kept frame again without drawing it. The kept pixels
-// go to the window as they are, in the toolkit's own pixel format, without a conversion.
+// A frame is drawn only when something asked for one: a Refresh (the view moved or was resized,
+// an edit) or an advance of what it shows (RefreshAfterAdvance). A paint the toolkit sends on its
+// own (the window uncovered, a pane moved) shows the kept frame again without drawing it. While
+// the frames drawn after advances alone come out as the frame before them (nothing that moves is
+// in sight), only every kStillPictureAdvances-th advance draws one, to learn whether something
+// moves again; the first frame that differs, and any change asked for, bring back a frame for
+// every advance. The kept pixels go to the window as they are, in the toolkit's own pixel format,
+// without a conversion. The view has an X window of its own, so that a new frame repaints the
+// view alone, not the panes and frames beneath it.
 //
 // The view maps window pixels to a 2-D world through a ViewGeometry (zoom table, origin, world
 // rectangle and margins). An interactive window has both scroll bars, zooms with the mouse wheel
@@ -68,6 +73,17 @@ public:
     void Render();
     // Asks for a new frame at the next paint, besides the toolkit's repaint.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // What the view shows advanced (its animation): a new frame, unless the picture is still and
+    // this is not an advance on which a still picture is looked at again.
+    void RefreshAfterAdvance();
+    // The frames drawn after the last advances showed nothing new.
+    bool IsPictureStill() const { return PictureStill; }
+    // The toolkit made the window's native parts.
+    void GTKHandleRealized() override;
+
+    // While the picture is still, one advance in this many draws a frame (100 ms at the 20 ms
+    // timer's pace: what starts moving in sight shows within that time).
+    static constexpr int kStillPictureAdvances = 5;
 
     Vell::Aabb2 GetVisibleRect() const;
     Vell::Vector2 WindowToWorld(int x, int y) const;
@@ -116,6 +132,14 @@ protected:
     PresentedFrame LastFrame;
     // The kept frame no longer shows the view: the next paint draws one.
     bool FrameStale = true;
+    // A change other than an advance asked for the next frame.
+    bool ChangeAsked = true;
+    // The last frame asked for by advances alone came out as the one before it.
+    bool PictureStill = false;
+    // Advances since the last one that asked for a frame.
+    int AdvancesNotDrawn = 0;
+    // The last frame presented had the pixels of the one before it.
+    bool PresentedSameFrame = false;
 
 private:
     void OnScroll(wxScrollWinEvent& event);

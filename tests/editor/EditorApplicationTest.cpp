@@ -115,20 +115,25 @@ TEST_F(MainFrameFixture, ALevelsTimerRunsOnlyWhileTheLevelCanBeSeen)
 }
 
 // Test that the level advances at the timer's pace with no input at all (it used to stand still
-// on GTK with a window manager until the mouse moved), at most once per tick.
+// on GTK with a window manager until the mouse moved), at most once per tick. The level's time
+// tells the advances: where nothing moves in sight, not every advance is drawn.
 TEST_F(MainFrameFixture, TheLevelAdvancesWithThePointerStill)
 {
     EditorWindow& view = *OpenReef()->GetView();
     ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Count > 0; }));
     ASSERT_TRUE(view.IsTimerActive());
     const int frames = view.GetLastFrame().Count;
+    // Its time, once it plays, counts the advances.
+    view.MainLayer->PlayFromFrame(0);
+    const std::int64_t time = view.MainLayer->GetTime();
     for (int tick = 0; tick < 25; ++tick) {
         desktop.now += 20;
         RunStill(20);
     }
-    const int advanced = view.GetLastFrame().Count - frames;
-    EXPECT_GE(advanced, 8) << "the level stood still";
-    EXPECT_LE(advanced, 27) << "more than one frame per tick";
+    EXPECT_GE(view.MainLayer->GetTime() - time, 8 * 20) << "the level stood still";
+    const int drawn = view.GetLastFrame().Count - frames;
+    EXPECT_GE(drawn, 1) << "nothing drawn";
+    EXPECT_LE(drawn, 27) << "more than one frame per tick";
 }
 
 // Test that a frame is drawn only after an advance or a change: a still level with its timer
