@@ -58,6 +58,8 @@ public:
                               const std::string& workingDirectory, std::string& error) = 0;
     // Milliseconds of a steady clock (its origin is arbitrary).
     virtual std::uint64_t GetMilliseconds() = 0;
+    // Milliseconds of processor time the process has used, all its threads together.
+    virtual std::uint64_t GetProcessorMilliseconds() = 0;
 
 protected:
     ~DesktopServices() = default;

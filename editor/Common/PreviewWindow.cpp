@@ -49,12 +49,13 @@ void PreviewWindow::SetGraphic(const std::string& name)
         return;
     Graphic.reset();
     GraphicName = name;
+    Unloadable = false;
     Refresh(true);
 }
 
 Vell::Graphic* PreviewWindow::GetGraphic()
 {
-    if (!Graphic && !GraphicName.empty())
+    if (!Graphic && !GraphicName.empty() && !Unloadable)
         MakeGraphic();
     return Graphic.get();
 }
@@ -78,7 +79,7 @@ void PreviewWindow::MakeGraphic()
                 loaded = &GetCachedScene(path);
             } catch (const Vell::ReadError& error) {
                 Vell::LogError("The landscape element \"" + name + "\" cannot be loaded: " + error.Message() + "\n");
-                Refresh(true);
+                Unloadable = true;
                 return;
             }
             const CachedScene& cached = *loaded;

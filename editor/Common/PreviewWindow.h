@@ -46,5 +46,7 @@ private:
 
     std::unique_ptr<Vell::Graphic> Graphic;
     std::string GraphicName;
+    // The named element failed to load: it is not read again at every paint.
+    bool Unloadable = false;
     bool Selected = false;
 };

@@ -1,5 +1,6 @@
 #include "RenderWindow.h"
 
+#include "DesktopServices.h"
 #include "PlatformRenderer.h"
 #include "RenderContext.h"
 #include "ZoraCommon.h"
@@ -363,6 +364,11 @@ void RenderWindow::RefreshAfterAdvance()
 {
     if (PictureStill && ++AdvancesNotDrawn < kStillPictureAdvances)
         return;
+    // The renderer may be the processor itself (llvmpipe): a frame costs what its drawing cost
+    // all threads, and the animation gets no more than its share of one core.
+    const std::uint64_t now = GetDesktop().GetMilliseconds();
+    if (now >= FrameStartedAt && (now - FrameStartedAt) * kAnimationProcessorPercent < FrameProcessorCost * 100)
+        return;
     AdvancesNotDrawn = 0;
     FrameStale = true;
     wxWindow::Refresh(false);
@@ -377,7 +383,12 @@ void RenderWindow::OnPaint(wxPaintEvent&)
         const bool advancesAlone = !ChangeAsked;
         ChangeAsked = false;
         const int presented = LastFrame.Count;
+        DesktopServices& desktop = GetDesktop();
+        const std::uint64_t started = desktop.GetMilliseconds();
+        const std::uint64_t processor = desktop.GetProcessorMilliseconds();
         Render();
+        FrameStartedAt = started;
+        FrameProcessorCost = desktop.GetProcessorMilliseconds() - processor;
         PictureStill = advancesAlone && LastFrame.Count > presented && PresentedSameFrame;
     }
     ++LastFrame.Paints;

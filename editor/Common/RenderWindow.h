@@ -84,6 +84,11 @@ public:
     // While the picture is still, one advance in this many draws a frame (100 ms at the 20 ms
     // timer's pace: what starts moving in sight shows within that time).
     static constexpr int kStillPictureAdvances = 5;
+    // The share of one core, in percent, that frames asked for by advances alone may take: an
+    // advance draws only once the processor time of the last frame is at most this share of the
+    // time since it began. A frame that cheap draws on every advance; a dear one (a big level
+    // zoomed out, on a processor that renders) draws less often. Changes are drawn at once.
+    static constexpr std::uint64_t kAnimationProcessorPercent = 35;
 
     Vell::Aabb2 GetVisibleRect() const;
     Vell::Vector2 WindowToWorld(int x, int y) const;
@@ -138,6 +143,9 @@ protected:
     bool PictureStill = false;
     // Advances since the last one that asked for a frame.
     int AdvancesNotDrawn = 0;
+    // When the last frame began (the desktop's clock) and the processor time it took.
+    std::uint64_t FrameStartedAt = 0;
+    std::uint64_t FrameProcessorCost = 0;
     // The last frame presented had the pixels of the one before it.
     bool PresentedSameFrame = false;
 

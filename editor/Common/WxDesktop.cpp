@@ -12,6 +12,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -92,4 +93,11 @@ std::uint64_t WxDesktop::GetMilliseconds()
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
+}
+
+std::uint64_t WxDesktop::GetProcessorMilliseconds()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<std::uint64_t>(used.tv_sec) * 1000u + static_cast<std::uint64_t>(used.tv_nsec) / 1000000u;
 }

@@ -16,4 +16,5 @@ public:
     long StartProcess(const std::string& executable, const std::vector<std::string>& arguments,
                       const std::string& workingDirectory, std::string& error) override;
     std::uint64_t GetMilliseconds() override;
+    std::uint64_t GetProcessorMilliseconds() override;
 };

@@ -168,6 +168,9 @@ public:
         return spawnResult;
     }
     std::uint64_t GetMilliseconds() override { return now; }
+    // Each reading moves the processor clock on by processorStep: a frame drawn between two
+    // readings cost that much.
+    std::uint64_t GetProcessorMilliseconds() override { return processorNow += processorStep; }
 
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<FileDialogRequest> fileRequests;
@@ -183,6 +186,8 @@ public:
     long spawnResult = 4242;
     std::string spawnError;
     std::uint64_t now = 1000;
+    std::uint64_t processorNow = 0;
+    std::uint64_t processorStep = 0;
 
 private:
     // The next queued answer into value (none queued fails the test); false for a cancel.

@@ -430,7 +430,11 @@ TEST_F(EditorWindowTest, ADamagedLandscapeElementLeavesItsPreviewEmpty)
         ASSERT_NE(preview->GetGraphic(), nullptr);
         preview->SetGraphic(row.name);
         EXPECT_EQ(preview->GetGraphic(), nullptr);
+        // Read once: the paints that follow do not read it again.
+        EditorTest::ProjectRoot::Get().Put(std::string("Data/LandscapeElements/") + row.name, "\"Vell::Scene\" { }\n");
+        preview->Refresh();
         preview->Update();
+        EXPECT_EQ(preview->GetGraphic(), nullptr);
     }
     preview->SetGraphic("ReefCorner.scene");
     EXPECT_NE(preview->GetGraphic(), nullptr);

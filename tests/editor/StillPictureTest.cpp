@@ -1,6 +1,7 @@
 // A render window advanced as the level view's animation advances it: a picture in which nothing
-// moves is drawn again only now and then, one that moves is drawn on every advance, and a change
-// asked for is drawn at once whatever the picture did before.
+// moves is drawn again only now and then, one that moves is drawn on every advance while its
+// frames are cheap and less often when they are dear, and a change asked for is drawn at once
+// whatever the picture did before.
 #include "EditorTestSupport.h"
 #include "RenderWindow.h"
 
@@ -65,6 +66,9 @@ protected:
         PumpEvents();
     }
 
+    // The clocks: the animation's time passes only as the tests say, and a frame costs the
+    // processor time they give it.
+    EditorTest::ScriptedDesktop desktop;
     AdvancingWindow* window = nullptr;
 };
 
@@ -102,6 +106,35 @@ TEST_F(StillPictureTest, AChangeIsDrawnAtOnceWhileThePictureIsStill)
     EXPECT_EQ(window->Advance(), 1);
     EXPECT_TRUE(window->IsPictureStill());
     EXPECT_EQ(window->Advance(), 0);
+}
+
+// Test that a moving picture whose frames cost more processor time than the animation's share of
+// the time between advances is drawn only as often as that share allows (a frame of 35 ms at a 35%
+// share: one in five advances of 20 ms), that a change is drawn at once all the same, and that
+// cheap frames are drawn on every advance again.
+TEST_F(StillPictureTest, DearFramesAreDrawnOnlyAsOftenAsTheirShareAllows)
+{
+    static_assert(RenderWindow::kAnimationProcessorPercent == 35);
+    window->Moving = true;
+    const auto advance = [&](int count) {
+        int drawn = 0;
+        for (int i = 0; i < count; ++i) {
+            desktop.now += 20;
+            drawn += window->Advance();
+        }
+        return drawn;
+    };
+    desktop.processorStep = 35;
+    advance(1);
+    EXPECT_EQ(advance(20), 4) << "a frame every 100 ms";
+
+    const int before = window->GetLastFrame().Count;
+    window->SetViewOrigin(window->GetViewOrigin() + Vell::Vector2(24.0f, 0.0f));
+    ASSERT_TRUE(PumpUntil([&] { return window->GetLastFrame().Count > before; })) << "a change waits for nothing";
+
+    desktop.processorStep = 0;
+    advance(5);
+    EXPECT_EQ(advance(10), 10) << "cheap frames: every advance";
 }
 
 } // namespace
