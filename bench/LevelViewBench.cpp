@@ -36,6 +36,9 @@
 //                    toolkit and drawn into the window), from a refresh request to the frame shown
 //   advance_ms       one advance of the level by 20 ms, which the view makes on each timer tick
 //                    besides the redraw
+//   resident_MiB     the resident memory after the rounds; resident_growth what the rounds added
+//                    to it after the first frame at the zoom, against the limit of 2 per cent (the
+//                    driver's memory for frames it has not drawn yet shows here)
 #include "BenchFigures.h"
 #include "BenchMachine.h"
 #include "BenchLevel.h"
@@ -88,6 +91,7 @@ constexpr int kFullyOut = 0;
 constexpr double kGoalSeconds = 0.5;
 constexpr double kOneToOneGoalMs = 20.0;
 constexpr double kZoomedOutGoalMs = 200.0;
+constexpr double kGrowthLimit = 0.02;
 constexpr char kLevelPath[] = "Data\\Levels\\Bench.lml";
 // The level as a TMX map for Tiled, written by the writer process beside the project.
 constexpr char kTmxDirectory[] = "tmx";
@@ -291,6 +295,7 @@ void BM_LevelRedraw(benchmark::State& state)
         return;
     }
 
+    const double residentBefore = BenchFigures::ResidentMiB();
     std::chrono::steady_clock::duration render{};
     std::chrono::steady_clock::duration paint{};
     std::chrono::steady_clock::duration advance{};
@@ -319,6 +324,13 @@ void BM_LevelRedraw(benchmark::State& state)
     state.counters["render_over_goal"] = renderMs / goal;
     state.counters["paint_ms"] = std::chrono::duration<double, std::milli>(paint).count() / count;
     state.counters["advance_ms"] = std::chrono::duration<double, std::milli>(advance).count() / count;
+    const double resident = BenchFigures::ResidentMiB();
+    state.counters["resident_MiB"] = resident;
+    state.counters["resident_growth"] = resident / residentBefore - 1.0;
+    std::printf("level_view_bench: %s, resident %.0f MiB after the first frame, %.0f MiB after %.0f more; growth "
+                "%.1f%% (limit %.0f%%)\n",
+                zoom == kOneToOne ? "1:1" : "fully zoomed out", residentBefore, resident, count,
+                (resident / residentBefore - 1.0) * 100.0, kGrowthLimit * 100.0);
 }
 BENCHMARK(BM_LevelRedraw)->Arg(kOneToOne)->Arg(kFullyOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

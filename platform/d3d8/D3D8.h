@@ -524,6 +524,10 @@ UINT D3D8GetBatchCount(IDirect3DDevice8* device);
 // system-memory copies: an unlock hands over the rectangles locked for writing, a D3DX load the
 // whole level; DXT sent compressed goes by whole rows of blocks.
 ULONGLONG D3D8GetUploadedTexelCount(IDirect3DDevice8* device);
+// The bytes of system-memory copies that managed texture levels hold now, in the whole process:
+// a level has one while it is locked or being loaded; A8R8G8B8, R8G8B8 and DXT kept compressed by
+// the driver free it afterwards (OpenGL gives their bytes back as written), the other formats keep it.
+ULONGLONG D3D8GetTextureCopyBytes();
 // For benchmarks that compare with plain OpenGL on the same target: draws what is pending, makes
 // the device's OpenGL context current with the target's framebuffer bound for drawing and the
 // whole target as the viewport, and makes the device set all of its OpenGL state again before its

@@ -24,7 +24,8 @@ public:
 // Where a surface's pixels live.
 enum class SurfaceKind {
     Memory,       // an image surface: system memory only
-    TextureLevel, // a level of a managed texture: a system-memory copy, handed to OpenGL on unlock
+    TextureLevel, // a level of a managed texture: in OpenGL, with a system-memory copy while it is
+                  // in use (locked or loaded), handed to OpenGL on unlock
     Target,       // a back buffer or level 0 of a render-target texture: an OpenGL framebuffer only
 };
 
@@ -50,6 +51,44 @@ public:
     void WriteArgb(const RECT& rect, const DWORD* texels);
     // The whole system-memory copy changed: a texture level hands all of it to OpenGL.
     void CommitMemory();
+    // A texture level's system-memory copy, made (read back from OpenGL) for as long as a lock or
+    // a D3DX operation uses `bits`; freed when the last user is done, unless the level's format
+    // cannot be read back as it was written. Other kinds of surface always have their memory.
+    // `overwritten`: the user writes every byte of the level, so nothing need be read back.
+    bool AcquireStorage(bool overwritten);
+    void ReleaseStorage();
+    // A texture level: makes the copy (zeroed or not), counted in D3D8GetTextureCopyBytes.
+    bool AllocateStorage(bool zeroed);
+    // A texture level: frees the copy when nothing uses it and OpenGL holds what it holds.
+    void DropUnusedStorage();
+    class StorageScope {
+    public:
+        StorageScope(Surface* surface, bool overwritten)
+            : m_surface(surface->AcquireStorage(overwritten) ? surface : nullptr)
+        {
+        }
+        StorageScope(StorageScope&& other) noexcept : m_surface(other.m_surface) { other.m_surface = nullptr; }
+        StorageScope& operator=(StorageScope&& other) noexcept
+        {
+            if (this != &other) {
+                if (m_surface)
+                    m_surface->ReleaseStorage();
+                m_surface = other.m_surface;
+                other.m_surface = nullptr;
+            }
+            return *this;
+        }
+        ~StorageScope()
+        {
+            if (m_surface)
+                m_surface->ReleaseStorage();
+        }
+        // False when the copy could not be made (out of memory).
+        explicit operator bool() const { return m_surface != nullptr; }
+
+    private:
+        Surface* m_surface;
+    };
     bool IsLocked() const { return m_locked; }
     ULONG AppRefs() const { return m_appRefs; }
 
@@ -61,7 +100,7 @@ public:
     const UINT height;
     D3DPOOL pool = D3DPOOL_DEFAULT;
     DWORD usage = 0;
-    BYTE* bits = nullptr; // Memory and TextureLevel; the owner's memory
+    BYTE* bits = nullptr; // Memory: the owner's memory; TextureLevel: its own copy, while in use
     UINT pitch = 0;
     Texture* texture = nullptr; // TextureLevel, and Target of a render-target texture
     UINT level = 0;
@@ -76,6 +115,7 @@ private:
     void CommitDirty();
 
     bool m_ownsGlTexture = false;
+    UINT m_storageUsers = 0; // TextureLevel: locks and D3DX operations using the copy
     bool m_locked = false;
     DWORD m_lockFlags = 0;
     bool m_dirty = false;
@@ -129,6 +169,11 @@ public:
     Surface* Level(UINT level) const { return m_levels[level]; }
     // Hands a rectangle of a level's system-memory copy to OpenGL (DXT: on block edges).
     void UploadLevel(UINT level, const RECT& area);
+    // Reads a whole level back from OpenGL into memory laid out as its system-memory copy.
+    bool ReadLevel(UINT level, BYTE* bits);
+    // The levels' system-memory copies stay made: OpenGL could not give back the bytes written
+    // (X8 bytes, 16-bit texels widened to 8 bits a channel, DXT decoded here).
+    bool KeepsSystemCopy() const { return m_keepsSystemCopy; }
     // Sets the sampling state on the texture, bound on the active unit, where it differs.
     void ApplySampling(const GlSampling& sampling);
 
@@ -149,9 +194,9 @@ private:
     D3DPOOL m_pool;
     GLuint m_glTexture = 0;
     bool m_compressedOnGpu = false; // DXT kept compressed by the driver, else decoded here
+    bool m_keepsSystemCopy = true;
     GlSampling m_sampling;
     Surface* m_levels[kMaxLevels] = {};
-    BYTE* m_storage = nullptr; // every level's system-memory copy, level 0 first
 };
 
 class SwapChain final : public IDirect3DSwapChain8, public RefCounted {

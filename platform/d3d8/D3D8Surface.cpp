@@ -4,9 +4,13 @@
 #include "D3D8Objects.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace D3D8Impl {
 namespace {
+
+// The bytes of the texture levels' system-memory copies now made, in the whole process.
+std::atomic<std::size_t> g_textureCopyBytes{0};
 
 // A rectangle inside the surface and not empty; DXT rectangles also on block edges.
 bool IsValidLockRect(const Surface& surface, const RECT& rect)
@@ -53,6 +57,10 @@ Surface::~Surface()
         device->InvalidateGlState();
     }
     std::free(m_lockCopy);
+    if (kind == SurfaceKind::TextureLevel && bits) {
+        std::free(bits);
+        g_textureCopyBytes -= FormatBytes(format, width, height);
+    }
 }
 
 ULONG Surface::AddRef()
@@ -93,6 +101,10 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     case SurfaceKind::TextureLevel:
         // Pending draws must see the picture as it was before the lock.
         device->Flush();
+        // A discarding lock gives up what the level held: nothing is read back for it (a movie
+        // texture takes one every frame).
+        if (!AcquireStorage((flags & D3DLOCK_DISCARD) != 0))
+            return E_OUTOFMEMORY;
         locked->Pitch = static_cast<int>(pitch);
         locked->pBits = bits + LockOffset(format, pitch, area);
         if (!(flags & D3DLOCK_READONLY))
@@ -122,8 +134,11 @@ HRESULT Surface::UnlockRect()
         return D3DERR_INVALIDCALL;
     m_locked = false;
     bool written = !(m_lockFlags & D3DLOCK_READONLY);
-    if (kind == SurfaceKind::TextureLevel && written)
-        CommitDirty();
+    if (kind == SurfaceKind::TextureLevel) {
+        if (written)
+            CommitDirty();
+        ReleaseStorage();
+    }
     if (kind == SurfaceKind::Target) {
         if (written)
             WriteArgb({0, 0, static_cast<LONG>(width), static_cast<LONG>(height)},
@@ -197,6 +212,53 @@ void Surface::WriteArgb(const RECT& rect, const DWORD* texels)
                     GL_UNSIGNED_INT_8_8_8_8_REV, texels);
 }
 
+bool Surface::AcquireStorage(bool overwritten)
+{
+    if (kind != SurfaceKind::TextureLevel)
+        return true;
+    if (!bits) {
+        // A whole-level DXT write still keeps the texels of the blocks that lie beyond a level
+        // smaller than a block, so DXT is always read back.
+        const bool readBack = !overwritten || IsDxtFormat(format);
+        if (!AllocateStorage(false))
+            return false;
+        if (readBack && !texture->ReadLevel(level, bits)) {
+            DropUnusedStorage();
+            return false;
+        }
+    }
+    ++m_storageUsers;
+    return true;
+}
+
+void Surface::ReleaseStorage()
+{
+    if (kind != SurfaceKind::TextureLevel)
+        return;
+    if (m_storageUsers > 0)
+        --m_storageUsers;
+    DropUnusedStorage();
+}
+
+bool Surface::AllocateStorage(bool zeroed)
+{
+    const std::size_t bytes = FormatBytes(format, width, height);
+    bits = static_cast<BYTE*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    if (!bits)
+        return false;
+    g_textureCopyBytes += bytes;
+    return true;
+}
+
+void Surface::DropUnusedStorage()
+{
+    if (kind != SurfaceKind::TextureLevel || !bits || m_storageUsers > 0 || m_dirty || texture->KeepsSystemCopy())
+        return;
+    std::free(bits);
+    bits = nullptr;
+    g_textureCopyBytes -= FormatBytes(format, width, height);
+}
+
 void Surface::AddDirtyArea(const RECT& area)
 {
     if (!m_dirty) {
@@ -260,3 +322,8 @@ HRESULT ImageSurface::Create(Device* device, UINT width, UINT height, D3DFORMAT 
 }
 
 } // namespace D3D8Impl
+
+ULONGLONG D3D8GetTextureCopyBytes()
+{
+    return D3D8Impl::g_textureCopyBytes;
+}

@@ -1,5 +1,6 @@
-// Textures: managed textures keep a system-memory copy of every level (what LockRect returns)
-// and hand a level to OpenGL when it is unlocked; render-target textures live in OpenGL only.
+// Textures: managed textures live in OpenGL; a level has a system-memory copy (what LockRect
+// returns) while it is locked or loaded, handed to OpenGL when it is unlocked and then freed
+// where OpenGL gives the same bytes back. Render-target textures live in OpenGL only.
 #include "D3D8Formats.h"
 #include "D3D8Objects.h"
 
@@ -72,7 +73,6 @@ Texture::~Texture()
         glDeleteTextures(1, &m_glTexture);
         m_device->InvalidateGlState();
     }
-    std::free(m_storage);
     m_device->ReleaseInternalRef();
 }
 
@@ -149,15 +149,9 @@ HRESULT Texture::Initialise()
         return surface->CreateTarget(m_glTexture) ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
     }
 
-    std::size_t total = 0;
-    for (UINT level = 0; level < m_levelCount; ++level)
-        total += FormatBytes(m_format, LevelSize(m_width, level), LevelSize(m_height, level));
-    m_storage = static_cast<BYTE*>(std::calloc(total, 1));
-    if (!m_storage)
-        return E_OUTOFMEMORY;
     m_compressedOnGpu = IsDxtFormat(m_format) && m_device->HasS3tc();
+    m_keepsSystemCopy = !(m_format == D3DFMT_A8R8G8B8 || m_format == D3DFMT_R8G8B8 || m_compressedOnGpu);
     GlFormat glFormat = GlFormatOf(m_format);
-    BYTE* bits = m_storage;
     for (UINT level = 0; level < m_levelCount; ++level) {
         UINT width = LevelSize(m_width, level), height = LevelSize(m_height, level);
         Surface* surface = new (std::nothrow) Surface(m_device, this, SurfaceKind::TextureLevel, m_format, width, height);
@@ -167,13 +161,15 @@ HRESULT Texture::Initialise()
         surface->pool = m_pool;
         surface->texture = this;
         surface->level = level;
-        surface->bits = bits;
         surface->pitch = FormatPitch(m_format, width);
-        UINT bytes = FormatBytes(m_format, width, height);
+        // A new level is transparent black, in OpenGL as in its copy.
+        if (!surface->AllocateStorage(true))
+            return E_OUTOFMEMORY;
+        const BYTE* bits = surface->bits;
         if (m_compressedOnGpu) {
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GlCompressedFormatOf(m_format),
                                    static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
-                                   static_cast<GLsizei>(bytes), bits);
+                                   static_cast<GLsizei>(FormatBytes(m_format, width, height)), bits);
         } else {
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), glFormat.internalFormat,
                          static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, glFormat.format,
@@ -181,12 +177,13 @@ HRESULT Texture::Initialise()
         }
         if (glGetError() != GL_NO_ERROR)
             return D3DERR_OUTOFVIDEOMEMORY;
-        bits += bytes;
     }
     if (IsDxtFormat(m_format) && !m_compressedOnGpu) {
         for (UINT level = 0; level < m_levelCount; ++level)
             m_levels[level]->CommitMemory();
     }
+    for (UINT level = 0; level < m_levelCount; ++level)
+        m_levels[level]->DropUnusedStorage();
     return D3D_OK;
 }
 
@@ -265,6 +262,25 @@ void Texture::UploadLevel(UINT level, const RECT& area)
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     m_device->CountUploadedTexels(static_cast<ULONGLONG>(width) * static_cast<ULONGLONG>(height));
+}
+
+bool Texture::ReadLevel(UINT level, BYTE* bits)
+{
+    KernelForeignCodeScope gl = m_device->MakeCurrent();
+    m_device->InvalidateGlState();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_glTexture);
+    if (m_compressedOnGpu) {
+        glGetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), bits);
+    } else {
+        const GlFormat glFormat = GlFormatOf(m_format);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), glFormat.format, glFormat.type, bits);
+    }
+    return glGetError() == GL_NO_ERROR;
 }
 
 void Texture::ApplySampling(const GlSampling& sampling)

@@ -3,6 +3,7 @@
 #include "D3D8Objects.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace D3D8Impl;
 
@@ -116,6 +117,10 @@ HRESULT LoadRect(Surface* dest, const RECT& destArea, const Source& source, DWOR
     bool scaled = filterType != D3DX_FILTER_NONE && (sourceWidth != destWidth || sourceHeight != destHeight);
     if (dest->kind != SurfaceKind::Memory)
         dest->device->Flush();
+    const bool wholeLevel = destWidth == dest->width && destHeight == dest->height;
+    Surface::StorageScope storage(dest, wholeLevel);
+    if (!storage)
+        return E_OUTOFMEMORY;
     bool blockAligned = !IsDxtFormat(source.format) ||
                         !((destArea.left | destArea.top | source.area.left | source.area.top) & 3);
     if (!scaled && source.format == dest->format && dest->kind != SurfaceKind::Target && blockAligned) {
@@ -310,9 +315,13 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* destSurface, const PALETTE
     RECT area = srcRect ? *srcRect : RECT{0, 0, static_cast<LONG>(source->width), static_cast<LONG>(source->height)};
     if (source->IsLocked() || !IsInside(area, source->width, source->height))
         return D3DERR_INVALIDCALL;
-    if (source->kind != SurfaceKind::Target)
+    if (source->kind != SurfaceKind::Target) {
+        Surface::StorageScope storage(source, false);
+        if (!storage)
+            return E_OUTOFMEMORY;
         return D3DXLoadSurfaceFromMemory(destSurface, destPalette, destRect, source->bits, source->format,
                                          source->pitch, srcPalette, &area, filter, colorKey);
+    }
     PodArray<DWORD> texels;
     if (!texels.Resize(static_cast<std::size_t>(Width(area)) * Height(area)))
         return E_OUTOFMEMORY;
@@ -339,12 +348,20 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* baseTexture, const PALETTEENTRY
             return D3DERR_INVALIDCALL;
     texture->GetDevice()->Flush();
     PodArray<DWORD> larger, smaller;
+    // Each level made is the source of the next: its copy is kept until then.
+    Surface::StorageScope fromStorage(texture->Level(srcLevel), false);
+    if (!fromStorage)
+        return E_OUTOFMEMORY;
     for (UINT level = srcLevel + 1; level < texture->GetLevelCount(); ++level) {
         Surface* from = texture->Level(level - 1);
         Surface* to = texture->Level(level);
+        Surface::StorageScope toStorage(to, true);
+        if (!toStorage)
+            return E_OUTOFMEMORY;
         if (from->format == D3DFMT_A8R8G8B8 || from->format == D3DFMT_X8R8G8B8) {
             FilterLevel32(*from, *to, filterType);
             to->CommitMemory();
+            fromStorage = std::move(toStorage);
             continue;
         }
         if (!larger.Resize(static_cast<std::size_t>(from->width) * from->height) ||
@@ -380,6 +397,7 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* baseTexture, const PALETTEENTRY
         WriteTexels(to->format, to->bits, to->pitch, to->width, to->height,
                     {0, 0, static_cast<LONG>(to->width), static_cast<LONG>(to->height)}, smaller.Data());
         to->CommitMemory();
+        fromStorage = std::move(toStorage);
     }
     return D3D_OK;
 }

@@ -1,5 +1,6 @@
 #include "D3D8TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -200,6 +201,92 @@ TEST_P(D3D8TextureFormats, PartialLocksUploadOnlyTheirRectangle)
             }
         }
         texture->Release();
+    }
+}
+
+// Test that a managed level gives back what was written once its system-memory copy is gone: a
+// lock after the upload reads every byte as written, in every format, a partial lock keeps the
+// rest of the level (a discarding one too), and a D3DX load into part of a level keeps what lies
+// outside it. The copy is
+// held only while a lock or load uses it, except in the formats whose bytes OpenGL cannot give back
+// (X8 bytes, 16-bit texels, DXT decoded here), which keep it for the texture's life.
+TEST_P(D3D8TextureFormats, LevelsReadBackWhatWasWrittenWithoutTheirCopy)
+{
+    const ULONGLONG base = D3D8GetTextureCopyBytes();
+    for (const FormatCase& c : FormatCases()) {
+        SCOPED_TRACE(c.name);
+        const bool dxt = c.format == D3DFMT_DXT1 || c.format == D3DFMT_DXT3 || c.format == D3DFMT_DXT5;
+        const ULONGLONG levelBytes = c.data.size();
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(c.width, c.height, 1, 0, c.format, D3DPOOL_MANAGED, &texture), D3D_OK);
+        const ULONGLONG held = D3D8GetTextureCopyBytes() - base;
+        if (c.format == D3DFMT_A8R8G8B8 || c.format == D3DFMT_R8G8B8 || (dxt && !GetParam()))
+            // DXT by the driver: one without S3TC makes the stand-in decode it, and keep the copy.
+            EXPECT_TRUE(held == 0 || (dxt && held == levelBytes)) << held;
+        else
+            EXPECT_EQ(held, levelBytes);
+
+        const std::size_t rowBytes = c.data.size() / c.rows;
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        EXPECT_EQ(D3D8GetTextureCopyBytes() - base, levelBytes) << "a locked level has its copy";
+        for (std::size_t row = 0; row < c.rows; ++row)
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + row * locked.Pitch, c.data.data() + row * rowBytes,
+                        rowBytes);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(D3D8GetTextureCopyBytes() - base, held);
+
+        auto readLevel = [&] {
+            std::vector<BYTE> bytes;
+            D3DLOCKED_RECT readable;
+            EXPECT_EQ(texture->LockRect(0, &readable, nullptr, D3DLOCK_READONLY), D3D_OK);
+            for (std::size_t row = 0; row < c.rows; ++row) {
+                const BYTE* from = static_cast<const BYTE*>(readable.pBits) + row * readable.Pitch;
+                bytes.insert(bytes.end(), from, from + rowBytes);
+            }
+            EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+            return bytes;
+        };
+        EXPECT_EQ(readLevel(), c.data);
+        EXPECT_EQ(D3D8GetTextureCopyBytes() - base, held);
+
+        if (!dxt) {
+            // The top right texel becomes the bottom right one; the other three stay.
+            const std::size_t texelBytes = rowBytes / c.width;
+            const RECT topRight = {1, 0, 2, 1};
+            ASSERT_EQ(texture->LockRect(0, &locked, &topRight, 0), D3D_OK);
+            std::memcpy(locked.pBits, c.data.data() + rowBytes + texelBytes, texelBytes);
+            ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+            std::vector<BYTE> expected = c.data;
+            std::memcpy(expected.data() + texelBytes, c.data.data() + rowBytes + texelBytes, texelBytes);
+            EXPECT_EQ(readLevel(), expected);
+            // A discarding lock (a movie's every frame) reads nothing back: what it writes lands,
+            // and the rest of the level stays as it was.
+            ASSERT_EQ(texture->LockRect(0, &locked, &topRight, D3DLOCK_DISCARD), D3D_OK);
+            std::memcpy(locked.pBits, c.data.data() + texelBytes, texelBytes);
+            ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+            expected = c.data;
+            EXPECT_EQ(readLevel(), expected);
+
+            // A D3DX load of the bottom left texel only: opaque white there, the rest as it was.
+            IDirect3DSurface8* surface = nullptr;
+            ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+            const DWORD white = 0xFFFFFFFF;
+            const RECT one = {0, 0, 1, 1}, bottomLeft = {0, 1, 1, 2};
+            ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface, nullptr, &bottomLeft, &white, D3DFMT_A8R8G8B8, 4, nullptr,
+                                                &one, D3DX_FILTER_NONE, 0),
+                      D3D_OK);
+            surface->Release();
+            std::vector<BYTE> loaded = readLevel();
+            EXPECT_TRUE(std::equal(loaded.begin(), loaded.begin() + rowBytes, expected.begin()));
+            EXPECT_TRUE(std::equal(loaded.begin() + rowBytes + texelBytes, loaded.end(),
+                                   expected.begin() + rowBytes + texelBytes));
+            EXPECT_NE(std::vector<BYTE>(loaded.begin() + rowBytes, loaded.begin() + rowBytes + texelBytes),
+                      std::vector<BYTE>(expected.begin() + rowBytes, expected.begin() + rowBytes + texelBytes));
+            EXPECT_EQ(D3D8GetTextureCopyBytes() - base, held);
+        }
+        texture->Release();
+        EXPECT_EQ(D3D8GetTextureCopyBytes(), base);
     }
 }
 

@@ -44,6 +44,10 @@ TEST_F(FontSystemTest, TheSystemFontIsBuiltIn)
     EXPECT_FLOAT_EQ(system->GetChar(u' ').GetBWidth(), 0.0f);
     EXPECT_GT(system->GetAdvance(u'W', 1.0f), system->GetAdvance(u'i', 1.0f));
     EXPECT_EQ(system->GetChar(127).GetCharCode(), 0);
+    // The glyphs are packed into rows that fit 1024 x 512 (the texture of 1024 x 1024 a looser
+    // packing needed took twice the memory).
+    EXPECT_EQ(system->GetTexture()->GetTextureWidth(), 1024);
+    EXPECT_EQ(system->GetTexture()->GetTextureHeight(), 512);
 
     EXPECT_EQ(m_fonts.GetFont(FontSystem::SystemFontName), system);
     EXPECT_EQ(m_fonts.GetDefaultFont(), system);
