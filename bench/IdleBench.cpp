@@ -83,15 +83,6 @@ long long ProcessTicks(pid_t process)
     return user + system;
 }
 
-double ResidentMiB(pid_t process)
-{
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
 // The processor time of a running process over the stretch, as a share of one core; negative when
 // it could not be read.
 double PercentOver(pid_t process, double seconds)
@@ -141,7 +132,7 @@ Sample MeasureAtRest(const std::vector<std::string>& arguments, double seconds)
         // What the first frame asked for (the settling passes, the previews) is over by then.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         sample.Percent = PercentOver(child, seconds);
-        sample.ResidentMiB = ResidentMiB(child);
+        sample.ResidentMiB = TiledPeer::ResidentMiB(child);
     }
     ::kill(child, SIGKILL);
     int status = 0;
