@@ -308,7 +308,7 @@ void MainFrame::ResetPickers()
 
 void MainFrame::ShowToolOf(const EditorWindow* view)
 {
-    ToolsPanel->ShowTilesetOf(view);
+    ToolsPanel->ShowToolOf(view);
     SetStatusText(wxString(), 1);
 }
 

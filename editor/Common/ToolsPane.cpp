@@ -5,6 +5,8 @@
 #include "EditorStrings.h"
 #include "EditorWindow.h"
 #include "MainFrameServices.h"
+#include "NewGraphicState.h"
+#include "NewObjectState.h"
 #include "PreviewWindow.h"
 #include "wxTileSizer.h"
 
@@ -196,15 +198,9 @@ void ToolsPane::CreateObjectsPage()
     m_objectList = new wxListBox(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, names, 0, wxDefaultValidator,
                                  "listBox");
     m_objectList->Bind(wxEVT_LISTBOX, &ToolsPane::OnObjectSelected, this);
-    m_objectList->Bind(wxEVT_SET_FOCUS, &ToolsPane::OnObjectListFocus, this);
-    // A press or a key in the list is the user's own choice of a row.
-    const auto userInput = [this](wxEvent& event) {
-        m_objectListFocusArriving = false;
-        event.Skip();
-    };
-    m_objectList->Bind(wxEVT_LEFT_DOWN, userInput);
-    m_objectList->Bind(wxEVT_LEFT_DCLICK, userInput);
-    m_objectList->Bind(wxEVT_KEY_DOWN, userInput);
+    m_objectList->Bind(wxEVT_LEFT_DOWN, &ToolsPane::OnObjectListPress, this);
+    m_objectList->Bind(wxEVT_LEFT_DCLICK, &ToolsPane::OnObjectListPress, this);
+    m_objectList->Bind(wxEVT_KEY_DOWN, &ToolsPane::OnObjectListKey, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_objectList, 1, wxEXPAND | wxALL, 5);
     page->SetSizer(sizer);
@@ -250,17 +246,16 @@ void ToolsPane::MarkTilesetButton(int k)
         m_tilesetButtons[i]->SetValue(static_cast<int>(i) == k);
 }
 
-void ToolsPane::OnObjectListFocus(wxFocusEvent& event)
+void ToolsPane::MarkPreview(int n)
 {
-    event.Skip();
-    m_objectListFocusArriving = true;
-    // The list's own selection follows the focus at once, within the same toolkit event.
-    CallAfter([this] { m_objectListFocusArriving = false; });
+    for (std::size_t i = 0; i < m_graphicPreviews.size(); ++i)
+        m_graphicPreviews[i]->SetSelected(static_cast<int>(i) == n);
 }
 
-void ToolsPane::ShowTilesetOf(const EditorWindow* view)
+void ToolsPane::ShowToolOf(const EditorWindow* view)
 {
-    const auto* painting = view ? dynamic_cast<const EditTilesetState*>(view->GetState()) : nullptr;
+    const EditorState* state = view ? view->GetState() : nullptr;
+    const auto* painting = dynamic_cast<const EditTilesetState*>(state);
     int lit = -1;
     // "Empty" first: a tileset numbered 0 paints as "Empty" does.
     if (painting && painting->GetTileset() == 0)
@@ -269,25 +264,82 @@ void ToolsPane::ShowTilesetOf(const EditorWindow* view)
         if (GetTileset(k - 1).Index == painting->GetTileset())
             lit = k;
     MarkTilesetButton(lit);
+
+    int row = wxNOT_FOUND;
+    if (const auto* placing = dynamic_cast<const NewObjectState*>(state)) {
+        const std::vector<std::string>& names = GetObjectClassNames();
+        const auto found = std::find(names.begin(), names.end(), placing->GetClassName());
+        if (found != names.end())
+            row = static_cast<int>(found - names.begin());
+    }
+    ShowObjectRow(row);
+
+    int marked = -1;
+    if (const auto* placing = dynamic_cast<const NewGraphicState*>(state)) {
+        const auto found = std::find(m_landscapeElements.begin(), m_landscapeElements.end(), placing->GetGraphicName());
+        if (found != m_landscapeElements.end())
+            marked = static_cast<int>(found - m_landscapeElements.begin());
+    }
+    MarkPreview(marked);
+}
+
+void ToolsPane::ShowObjectRow(int row)
+{
+    m_shownObjectRow = row;
+    if (m_objectList->GetSelection() != row)
+        m_objectList->SetSelection(row);
+}
+
+void ToolsPane::PlaceObjectOfRow(int row)
+{
+    EditorWindow* view = m_frame.GetActiveEditorWindow();
+    if (!view) {
+        ShowObjectRow(wxNOT_FOUND);
+        return;
+    }
+    view->SetState(CreateNewObjectState(view, GetObjectClassNames()[static_cast<std::size_t>(row)]));
+    ShowObjectRow(row);
+}
+
+void ToolsPane::OnObjectListPress(wxMouseEvent& event)
+{
+    event.Skip();
+    m_objectListInput = ObjectListInput::Press;
+    m_pressedObjectRow = m_objectList->HitTest(event.GetPosition());
+    // The row is placed whatever the list does with the press: it reports nothing for a row
+    // already selected, and the second press of a double click selects nothing.
+    CallAfter(&ToolsPane::EndObjectListInput);
+}
+
+void ToolsPane::OnObjectListKey(wxKeyEvent& event)
+{
+    event.Skip();
+    if (m_objectListInput == ObjectListInput::None) {
+        m_objectListInput = ObjectListInput::Key;
+        m_objectRowBeforeKey = m_objectList->GetSelection();
+        CallAfter(&ToolsPane::EndObjectListInput);
+    }
+}
+
+void ToolsPane::EndObjectListInput()
+{
+    const ObjectListInput input = m_objectListInput;
+    m_objectListInput = ObjectListInput::None;
+    const int row = m_objectList->GetSelection();
+    if (input == ObjectListInput::Press && m_pressedObjectRow != wxNOT_FOUND)
+        PlaceObjectOfRow(m_pressedObjectRow);
+    else if (input == ObjectListInput::Key && row != wxNOT_FOUND && row != m_objectRowBeforeKey)
+        PlaceObjectOfRow(row);
+    else if (input != ObjectListInput::None)
+        ShowObjectRow(m_shownObjectRow);
 }
 
 void ToolsPane::OnObjectSelected(wxCommandEvent& /*event*/)
 {
-    if (m_objectListFocusArriving) {
-        // Taken back: no row is selected and nothing is placed until the user picks a row.
-        m_objectListFocusArriving = false;
-        m_objectList->SetSelection(wxNOT_FOUND);
-        return;
-    }
-    const int row = m_objectList->GetSelection();
-    if (row == wxNOT_FOUND)
-        return;
-    EditorWindow* view = m_frame.GetActiveEditorWindow();
-    if (!view) {
-        m_objectList->SetSelection(wxNOT_FOUND);
-        return;
-    }
-    view->SetState(CreateNewObjectState(view, GetObjectClassNames()[static_cast<std::size_t>(row)]));
+    // A selection the user made is placed once the press or key that made it has been handled
+    // (EndObjectListInput); one the list made by itself is taken back at once.
+    if (m_objectListInput == ObjectListInput::None)
+        ShowObjectRow(m_shownObjectRow);
 }
 
 void ToolsPane::OnGraphicPreviewClicked(wxMouseEvent& event)
@@ -297,15 +349,12 @@ void ToolsPane::OnGraphicPreviewClicked(wxMouseEvent& event)
     if (n < 0 || n >= static_cast<int>(m_graphicPreviews.size()) || !view)
         return;
     view->SetState(CreateNewGraphicState(view, m_landscapeElements[static_cast<std::size_t>(n)]));
-    for (PreviewWindow* preview : m_graphicPreviews)
-        preview->SetSelected(false);
-    m_graphicPreviews[static_cast<std::size_t>(n)]->SetSelected(true);
+    MarkPreview(n);
 }
 
 void ToolsPane::ResetPickers()
 {
     MarkTilesetButton(-1);
-    m_objectList->SetSelection(wxNOT_FOUND);
-    for (PreviewWindow* preview : m_graphicPreviews)
-        preview->SetSelected(false);
+    ShowObjectRow(wxNOT_FOUND);
+    MarkPreview(-1);
 }

@@ -11,8 +11,10 @@
 //   gradient circle and the occlusion circle.
 //
 // A pick installs the matching state on the main frame's active level view and marks what was
-// picked (display only: the view's state decides what a click does). The pages are built once
-// from the tilesets and landscape elements present at construction. Main thread only.
+// picked (display only: the view's state decides what a click does); a pick of what is already
+// marked installs it again. When another level becomes current, the marks show that level's
+// tool. The pages are built once from the tilesets and landscape elements present at
+// construction. Main thread only.
 #pragma once
 
 #include <wx/panel.h>
@@ -24,7 +26,7 @@ class EditorWindow;
 class MainFrameServices;
 class PreviewWindow;
 class wxBitmapToggleButton;
-class wxFocusEvent;
+class wxKeyEvent;
 class wxListBox;
 class wxMouseEvent;
 class wxNotebook;
@@ -53,9 +55,10 @@ public:
     // preview. The painting and placement states call it (through the main frame) when a right
     // click returns the view to object editing.
     void ResetPickers();
-    // Lights the tileset button the view paints with, and no other: none while the view (or no
-    // view) is in any other state. The main frame calls it when another level becomes current.
-    void ShowTilesetOf(const EditorWindow* view);
+    // Marks the picker of the view's tool and no other: the tileset button it paints with, the
+    // class it places or the preview of the graphic it places; nothing while the view (or no
+    // view) is editing objects. The main frame calls it when another level becomes current.
+    void ShowToolOf(const EditorWindow* view);
 
     wxNotebook* GetNotebook() const { return m_notebook; }
     wxScrolledWindow* GetTilesetsPanel() const { return m_tilesetsPanel; }
@@ -73,20 +76,40 @@ private:
 
     void OnTilesetButton(wxCommandEvent& event);
     void OnObjectSelected(wxCommandEvent& event);
-    void OnObjectListFocus(wxFocusEvent& event);
+    void OnObjectListPress(wxMouseEvent& event);
+    void OnObjectListKey(wxKeyEvent& event);
+    // Once the list has handled the press or key that began: the row pressed, or the row a key
+    // moved the selection to, is placed, whether or not it was selected before; anything else
+    // the list did is taken back.
+    void EndObjectListInput();
+    // Selects the row (wxNOT_FOUND: none) as the list's mark.
+    void ShowObjectRow(int row);
+    // Installs the placement of the class of the row on the active level view and marks the row.
+    void PlaceObjectOfRow(int row);
     void OnGraphicPreviewClicked(wxMouseEvent& event);
     // Lights button k alone.
     void MarkTilesetButton(int k);
+    // Marks preview n alone (none for -1).
+    void MarkPreview(int n);
 
     MainFrameServices& m_frame;
     wxNotebook* m_notebook = nullptr;
     wxScrolledWindow* m_tilesetsPanel = nullptr;
     std::vector<wxBitmapToggleButton*> m_tilesetButtons;
     wxListBox* m_objectList = nullptr;
-    // The object list has just received the focus and no press or key in it has followed: GTK's
-    // list selects its first row by itself when it first gets the focus with nothing selected
-    // (clicking the Objects tab, tabbing into it), which is no pick of the user's.
-    bool m_objectListFocusArriving = false;
+    // The row the list shows as picked; what it goes back to when it selects a row by itself.
+    int m_shownObjectRow = -1;
+    // A selection of the list counts only while a press or a key of the user's in it is being
+    // handled. GTK's list also selects its first row by itself when it gets the focus with
+    // nothing selected (a click on the Objects tab, tabbing into it), and under a window manager
+    // that focus may come before or after the selection it causes: no rule about focus events
+    // can tell it from a pick.
+    enum class ObjectListInput { None, Press, Key };
+    ObjectListInput m_objectListInput = ObjectListInput::None;
+    // The row under the press being handled (wxNOT_FOUND: below the rows); the list's selection
+    // when the key being handled came.
+    int m_pressedObjectRow = -1;
+    int m_objectRowBeforeKey = -1;
     std::vector<std::string> m_landscapeElements;
     std::vector<PreviewWindow*> m_graphicPreviews;
 };

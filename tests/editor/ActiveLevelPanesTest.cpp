@@ -5,11 +5,16 @@
 #include "EditTilesetState.h"
 #include "LayersPane.h"
 #include "MyCheckListBox.h"
+#include "NewGraphicState.h"
+#include "NewObjectState.h"
+#include "PickerInputSupport.h"
+#include "PreviewWindow.h"
 #include "PropertyEditor.h"
 #include "ToolsPane.h"
 
 #include "Layer.h"
 
+#include <wx/listbox.h>
 #include <wx/statusbr.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
@@ -143,6 +148,79 @@ TEST_F(ActiveLevelPanesTest, TilesetButtonFollowsTheActiveLevel)
     reef->Close();
     PumpEvents();
     EXPECT_EQ(main->GetActiveChildFrame(), nullptr);
+    EXPECT_EQ(LitButtons(), std::vector<int>{});
+}
+
+// Test, through the display's input queue with two levels, that the Objects list and the graphic
+// previews show the active level's tool as the tileset buttons do, and that a click on a row of
+// the list places its class whether or not the row is lit: a row lit for the other level, a row
+// unlit since, and the row left lit when a tileset was picked after it. The next click in the
+// view places the class and paints nothing.
+TEST_F(ActiveLevelPanesTest, PickersShowTheActiveLevelsToolAndAnyRowClickedPlaces)
+{
+    ToolsPane& tools = *main->ToolsPanel;
+    wxListBox& list = *tools.GetObjectList();
+    auto placedClass = [](ChildFrame* child) {
+        auto* placing = dynamic_cast<NewObjectState*>(child->GetView()->GetState());
+        return placing ? placing->GetClassName() : std::string("(none)");
+    };
+    auto markedPreviews = [&] {
+        std::vector<int> marked;
+        for (std::size_t n = 0; n < tools.GetGraphicPreviews().size(); ++n)
+            if (tools.GetGraphicPreviews()[n]->IsSelected())
+                marked.push_back(static_cast<int>(n));
+        return marked;
+    };
+    constexpr int kStem = 1;
+    ASSERT_EQ(ToolsPane::GetObjectClassNames()[kStem], "Stem");
+
+    ChildFrame* reef = OpenReef();
+    ASSERT_NE(reef, nullptr);
+    main->Raise();
+    PumpEvents(10);
+    // "Empty" and Sand: the buttons at the top of the page, on screen in the docked pane.
+    ClickTilesetButton(tools, 2);
+    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<EditTilesetState*>(reef->GetView()->GetState()) != nullptr; }));
+
+    ChildFrame* untitled = NewLevel();
+    ClickObjectRow(tools, kStem);
+    ASSERT_TRUE(PumpUntil([&] { return placedClass(untitled) == "Stem"; })) << placedClass(untitled);
+
+    ShowTab(reef);
+    EXPECT_EQ(list.GetSelection(), wxNOT_FOUND) << "the first level paints tiles";
+    EXPECT_EQ(LitButtons(), std::vector<int>{2});
+    ClickObjectRow(tools, kStem);
+    EXPECT_TRUE(PumpUntil([&] { return placedClass(reef) == "Stem"; })) << "a row lit before for the other level";
+    EXPECT_EQ(list.GetSelection(), kStem);
+
+    ClickTilesetButton(tools, 0);
+    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<EditTilesetState*>(reef->GetView()->GetState()) != nullptr; }));
+    EXPECT_EQ(list.GetSelection(), kStem) << "the other pickers keep their marks within a level";
+    ClickObjectRow(tools, kStem);
+    EXPECT_TRUE(PumpUntil([&] { return placedClass(reef) == "Stem"; })) << "the lit row";
+
+    EditorWindow& view = *reef->GetView();
+    const std::size_t objects = view.Objects.GetCount();
+    const std::size_t actions = view.GetHistory().GetCount();
+    ClickOnScreen(view, wxPoint(view.GetClientSize().x / 2, view.GetClientSize().y / 2));
+    EXPECT_TRUE(PumpUntil([&] { return view.Objects.GetCount() == objects + 1; }));
+    EXPECT_EQ(view.GetHistory().GetCount(), actions + 1) << "one placement, no tiles";
+
+    ShowTab(untitled);
+    EXPECT_EQ(list.GetSelection(), kStem);
+    EXPECT_EQ(LitButtons(), std::vector<int>{});
+    ClickGraphicPreview(tools, 2);
+    auto* placing = dynamic_cast<NewGraphicState*>(untitled->GetView()->GetState());
+    ASSERT_NE(placing, nullptr);
+    EXPECT_EQ(placing->GetGraphicName(), tools.GetLandscapeElements()[2]);
+    EXPECT_EQ(markedPreviews(), std::vector<int>{2});
+
+    ShowTab(reef);
+    EXPECT_EQ(markedPreviews(), std::vector<int>{}) << "the first level places a Stem";
+    EXPECT_EQ(list.GetSelection(), kStem);
+    ShowTab(untitled);
+    EXPECT_EQ(markedPreviews(), std::vector<int>{2});
+    EXPECT_EQ(list.GetSelection(), wxNOT_FOUND) << "the new level places a graphic";
     EXPECT_EQ(LitButtons(), std::vector<int>{});
 }
 

@@ -6,6 +6,7 @@
 #include "NewGraphicState.h"
 #include "NewObjectState.h"
 #include "PaneTestSupport.h"
+#include "PickerInputSupport.h"
 #include "PreviewWindow.h"
 #include "RealInputSupport.h"
 #include "SampleLevels.h"
@@ -26,12 +27,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+using EditorTest::ClickObjectRow;
 using EditorTest::RightButton;
 using EditorTest::RowOnScreen;
 using EditorTest::SendMouse;
@@ -45,15 +48,6 @@ void ClickToggle(wxBitmapToggleButton& button)
     event.SetEventObject(&button);
     event.SetInt(button.GetValue());
     button.GetEventHandler()->ProcessEvent(event);
-}
-
-void SelectInList(wxListBox& list, int row)
-{
-    list.SetSelection(row);
-    wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
-    event.SetEventObject(&list);
-    event.SetInt(row);
-    list.GetEventHandler()->ProcessEvent(event);
 }
 
 void ClickPreview(PreviewWindow& preview)
@@ -251,7 +245,7 @@ TEST_F(ToolsPaneTest, PicksSwitchBetweenPaintingAndPlacing)
     const auto crab = static_cast<int>(
         std::find(PlaceableClassNames().begin(), PlaceableClassNames().end(), "Crab") - PlaceableClassNames().begin());
 
-    SelectInList(*pane.GetObjectList(), crab);
+    ClickObjectRow(pane, crab);
     auto* placing = dynamic_cast<NewObjectState*>(view.State);
     ASSERT_NE(placing, nullptr);
     EXPECT_EQ(placing->GetClassName(), "Crab");
@@ -278,7 +272,7 @@ TEST_F(ToolsPaneTest, RightClickInTheViewClearsThePickers)
 {
     EditorWindow& view = MakePaneView();
     ToolsPane& pane = MakeToolsPane();
-    SelectInList(*pane.GetObjectList(), 3);
+    ClickObjectRow(pane, 3);
     ClickPreview(*pane.GetGraphicPreviews()[2]);
     ClickToggle(*pane.GetTilesetButtons()[2]);
     ASSERT_NE(dynamic_cast<EditTilesetState*>(view.State), nullptr);
@@ -310,54 +304,97 @@ TEST_F(ToolsPaneTest, RealClickOnATilesetButtonPaints)
     EXPECT_EQ(LitButtons(pane), std::vector<int>{3});
 }
 
-// Test, through the display's own input queue, that clicking the Objects tab shows the class list
-// with no row selected and leaves the view editing objects, though the list takes the focus: the
-// next click in the level places nothing. The row the user then clicks places its class, and a
-// key in the list moves the pick.
-TEST_F(ToolsPaneTest, RealClickOnTheObjectsTabPicksNothing)
-{
-    EditorWindow& view = MakePaneView();
-    ToolsPane& pane = MakeToolsPane();
-    wxNotebook& notebook = *pane.GetNotebook();
-    wxListBox& list = *pane.GetObjectList();
-    EditorTest::PumpEvents(10);
-    const wxPoint tab = TabLabelOnScreen(notebook, 1);
-    ASSERT_NE(tab, wxDefaultPosition);
+// The row GTK's list selects by itself when it gets the focus with nothing selected: a real click
+// on the Objects tab with the test frame focused at the click, or focused only afterwards (as when
+// a window manager brings the window to the front with that click, and the focus follows the
+// selection it caused). The selections and focus events that reach the list are recorded in order.
+class ObjectsTabTest : public ToolsPaneTest {
+protected:
+    // Test that after the click the list shows no row, the view edits objects and the next click
+    // in the level places nothing; that a row clicked then places its class, and a key in the
+    // list moves the pick. The list's focus came first exactly when the frame had the focus at
+    // the click.
+    void ExpectTheListsOwnSelectionPicksNothing(bool focusedAtTheClick)
+    {
+        EditorWindow& view = MakePaneView();
+        ToolsPane& pane = MakeToolsPane();
+        wxListBox& list = *pane.GetObjectList();
+        // Bound after the pane's handlers, so called before them.
+        list.Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
+            listEvents.emplace_back("selection");
+            event.Skip();
+        });
+        list.Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            listEvents.emplace_back("focus");
+            event.Skip();
+        });
+        EditorTest::PumpEvents(10);
 
-    wxUIActionSimulator user;
-    user.MouseMove(tab);
-    EditorTest::PumpEvents(10);
-    user.MouseClick();
-    ASSERT_TRUE(EditorTest::PumpUntil([&] { return notebook.GetSelection() == 1; }));
-    EditorTest::PumpEvents(10);
-    EXPECT_EQ(list.GetSelection(), wxNOT_FOUND);
-    EXPECT_NE(dynamic_cast<EditObjectState*>(view.State), nullptr);
+        wxFrame& frame = *EditorTest::TestFrame();
+        wxFrame* other = nullptr;
+        if (focusedAtTheClick) {
+            frame.Raise();
+            EXPECT_TRUE(EditorTest::PumpUntil([&] { return frame.IsActive(); }));
+        } else {
+            other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(0, 0), wxSize(100, 100));
+            other->Show();
+            other->Raise();
+            EXPECT_TRUE(EditorTest::PumpUntil([&] { return other->IsActive() && !frame.IsActive(); }));
+        }
+        EditorTest::PumpEvents(10);
+        EditorTest::ShowToolsPage(pane, EditorTest::kObjectsPage);
+        EditorTest::PumpEvents(10);
+        if (other) {
+            other->Destroy();
+            frame.Raise();
+            EXPECT_TRUE(EditorTest::PumpUntil([&] { return frame.IsActive(); }));
+        }
+        const auto first = [&](const char* event) {
+            return std::find(listEvents.begin(), listEvents.end(), event) - listEvents.begin();
+        };
+        const auto both = [&] {
+            const auto recorded = static_cast<std::ptrdiff_t>(listEvents.size());
+            return first("focus") < recorded && first("selection") < recorded;
+        };
+        EXPECT_TRUE(EditorTest::PumpUntil(both)) << testing::PrintToString(listEvents);
+        EditorTest::PumpEvents(10);
+        EXPECT_EQ(first("focus") < first("selection"), focusedAtTheClick) << testing::PrintToString(listEvents);
+        EXPECT_EQ(list.GetSelection(), wxNOT_FOUND);
+        EXPECT_NE(dynamic_cast<EditObjectState*>(view.State), nullptr);
 
-    user.MouseMove(view.ClientToScreen(wxPoint(450, 350)));
-    EditorTest::PumpEvents(10);
-    user.MouseClick();
-    EditorTest::PumpEvents(10);
-    EXPECT_EQ(view.Objects.GetCount(), 0u);
-    EXPECT_EQ(view.History->GetCount(), 0u);
+        EditorTest::ClickOnScreen(view, wxPoint(450, 350));
+        EXPECT_EQ(view.Objects.GetCount(), 0u);
+        EXPECT_EQ(view.History->GetCount(), 0u);
 
-    const wxPoint puffer = RowOnScreen(list, 2);
-    ASSERT_NE(puffer, wxDefaultPosition);
-    user.MouseMove(puffer);
-    EditorTest::PumpEvents(10);
-    user.MouseClick();
-    EXPECT_TRUE(EditorTest::PumpUntil([&] { return dynamic_cast<NewObjectState*>(view.State) != nullptr; }));
-    if (auto* placing = dynamic_cast<NewObjectState*>(view.State)) {
-        EXPECT_EQ(placing->GetClassName(), "Puffer");
+        ClickObjectRow(pane, 2);
+        EXPECT_TRUE(EditorTest::PumpUntil([&] { return dynamic_cast<NewObjectState*>(view.State) != nullptr; }));
+        if (auto* placing = dynamic_cast<NewObjectState*>(view.State)) {
+            EXPECT_EQ(placing->GetClassName(), "Puffer");
+        }
+        EXPECT_EQ(list.GetSelection(), 2);
+
+        list.SetFocus();
+        EditorTest::PumpEvents(10);
+        wxUIActionSimulator user;
+        user.Char(WXK_DOWN);
+        EXPECT_TRUE(EditorTest::PumpUntil([&] { return list.GetSelection() == 3; }));
+        EditorTest::PumpEvents(5);
+        auto* placing = dynamic_cast<NewObjectState*>(view.State);
+        ASSERT_NE(placing, nullptr);
+        EXPECT_EQ(placing->GetClassName(), "Chaser");
     }
-    EXPECT_EQ(list.GetSelection(), 2);
 
-    list.SetFocus();
-    EditorTest::PumpEvents(10);
-    user.Char(WXK_DOWN);
-    EXPECT_TRUE(EditorTest::PumpUntil([&] { return list.GetSelection() == 3; }));
-    auto* placing = dynamic_cast<NewObjectState*>(view.State);
-    ASSERT_NE(placing, nullptr);
-    EXPECT_EQ(placing->GetClassName(), "Chaser");
+    std::vector<std::string> listEvents;
+};
+
+TEST_F(ObjectsTabTest, FocusWithTheListsOwnSelectionPicksNothing)
+{
+    ExpectTheListsOwnSelectionPicksNothing(true);
+}
+
+TEST_F(ObjectsTabTest, FocusAfterTheListsOwnSelectionPicksNothing)
+{
+    ExpectTheListsOwnSelectionPicksNothing(false);
 }
 
 // Test that without an active level view a pick changes nothing and lights nothing.
@@ -366,7 +403,7 @@ TEST_F(ToolsPaneTest, PicksWithoutAViewDoNothing)
     ToolsPane& pane = MakeToolsPane();
     host.activeWindow = nullptr;
     ClickToggle(*pane.GetTilesetButtons()[1]);
-    SelectInList(*pane.GetObjectList(), 5);
+    ClickObjectRow(pane, 5);
     ClickPreview(*pane.GetGraphicPreviews()[0]);
     EXPECT_TRUE(LitButtons(pane).empty());
     EXPECT_TRUE(MarkedPreviews(pane).empty());
