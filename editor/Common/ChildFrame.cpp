@@ -31,8 +31,10 @@ ChildFrame::ChildFrame(MainFrame* parent, wxWindowID id, const wxString& title)
     // The frame became the active one inside Create, before it could hear of it.
     const bool current = parent->GetActiveChild() == this;
     UpdateViewTimer(current);
-    if (current)
+    if (current) {
         ShowInPanes(true);
+        TakeKeyboardFocus();
+    }
 }
 
 MainFrame& ChildFrame::GetMainFrame() const
@@ -94,6 +96,15 @@ void ChildFrame::OnActivate(wxActivateEvent& event)
     // A tab that is not the current one is hidden: its level stands still.
     UpdateViewTimer(event.GetActive());
     ShowInPanes(event.GetActive());
+    if (event.GetActive())
+        TakeKeyboardFocus();
+}
+
+void ChildFrame::TakeKeyboardFocus()
+{
+    // Space pans only in the view that has the keyboard; elsewhere it does what that window does
+    // with it (the Layers list hides its selected layer), and the drag that follows edits the level.
+    View->SetFocus();
 }
 
 void ChildFrame::ShowInPanes(bool active)

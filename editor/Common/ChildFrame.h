@@ -1,7 +1,8 @@
 // ChildFrame: one open level, a tab of the main frame's notebook whose only content is the level's
-// view. It refills the Layers pane when its tab becomes current and, before it closes, asks whether
-// to save a level changed since it was opened or saved. The level itself (layers, objects, history,
-// path) belongs to the view.
+// view. It refills the Layers pane and gives the view the keyboard focus when its tab becomes
+// current (the level opened or its tab chosen) and, before it closes, asks whether to save a
+// level changed since it was opened or saved. The level itself (layers, objects, history, path)
+// belongs to the view.
 //
 // A level's animation runs only while the user can see it: the application active, the main
 // window not minimised and the level's tab the current one. Otherwise its view's timer stands
@@ -39,6 +40,9 @@ public:
     static void SetMinimised(bool minimised, ChildFrame* current);
     // Starts the view's timer when the level can be seen with this tab current, else stops it.
     void UpdateViewTimer(bool current);
+    // Gives the level's view the keyboard focus, as the level comes in front of the designer
+    // (opened, or its tab chosen), so that its keys work before any click in it.
+    void TakeKeyboardFocus();
 
     void OnActivate(wxActivateEvent& event);
     void OnClose(wxCloseEvent& event);

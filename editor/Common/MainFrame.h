@@ -124,7 +124,7 @@ public:
     std::unique_ptr<Vell::MemoryStream> Clipboard;
 
 private:
-    // Makes the child frame's tab the current one.
+    // Makes the child frame's tab the current one and gives its view the keyboard focus.
     void ActivateChildFrame(ChildFrame* child);
     void CreateToolbar();
     // Docks the panel on the left under the name, which is also its caption.

@@ -128,6 +128,8 @@ EditorWindow* MainFrame::FindOpenLevel(const std::string& path, const EditorWind
 void MainFrame::ActivateChildFrame(ChildFrame* child)
 {
     GetNotebook()->SetSelection(static_cast<std::size_t>(GetNotebook()->GetPageIndex(child)));
+    // A tab that was already current hears of no activation.
+    child->TakeKeyboardFocus();
 }
 
 void MainFrame::OnSave(wxCommandEvent& event)

@@ -55,6 +55,13 @@ PlatformRenderer* Renderer()
     return SubsystemBase<PlatformRenderer>::Get();
 }
 
+// A call of the toolkit's own libraries, already loaded, by its name; null when they lack it.
+template <typename Function>
+Function ToolkitCall(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
+}
+
 } // namespace
 
 RenderWindow::RenderWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
@@ -66,6 +73,8 @@ RenderWindow::RenderWindow(wxWindow* parent, wxWindowID id, const wxPoint& posit
     if (interactive)
         style |= wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB;
     Create(parent, id, position, size, style, "RenderWindow");
+    if (interactive)
+        PlaceScrollbarsBesideThePicture();
 
     LiveWindows().push_back(this);
     D3D8SetWindowSizeQuery(&QueryClientSize);
@@ -345,12 +354,26 @@ void RenderWindow::EndPanning()
 void RenderWindow::GTKHandleRealized()
 {
     wxWindow::GTKHandleRealized();
-    // GDK's own call, found in the toolkit's libraries already loaded: with an X window of its
-    // own, a new frame repaints the view alone, not the panes and frames beneath it.
+    // With an X window of its own, a new frame repaints the view alone, not the panes and frames
+    // beneath it.
     using EnsureNative = int (*)(GdkWindow*);
-    static const auto ensureNative = reinterpret_cast<EnsureNative>(::dlsym(RTLD_DEFAULT, "gdk_window_ensure_native"));
+    static const auto ensureNative = ToolkitCall<EnsureNative>("gdk_window_ensure_native");
     if (GdkWindow* window = GTKGetDrawingWindow(); window && ensureNative)
         ensureNative(window);
+}
+
+void RenderWindow::PlaceScrollbarsBesideThePicture()
+{
+    // GTK lays overlay scroll bars over the edges of the picture's widget, drawn in the window
+    // they share with it. The picture's own X window would cover them there (the X server keeps
+    // a parent's drawing out of its children), and the thumbs would show only while the pointer
+    // is over them, until the next frame. Beside the picture, the bars have their own strips,
+    // and the client size, the back buffer and the view's X window are the picture's area alone.
+    using SetOverlayScrolling = void (*)(GtkWidget*, int);
+    static const auto setOverlayScrolling = ToolkitCall<SetOverlayScrolling>("gtk_scrolled_window_set_overlay_scrolling");
+    // The window has a scrolled window of the toolkit around its drawing widget only with bars.
+    if (m_widget != m_wxwindow && setOverlayScrolling)
+        setOverlayScrolling(m_widget, 0);
 }
 
 void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)

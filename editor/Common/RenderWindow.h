@@ -15,7 +15,8 @@
 // moves again; the first frame that differs, and any change asked for, bring back a frame for
 // every advance. The kept pixels go to the window as they are, in the toolkit's own pixel format,
 // without a conversion. The view has an X window of its own, so that a new frame repaints the
-// view alone, not the panes and frames beneath it.
+// view alone, not the panes and frames beneath it; its scroll bars lie beside that window, never
+// under it, so the window covers the picture's area (the client area) alone.
 //
 // The view maps window pixels to a 2-D world through a ViewGeometry (zoom table, origin, world
 // rectangle and margins). An interactive window has both scroll bars, zooms with the mouse wheel
@@ -160,6 +161,8 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     void SyncClientSize() const;
+    // Keeps the toolkit's scroll bars out of the area the view's X window covers.
+    void PlaceScrollbarsBesideThePicture();
     // Puts the kept frame on the device context's surface.
     void ShowLastFrame(wxDC& dc) const;
     void EndPanning();
