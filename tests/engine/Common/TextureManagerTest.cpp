@@ -1,6 +1,8 @@
 #include "TextureManager.h"
 
 #include "../Platforms/Win32/TextureDeviceTestSupport.h"
+#include "../ZoraSources/Common/LogCapture.h"
+#include "ReadGuard.h"
 #include "TextureFiles.h"
 #include "TexturePreloadingThread.h"
 #include "TextureTestSupport.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,6 +64,10 @@ protected:
             TextureTest::WriteFile(root + "/tm", "t" + std::to_string(i) + ".png", SolidPng(8, 8, 0xFFFFFFFFu));
         for (const char* name : {"p0.png", "p1.png", "p2.png"})
             TextureTest::WriteFile(root + "/tm", name, SolidPng(4, 4, 0x808080FFu));
+        // A PNG cut off in its image data.
+        TextureTest::Bytes damaged = SolidPng(16, 16, 0x11223344u);
+        damaged.resize(damaged.size() / 2);
+        TextureTest::WriteFile(root + "/tm", "damaged.png", damaged);
         // Names of the render-target pattern that are no render targets are file names.
         TextureTest::WriteFile(root, "#e.png", SolidPng(4, 2, 0xFF0000FFu));
     }
@@ -293,6 +301,38 @@ TEST_F(TextureManagerTest, LoadingAFileDuringAFrameIsFatal)
     Renderer().EndFrame();
     loaded->Release();
     loaded->Release();
+}
+
+// Test that a damaged file loaded on demand outside any read guard (a level view's paint, a
+// graphic's preview) gives the stub, with the error logged once naming the file, and is not read
+// again; under a guard it stays a read error for the guard's owner. Outside a guard the process
+// used to end: that part runs in a child process, which reports what it saw.
+TEST_F(TextureManagerTest, ADamagedFileGetsTheStubOutsideAGuard)
+{
+    EXPECT_NE(FailureOf([&] { manager->GetTexture("tm/damaged"); }), "");
+    EXPECT_EQ(manager->FindTexture("tm/damaged"), nullptr);
+
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto body = [&] {
+        LogCapture capture;
+        ManagedTexture* first = manager->GetTexture("tm/damaged");
+        ManagedTexture* again = manager->GetTexture("tm/damaged");
+        const std::string logged = "Error: The texture \"tm/damaged.png\" cannot be loaded: ";
+        int times = 0;
+        for (std::size_t at = capture.log.find(logged); at != std::string::npos; at = capture.log.find(logged, at + 1))
+            ++times;
+        std::fprintf(stderr, "stub %d %d, logged %d times, found %d, %s", first->GetName() == TextureManager::StubName,
+                     again == first, times, manager->FindTexture("tm/damaged") != nullptr, capture.log.c_str());
+        std::fflush(stderr);
+        first->Release();
+        again->Release();
+        std::_Exit(0);
+    };
+    ASSERT_FALSE(ReadGuard::IsActive());
+    EXPECT_EXIT(body(), testing::ExitedWithCode(0),
+                "stub 1 1, logged 1 times, found 0, Error: The texture \"tm/damaged.png\" cannot be loaded: Panic error");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(TextureManagerTest, RecordingListsEveryLoadedFileOnce)
