@@ -167,25 +167,15 @@ ManagedTexture* TextureManager::GetTexture(const std::string& name)
 
 std::unique_ptr<Win32::PlainTexture> TextureManager::LoadFile(const std::string& name, const std::string& path)
 {
-    auto plain = std::make_unique<Win32::PlainTexture>();
-    // Under a read guard the guard's owner answers for a damaged file, as before.
-    if (ReadGuard::IsActive()) {
-        plain->LoadFromFile(path);
-        return plain;
-    }
     // Textures load on demand: from a level view's paint, a graphic's preview or the game's
     // frame, outside any read guard, where a damaged file's fatal report would end the program
     // with every open level. The name gets the stub instead, and its file is not read again at
     // every paint.
-    try {
-        ReadGuard guard;
-        plain->LoadFromFile(path);
+    auto plain = std::make_unique<Win32::PlainTexture>();
+    if (ReadOrLogError("The texture \"" + path + "\" cannot be loaded", [&] { plain->LoadFromFile(path); }))
         return plain;
-    } catch (const ReadError& error) {
-        LogError("The texture \"" + path + "\" cannot be loaded: " + error.what() + "\n");
-        m_unreadable.insert(name);
-        return nullptr;
-    }
+    m_unreadable.insert(name);
+    return nullptr;
 }
 
 ManagedTexture* TextureManager::GetStub()

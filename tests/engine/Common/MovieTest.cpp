@@ -3,17 +3,17 @@
 #include "../ZoraSources/Common/LogCapture.h"
 #include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 #include "ActorTestSupport.h"
+#include "ChildReport.h"
 #include "ImageTestSupport.h"
 #include "Scene.h"
 #include "SceneFile.h"
+#include "Strings.h"
 #include "TheoraMovieEncoder.h"
 #include "Win32MovieTexture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -188,8 +188,6 @@ TEST_F(MovieTests, AFrameBeyondATextureLeavesTheMovieIdle)
 // plays in a child process, which reports what it saw.
 TEST_F(MovieTests, ADamagedFrameStopsOnlyItsMovie)
 {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto body = [] {
         LogCapture capture;
         const std::string scene = MovieScene("\t\t\tFile \"damaged.ogv\"\r\n", "0", "0");
@@ -204,19 +202,16 @@ TEST_F(MovieTests, ADamagedFrameStopsOnlyItsMovie)
         Advance(*root, 400);
         Win32::MovieTexture* damaged = Playing(*DynamicCast<Movie>(root->FindChild("clip", false)));
         Win32::MovieTexture* sound = Playing(*DynamicCast<Movie>(root->FindChild("sound", false)));
-        std::fprintf(stderr, "damaged %s stopped %d at %lld; sound stopped %d at %lld; %s",
-                     damaged ? "kept" : "gone", damaged && damaged->IsStopped(),
-                     damaged ? static_cast<long long>(damaged->GetPlayTime()) : -1LL, sound && sound->IsStopped(),
-                     sound ? static_cast<long long>(sound->GetPlayTime()) : -1LL, capture.log.c_str());
-        std::fflush(stderr);
-        std::_Exit(0);
+        return Sprintf("damaged %s stopped %d at %lld; sound stopped %d at %lld; ", damaged ? "kept" : "gone",
+                       damaged && damaged->IsStopped(), damaged ? static_cast<long long>(damaged->GetPlayTime()) : -1LL,
+                       sound && sound->IsStopped(), sound ? static_cast<long long>(sound->GetPlayTime()) : -1LL) +
+               capture.log;
     };
     ASSERT_FALSE(ReadGuard::IsActive());
     // Frames are 40 ms apart, the steps 25 ms: the fourth frame is due at 125 ms.
-    EXPECT_EXIT(body(), testing::ExitedWithCode(0),
+    TestSupport::ExpectChildReport(body,
                 "damaged kept stopped 1 at 125; sound stopped 0 at 400; Error: The movie \"movie/damaged.ogv\" cannot "
                 "be played: Assertion failed in file \"Common/Theora\", line 195");
-    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Test that a hidden movie keeps its place: it advances only while visible.

@@ -2,7 +2,9 @@
 
 #include "../Platforms/Win32/TextureDeviceTestSupport.h"
 #include "../ZoraSources/Common/LogCapture.h"
+#include "ChildReport.h"
 #include "ReadGuard.h"
+#include "Strings.h"
 #include "TextureFiles.h"
 #include "TexturePreloadingThread.h"
 #include "TextureTestSupport.h"
@@ -12,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -312,27 +312,22 @@ TEST_F(TextureManagerTest, ADamagedFileGetsTheStubOutsideAGuard)
     EXPECT_NE(FailureOf([&] { manager->GetTexture("tm/damaged"); }), "");
     EXPECT_EQ(manager->FindTexture("tm/damaged"), nullptr);
 
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto body = [&] {
         LogCapture capture;
         ManagedTexture* first = manager->GetTexture("tm/damaged");
         ManagedTexture* again = manager->GetTexture("tm/damaged");
-        const std::string logged = "Error: The texture \"tm/damaged.png\" cannot be loaded: ";
-        int times = 0;
-        for (std::size_t at = capture.log.find(logged); at != std::string::npos; at = capture.log.find(logged, at + 1))
-            ++times;
-        std::fprintf(stderr, "stub %d %d, logged %d times, found %d, %s", first->GetName() == TextureManager::StubName,
-                     again == first, times, manager->FindTexture("tm/damaged") != nullptr, capture.log.c_str());
-        std::fflush(stderr);
+        const int times = TestSupport::CountOf(capture.log, "Error: The texture \"tm/damaged.png\" cannot be loaded: ");
+        const std::string seen = Sprintf("stub %d %d, logged %d times, found %d, ",
+                                         first->GetName() == TextureManager::StubName, again == first, times,
+                                         manager->FindTexture("tm/damaged") != nullptr) +
+                                 capture.log;
         first->Release();
         again->Release();
-        std::_Exit(0);
+        return seen;
     };
     ASSERT_FALSE(ReadGuard::IsActive());
-    EXPECT_EXIT(body(), testing::ExitedWithCode(0),
-                "stub 1 1, logged 1 times, found 0, Error: The texture \"tm/damaged.png\" cannot be loaded: Panic error");
-    GTEST_FLAG_SET(death_test_style, style);
+    TestSupport::ExpectChildReport(
+        body, "stub 1 1, logged 1 times, found 0, Error: The texture \"tm/damaged.png\" cannot be loaded: Panic error");
 }
 
 TEST_F(TextureManagerTest, RecordingListsEveryLoadedFileOnce)

@@ -2,6 +2,7 @@
 
 #include "../../Common/TextureTestSupport.h"
 #include "../../ZoraSources/Common/LogCapture.h"
+#include "ChildReport.h"
 #include "ReadGuard.h"
 #include "TextureDeviceTestSupport.h"
 #include "TheoraMovieEncoder.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -216,8 +215,6 @@ TEST_F(MovieTextureTest, FramesBeyondATextureLeaveTheMovieUnopened)
 // that the process ended: the movies play in a child process, which reports what it saw.
 TEST_F(MovieTextureTest, ADamagedFrameStopsTheMovie)
 {
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto body = [] {
         // The ramp frame shown; "none" while the texture is still blank (transparent).
         auto shown = [](MovieTexture& movie) {
@@ -247,21 +244,18 @@ TEST_F(MovieTextureTest, ADamagedFrameStopsTheMovie)
         play("rewound.ogv", true, [] {
             TextureTest::WriteFile(s_root + "/movietexture", "rewound.ogv", MovieTest::WithDamagedFrame(s_ramp, 1));
         });
-        std::fprintf(stderr, "%s\n", seen.c_str());
-        std::fflush(stderr);
-        std::_Exit(0);
+        return seen;
     };
     ASSERT_FALSE(Vell::ReadGuard::IsActive());
     // Frames are 40 ms apart: 100 ms shows the third (2). The first damaged frame stops the movie
     // and the play time keeps what was added up to then; one met within the first update leaves
     // the texture blank. The rewound movie shows its last frame at 1200 ms, starts again at
     // 1300 ms (play time 0, its first frame) and meets the damage 100 ms later.
-    EXPECT_EXIT(body(), testing::ExitedWithCode(0),
+    TestSupport::ExpectChildReport(body,
                 "damaged-sixth.ogv open 1 shown 2 then 2 stopped 1 logged 1 time 1200;"
                 "damaged-second.ogv open 1 shown none then none stopped 1 logged 1 time 100;"
                 "alpha-damaged.ogv open 1 shown 2 then 2 stopped 1 logged 1 time 1200;"
                 "rewound.ogv open 1 shown 2 then 0 stopped 1 logged 1 time 100;");
-    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // Test the colour conversion at the ends of the studio range (luma 16 is black, 235 gives 254
