@@ -13,9 +13,10 @@
 // input whose checksums are right reads as it is.
 //
 // The reader ends in frames or a Vell::ReadError; each frame's planes have the frame size and hold
-// every byte they claim. Opening the movie texture runs outside any read guard: whatever its
-// headers claim, the movie opens or stays unopened, and no fatal report is raised. Playing it runs
-// under a guard (damaged frame data is a read error).
+// every byte they claim. The movie texture is opened and played outside any read guard, as the
+// timeline, the level view's timer and the property grid open and play movies: whatever its
+// headers and frames hold, the movie opens or stays unopened, plays or stops, and no fatal report
+// is raised (FuzzSupport's hook turns one into a crash).
 //
 // An input costs little whatever it claims: the reader decodes at most kMostFrames frames and,
 // after the first, kPixelBudget pixels; the texture plays only a movie that the reader decoded
@@ -153,19 +154,17 @@ void PlayMovie(const std::vector<std::uint8_t>& movie, std::uint8_t flags)
     else
         directory.Remove("movies/fuzz_alpha.ogv");
 
-    // Outside any guard, as the timeline and the property grid open movies.
+    // Outside any guard, as the timeline and the property grid open movies and the level view's
+    // timer plays them.
+    if (Vell::ReadGuard::IsActive())
+        FuzzSupport::Fail("the movie texture would play inside a read guard");
     Vell::Win32::MovieTexture texture("movies/fuzz.ogv", (flags & Looped) != 0);
     if (!texture.IsOpen())
         return;
     if (texture.HasAlpha() != ((flags & WithAlpha) != 0))
         FuzzSupport::Fail("the alpha movie was not taken");
-    Vell::ReadGuard guard;
-    try {
-        for (int step = 0; step < kPlaySteps && !texture.IsStopped(); ++step)
-            texture.Update(kStepMilliseconds);
-    } catch (const Vell::ReadError& error) {
-        FuzzSupport::NoteRefused(error);
-    }
+    for (int step = 0; step < kPlaySteps && !texture.IsStopped(); ++step)
+        texture.Update(kStepMilliseconds);
 }
 
 // The seed inputs: the flag byte, then a movie.

@@ -9,7 +9,9 @@
 //          leaves the movie idle.
 //   Pause: pauses the open movie; a later Play of the same file resumes where it stood.
 //   Stop:  closes the movie.
-// The movie advances with the actor's updates, and only while the graphic is visible.
+// The movie advances with the actor's updates, and only while the graphic is visible. A frame that
+// cannot be decoded stops the movie texture (logged, naming the file): the Movie keeps it and
+// shows the frame it showed last, until Stop or a Play of another file.
 //
 // Movie is a leaf: it neither draws nor hit-tests children.
 #pragma once

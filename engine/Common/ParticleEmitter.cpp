@@ -10,6 +10,7 @@
 #include "ParticlesMagnet.h"
 #include "PlatformRenderer.h"
 #include "Random.h"
+#include "ReadGuard.h"
 #include "Strings.h"
 #include "ZoraCommon.h"
 
@@ -179,11 +180,22 @@ void ParticleEmitter::SetFrameTimer(const FrameTimer* timer)
 
 void ParticleEmitter::SetNumber(float number)
 {
-    if (!std::isfinite(number) || number > static_cast<float>(MaxParticles))
-        Panic(kSourceFile, kNumberLine,
-              Sprintf("Number %g is out of range: an emitter has at most %d particles", static_cast<double>(number),
-                      MaxParticles));
-    m_number = number;
+    if (std::isfinite(number) && number <= static_cast<float>(MaxParticles)) {
+        m_number = number;
+        return;
+    }
+    const std::string refusal = Sprintf("Number %g is out of range: an emitter has at most %d particles",
+                                        static_cast<double>(number), MaxParticles);
+    // Number is animable: a scene file's key beyond the bound reads without complaint and is set
+    // only as the timeline plays, from the level view's timer or the game's frame, outside any
+    // read guard, where the panic would end the program with every open level. There the value is
+    // refused with the error logged, once for the emitter, and the emitter keeps its Number.
+    if (ReadGuard::IsActive())
+        Panic(kSourceFile, kNumberLine, refusal);
+    if (!m_numberRefusalLogged)
+        LogError("The particle emitter \"" + GetName() + "\" (in \"" + GetBasePath() + "\") keeps its Number: " +
+                 refusal + "\n");
+    m_numberRefusalLogged = true;
 }
 
 void ParticleEmitter::SetTimeShift(float seconds)

@@ -12,7 +12,8 @@
 //
 // Bounds: files and animations give Number and TimeShift, so they are checked as they are set:
 // a value that is not a number, infinite or beyond MaxParticles (Number) or MaxTimeShift
-// (TimeShift) is refused with a panic (a read error while a file is read under a guard). An
+// (TimeShift) is refused with a panic (a read error while a file is read under a guard); an
+// animated Number outside any guard is refused with the error logged instead (SetNumber). An
 // emitter never holds more than MaxParticles particles at once; births beyond that are dropped.
 //
 // Frame animation of a particle runs from FirstFrame to LastFrame (or backwards when FirstFrame
@@ -83,7 +84,9 @@ public:
     ParticlesLinkage GetParticlesLinkage() const { return m_linkage; }
     void SetParticlesLinkage(ParticlesLinkage linkage) { m_linkage = linkage; }
     float GetNumber() const { return m_number; }
-    // Refuses with a panic a value that is not finite or is above MaxParticles.
+    // Refuses a value that is not finite or is above MaxParticles: with a panic under a read
+    // guard; outside one (an animation's key as the timeline plays) with the error logged once for
+    // the emitter, which keeps its Number.
     void SetNumber(float number);
     float GetTimeShift() const { return m_timeShift; }
     // Refuses with a panic a value that is not finite or is above MaxTimeShift.
@@ -157,6 +160,8 @@ private:
     ParticlesLinkage m_linkage = ParticlesLinkage::Parent;
     bool m_immortal = false;
     float m_number = 100.0f;
+    // A refused Number was logged (outside a read guard): an animation sets it at every step.
+    bool m_numberRefusalLogged = false;
     float m_speed = 1.0f;
     float m_timeShift = 0.0f;
     bool m_alongTrackOrientation = false;

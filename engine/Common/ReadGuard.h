@@ -10,6 +10,8 @@
 // readers must own what they create (hold new objects in owning pointers until they are linked).
 #pragma once
 
+#include "Diagnostics.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -43,5 +45,26 @@ public:
     // True while a guard lives on the calling thread.
     static bool IsActive();
 };
+
+// For files read on demand (from a paint or a timer, where no guard usually lives): runs read
+// and answers true. Under an active guard its errors go to that guard's owner as they would
+// anyway; outside one it runs under a guard of its own, and a read error is logged as
+// failure + ": " + the report, with false answered, in place of ending the program.
+template <typename Read>
+bool ReadOrLogError(const std::string& failure, Read&& read)
+{
+    if (ReadGuard::IsActive()) {
+        read();
+        return true;
+    }
+    try {
+        ReadGuard guard;
+        read();
+        return true;
+    } catch (const ReadError& error) {
+        LogError(failure + ": " + error.what() + "\n");
+        return false;
+    }
+}
 
 } // namespace Vell

@@ -5,6 +5,7 @@
 #include "MemoryTexture.h"
 #include "PathUtils.h"
 #include "PlatformRenderer.h"
+#include "ReadGuard.h"
 #include "Strings.h"
 #include "Studio.h"
 #include "TextureFiles.h"
@@ -149,12 +150,11 @@ ManagedTexture* TextureManager::GetTexture(const std::string& name)
     } else {
         if (PlatformRenderer::IsInFrame() && !IsStudio())
             AssertFailed(kSourceFile, kLoadInFrameLine);
-        const std::string path = FindTextureFile(name);
-        if (path.empty()) {
+        const std::string path = m_unreadable.count(name) ? std::string() : FindTextureFile(name);
+        std::unique_ptr<Win32::PlainTexture> plain = path.empty() ? nullptr : LoadFile(name, path);
+        if (!plain) {
             texture = GetStub();
         } else {
-            auto plain = std::make_unique<Win32::PlainTexture>();
-            plain->LoadFromFile(path);
             ApplyBudget(kLoadUnloadPercentage);
             if (m_recording && !IsInPreloadList(name))
                 m_preloadList.push_back(name);
@@ -163,6 +163,19 @@ ManagedTexture* TextureManager::GetTexture(const std::string& name)
     }
     texture->AddRef();
     return texture;
+}
+
+std::unique_ptr<Win32::PlainTexture> TextureManager::LoadFile(const std::string& name, const std::string& path)
+{
+    // Textures load on demand: from a level view's paint, a graphic's preview or the game's
+    // frame, outside any read guard, where a damaged file's fatal report would end the program
+    // with every open level. The name gets the stub instead, and its file is not read again at
+    // every paint.
+    auto plain = std::make_unique<Win32::PlainTexture>();
+    if (ReadOrLogError("The texture \"" + path + "\" cannot be loaded", [&] { plain->LoadFromFile(path); }))
+        return plain;
+    m_unreadable.insert(name);
+    return nullptr;
 }
 
 ManagedTexture* TextureManager::GetStub()

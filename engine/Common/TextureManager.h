@@ -18,12 +18,16 @@
 #include "SubSystemSingleton.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Vell {
 
 class TexturePreloadingThread;
+namespace Win32 {
+class PlainTexture;
+}
 
 class TextureManager {
 public:
@@ -48,8 +52,9 @@ public:
 
     // The texture of the key with one reference added for the caller, who gives it back with
     // ManagedTexture::Release; never null. An empty key or a key without a file gives the stub.
-    // Loading a file while the renderer is inside a frame is fatal (except in the studio tool);
-    // a malformed file is fatal.
+    // Loading a file while the renderer is inside a frame is fatal (except in the studio tool).
+    // A malformed file is a read error under a read guard; outside one it is logged, naming the
+    // file, and its name gets the stub from then on (its file is not read again).
     ManagedTexture* GetTexture(const std::string& name);
 
     // The texture loaded under the key, or null; adds no reference.
@@ -94,6 +99,9 @@ public:
 
 private:
     ManagedTexture* GetStub();
+    // The texture of the file; null, with the error logged, when the file is damaged and no read
+    // guard is active.
+    std::unique_ptr<Win32::PlainTexture> LoadFile(const std::string& name, const std::string& path);
     // Puts a new texture under the key into the table and at the front of the list.
     ManagedTexture* Add(const std::string& name, Texture* texture);
     // Unloads by the percentage when the used memory is above 85 per cent of the budget.
@@ -107,6 +115,8 @@ private:
     ManagedTextureList m_textures;
     unsigned int m_budget = DefaultBudget;
     ManagedTexture* m_stub = nullptr;
+    // The keys whose files could not be read outside a read guard: they give the stub.
+    std::set<std::string> m_unreadable;
 
     std::vector<std::string> m_preloadList;
     int m_preloadIndex = 0;

@@ -198,6 +198,18 @@ Bytes RewritePackets(const Bytes& movie, Edit edit)
     return rewritten;
 }
 
+// The movie with the data packet of the frame (0 for the first) made one that libtheora refuses:
+// its first bit, which marks header packets, set. Every packet is written one a page (so that a
+// movie rewritten without damage, frame -1, has the same length).
+inline Bytes WithDamagedFrame(const Bytes& movie, int frame)
+{
+    constexpr int kHeaderPackets = 3;
+    return RewritePackets(movie, [&](int index, std::vector<unsigned char>& bytes) {
+        if (frame >= 0 && index == kHeaderPackets + frame && !bytes.empty())
+            bytes[0] |= 0x80;
+    });
+}
+
 // The movie with the sizes its identification header claims replaced, as a damaged or hostile
 // file may claim them: the frame in macroblocks of 16 pixels (16 bits each), the picture in
 // pixels (24 bits each) and its offset in the frame (8 bits each).

@@ -128,6 +128,22 @@ void MovieTexture::Update(int milliseconds)
     m_playTime += milliseconds;
     if (m_playTime < m_frameTime)
         return;
+    // Movies play from the level view's timer and the game's frame, outside any read guard, where
+    // a damaged frame's fatal report (or a damaged header met again at a loop's rewind) would end
+    // the program with every open level: it stops this movie instead, on the frame it showed last.
+    try {
+        ReadGuard guard;
+        DecodeDueFrame();
+    } catch (const ReadError& error) {
+        LogError("The movie \"" + m_fileName + "\" cannot be played: " + error.what() + "\n");
+        m_stopped = true;
+        return;
+    }
+    UploadFrame();
+}
+
+void MovieTexture::DecodeDueFrame()
+{
     do {
         if (!m_reader->ReadNextFrame()) {
             if (!m_loop) {
@@ -147,7 +163,6 @@ void MovieTexture::Update(int milliseconds)
             m_alphaReader->ReadNextFrame();
         m_frameTime = ToMilliseconds(m_reader->GetFrameTime());
     } while (m_frameTime < m_playTime);
-    UploadFrame();
 }
 
 void MovieTexture::UploadFrame()

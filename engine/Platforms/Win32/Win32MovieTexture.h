@@ -10,7 +10,9 @@
 // due at or after the play time, and only that one is converted and uploaded, so a slow caller
 // skips frames rather than falling behind. At its end a looping movie starts again from its first
 // frame with play time 0; any other movie stops and keeps showing its last frame. A looping
-// movie that has no frame at all stops too.
+// movie that has no frame at all stops too. A frame that cannot be decoded, in the movie or in its
+// alpha movie (or headers that no longer read when a loop rewinds), stops the movie with the
+// error logged; it keeps showing the last frame it uploaded.
 //
 // Main thread only (the upload reaches Direct3D).
 #pragma once
@@ -63,6 +65,9 @@ public:
 private:
     // Rewind, with a damaged or refused header logged; false then, and no readers are left.
     bool OpenReaders();
+    // Decodes frames of both movies until one is due at or after the play time, rewinding a
+    // looping movie at its end (the stopped flag set at the end of any other).
+    void DecodeDueFrame();
     // Converts the movie's last decoded frame (and the alpha movie's) into the Direct3D texture.
     void UploadFrame();
 

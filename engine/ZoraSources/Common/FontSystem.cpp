@@ -5,6 +5,7 @@
 #include "Font.h"
 #include "MemoryStream.h"
 #include "PlatformRenderer.h"
+#include "ReadGuard.h"
 #include "StringUtils.h"
 #include "Strings.h"
 
@@ -75,7 +76,13 @@ Vell::Font* FontSystem::GetFont(const std::string& name)
     const std::string path = Vell::Sprintf("%s/%s", m_fontFolder.c_str(), name.c_str());
     if (!Vell::BundleSystem::Instance()->FileExists(path + ".fnt", kFileKind))
         return nullptr;
-    auto font = std::make_unique<Vell::Font>(path);
+    // Fonts load when a text is first drawn or measured: from a level view's paint or a preview,
+    // outside any read guard, where a damaged font's fatal report would end the program with
+    // every open level. A damaged font is cached as none: its texts take the default font, and
+    // its files are not read again at every paint.
+    std::unique_ptr<Vell::Font> font;
+    Vell::ReadOrLogError("The font \"" + path + "\" cannot be loaded",
+                         [&] { font = std::make_unique<Vell::Font>(path); });
     return m_fonts[key] = font.release();
 }
 

@@ -3,9 +3,11 @@
 #include "../ZoraSources/Common/LogCapture.h"
 #include "../ZoraSources/Platforms/Win32/DX8TestSupport.h"
 #include "ActorTestSupport.h"
+#include "ChildReport.h"
 #include "ImageTestSupport.h"
 #include "Scene.h"
 #include "SceneFile.h"
+#include "Strings.h"
 #include "TheoraMovieEncoder.h"
 #include "Win32MovieTexture.h"
 
@@ -43,6 +45,11 @@ protected:
         odd.Width = 40;
         odd.Height = 24;
         TextureTest::WriteFile(directory, "odd.ogv", MovieTest::EncodeFlatMovie(odd, Yuv{100, 128, 128}));
+        // The ramp with its fourth frame refused by libtheora.
+        TextureTest::WriteFile(directory, "damaged.ogv",
+                               MovieTest::WithDamagedFrame(MovieTest::EncodeMovie(ramp, [](int frame, int, int) {
+                                   return Yuv{static_cast<std::uint8_t>(16 + 10 * frame), 128, 128};
+                               }), 3));
         // Headers that claim the largest frame an Ogg Theora file can.
         MovieShape small;
         TextureTest::WriteFile(directory, "huge.ogv",
@@ -173,6 +180,38 @@ TEST_F(MovieTests, AFrameBeyondATextureLeavesTheMovieIdle)
     ASSERT_NE(first, std::string::npos) << capture.log;
     EXPECT_NE(capture.log.find(refusal, first + 1), std::string::npos) << "the natural size's opening" << capture.log;
     EXPECT_NE(capture.log.find("Movie frame of 1048560 x 1048560 is larger"), std::string::npos) << capture.log;
+}
+
+// Test that a movie meeting a frame libtheora refuses, played by its key and advanced with its
+// scene outside any read guard as the level view's timer does, stops with the error logged and
+// stays drawn, while another movie of the scene plays on. Before, the process ended: the scene
+// plays in a child process, which reports what it saw.
+TEST_F(MovieTests, ADamagedFrameStopsOnlyItsMovie)
+{
+    auto body = [] {
+        LogCapture capture;
+        const std::string scene = MovieScene("\t\t\tFile \"damaged.ogv\"\r\n", "0", "0");
+        // A second clip, "sound", playing the ramp beside it.
+        const std::string second = "\t\t\"Vell::Movie\" {\r\n\t\t\tName \"sound\"\r\n\t\t\tFile \"ramp.ogv\"\r\n"
+                                   "\t\t\tAnimators [\r\n\t\t\t\t\"Vell::TypedAnimator<Vell::Movie::Action>\" {\r\n"
+                                   "\t\t\t\t\tProperty \"Action@Vell::Movie\"\r\n\t\t\t\t\tFrames [ 0 ]\r\n"
+                                   "\t\t\t\t\tAttributes [ 0 ]\r\n\t\t\t\t\tKeys [ 0 ]\r\n\t\t\t\t}\r\n\t\t\t]\r\n\t\t}\r\n";
+        const std::size_t end = scene.rfind("\t]\r\n}");
+        std::unique_ptr<Actor> root = Load("damaged.scene", scene.substr(0, end) + second + scene.substr(end));
+        root->PlayFromFrame(0);
+        Advance(*root, 400);
+        Win32::MovieTexture* damaged = Playing(*DynamicCast<Movie>(root->FindChild("clip", false)));
+        Win32::MovieTexture* sound = Playing(*DynamicCast<Movie>(root->FindChild("sound", false)));
+        return Sprintf("damaged %s stopped %d at %lld; sound stopped %d at %lld; ", damaged ? "kept" : "gone",
+                       damaged && damaged->IsStopped(), damaged ? static_cast<long long>(damaged->GetPlayTime()) : -1LL,
+                       sound && sound->IsStopped(), sound ? static_cast<long long>(sound->GetPlayTime()) : -1LL) +
+               capture.log;
+    };
+    ASSERT_FALSE(ReadGuard::IsActive());
+    // Frames are 40 ms apart, the steps 25 ms: the fourth frame is due at 125 ms.
+    TestSupport::ExpectChildReport(body,
+                "damaged kept stopped 1 at 125; sound stopped 0 at 400; Error: The movie \"movie/damaged.ogv\" cannot "
+                "be played: Assertion failed in file \"Common/Theora\", line 195");
 }
 
 // Test that a hidden movie keeps its place: it advances only while visible.

@@ -1,9 +1,12 @@
 #include "ParticleEmitter.h"
 
+#include "../ZoraSources/Common/LogCapture.h"
+
 
 #include "AnimationTestClasses.h"
 #include "Application.h"
 #include "BlendMode.h"
+#include "ChildReport.h"
 #include "FrameTimer.h"
 #include "ImageTestSupport.h"
 #include "PixelTestSupport.h"
@@ -11,8 +14,10 @@
 #include "ParticleEmitter2.h"
 #include "ParticleTemplate.h"
 #include "ParticlesMagnet.h"
+#include "ReadGuard.h"
 #include "Scene.h"
 #include "SceneFile.h"
+#include "Strings.h"
 #include "TypedAnimator.h"
 
 #include <Win32Kernel.h>
@@ -204,6 +209,48 @@ TEST_F(ParticleTests, UnboundedCountsAndTimeShiftsAreRefused)
 }
 
 // Test that "InitialPhase" sets TimeShift and is written back as "TimeShift" only.
+// Test that an animated Number beyond the bound, which the scene file reads without complaint,
+// is refused as the timeline sets it outside any read guard (as the level view's timer plays
+// scenes): the error logged once naming the emitter and its folder, the emitter keeping its
+// Number; under a guard it stays a read error. Outside a guard the process used
+// to end: that part runs in a child process, which reports what it saw.
+TEST_F(ParticleTests, AnAnimatedNumberBeyondTheBoundIsRefusedAndLogged)
+{
+    // Number 10 at frame 0, a billion at frame 5: the keys in between go beyond the bound too.
+    const std::string path = PutScene("animated.scene", "\t\t\"Vell::ParticleEmitter\" {\r\n"
+                                                        "\t\t\tName \"spray\"\r\n"
+                                                        "\t\t\tAnimators [\r\n"
+                                                        "\t\t\t\t\"Vell::TypedAnimator<float>\" {\r\n"
+                                                        "\t\t\t\t\tProperty \"Number@Vell::ParticleEmitter\"\r\n"
+                                                        "\t\t\t\t\tFrames [ 0 5 ]\r\n"
+                                                        "\t\t\t\t\tAttributes [ 0 0 ]\r\n"
+                                                        "\t\t\t\t\tKeys [ 10.0 1000000000.0 ]\r\n"
+                                                        "\t\t\t\t}\r\n\t\t\t]\r\n\t\t}\r\n");
+    auto play = [&] {
+        std::unique_ptr<Actor> root(LoadActor(path));
+        root->PlayFromFrame(0);
+        for (int step = 0; step < 20; ++step)
+            root->Update(40);
+        return std::unique_ptr<Actor>(std::move(root));
+    };
+    const std::string refused = FailureOf([&] { play(); });
+    EXPECT_EQ(refused.rfind("Number ", 0), 0u) << refused;
+    EXPECT_NE(refused.find("is out of range: an emitter has at most 100000 particles"), std::string::npos) << refused;
+
+    auto body = [&] {
+        LogCapture capture;
+        std::unique_ptr<Actor> root = play();
+        const auto* emitter = DynamicCast<ParticleEmitter>(root->FindChild("spray", false));
+        const int times = TestSupport::CountOf(capture.log, "Error: The particle emitter \"spray\" (in \"particles/\") "
+                                                            "keeps its Number: Number ");
+        return Sprintf("number %g, logged %d; ", static_cast<double>(emitter->GetNumber()), times) + capture.log;
+    };
+    ASSERT_FALSE(ReadGuard::IsActive());
+    // Every step past the bound is refused, and Number 10 stays.
+    TestSupport::ExpectChildReport(body, "number 10, logged 1; .*is out of range: an emitter has at most "
+                                         "100000 particles");
+}
+
 TEST_F(ParticleTests, InitialPhaseIsASecondNameOfTimeShift)
 {
     std::unique_ptr<Object> read(AnimationTest::ReadText("\"Vell::ParticleEmitter\" {\r\n\tInitialPhase 2.5\r\n}\r\n"));

@@ -1,6 +1,10 @@
 #include "TextureManager.h"
 
 #include "../Platforms/Win32/TextureDeviceTestSupport.h"
+#include "../ZoraSources/Common/LogCapture.h"
+#include "ChildReport.h"
+#include "ReadGuard.h"
+#include "Strings.h"
 #include "TextureFiles.h"
 #include "TexturePreloadingThread.h"
 #include "TextureTestSupport.h"
@@ -60,6 +64,10 @@ protected:
             TextureTest::WriteFile(root + "/tm", "t" + std::to_string(i) + ".png", SolidPng(8, 8, 0xFFFFFFFFu));
         for (const char* name : {"p0.png", "p1.png", "p2.png"})
             TextureTest::WriteFile(root + "/tm", name, SolidPng(4, 4, 0x808080FFu));
+        // A PNG cut off in its image data.
+        TextureTest::Bytes damaged = SolidPng(16, 16, 0x11223344u);
+        damaged.resize(damaged.size() / 2);
+        TextureTest::WriteFile(root + "/tm", "damaged.png", damaged);
         // Names of the render-target pattern that are no render targets are file names.
         TextureTest::WriteFile(root, "#e.png", SolidPng(4, 2, 0xFF0000FFu));
     }
@@ -293,6 +301,33 @@ TEST_F(TextureManagerTest, LoadingAFileDuringAFrameIsFatal)
     Renderer().EndFrame();
     loaded->Release();
     loaded->Release();
+}
+
+// Test that a damaged file loaded on demand outside any read guard (a level view's paint, a
+// graphic's preview) gives the stub, with the error logged once naming the file, and is not read
+// again; under a guard it stays a read error for the guard's owner. Outside a guard the process
+// used to end: that part runs in a child process, which reports what it saw.
+TEST_F(TextureManagerTest, ADamagedFileGetsTheStubOutsideAGuard)
+{
+    EXPECT_NE(FailureOf([&] { manager->GetTexture("tm/damaged"); }), "");
+    EXPECT_EQ(manager->FindTexture("tm/damaged"), nullptr);
+
+    auto body = [&] {
+        LogCapture capture;
+        ManagedTexture* first = manager->GetTexture("tm/damaged");
+        ManagedTexture* again = manager->GetTexture("tm/damaged");
+        const int times = TestSupport::CountOf(capture.log, "Error: The texture \"tm/damaged.png\" cannot be loaded: ");
+        const std::string seen = Sprintf("stub %d %d, logged %d times, found %d, ",
+                                         first->GetName() == TextureManager::StubName, again == first, times,
+                                         manager->FindTexture("tm/damaged") != nullptr) +
+                                 capture.log;
+        first->Release();
+        again->Release();
+        return seen;
+    };
+    ASSERT_FALSE(ReadGuard::IsActive());
+    TestSupport::ExpectChildReport(
+        body, "stub 1 1, logged 1 times, found 0, Error: The texture \"tm/damaged.png\" cannot be loaded: Panic error");
 }
 
 TEST_F(TextureManagerTest, RecordingListsEveryLoadedFileOnce)

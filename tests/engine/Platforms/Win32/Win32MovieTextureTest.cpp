@@ -2,6 +2,7 @@
 
 #include "../../Common/TextureTestSupport.h"
 #include "../../ZoraSources/Common/LogCapture.h"
+#include "ChildReport.h"
 #include "ReadGuard.h"
 #include "TextureDeviceTestSupport.h"
 #include "TheoraMovieEncoder.h"
@@ -89,6 +90,21 @@ protected:
         TextureTest::WriteFile(directory, "outside.ogv", MovieTest::WithClaimedSizes(seed, {2, 2, 48, 32}));
         TextureTest::WriteFile(directory, "companion.ogv", seed);
         TextureTest::WriteFile(directory, "companion_alpha.ogv", beyond);
+
+        // Frames that libtheora refuses (a damaged first data packet is taken for a packet of
+        // another stream and skipped): the sixth and the second of the ramp, and the sixth of a
+        // bright alpha movie beside a sound ramp. "rewound.ogv" is sound until a test writes the
+        // ramp damaged in its second frame, of the same length, over it.
+        s_ramp = MovieTest::EncodeMovie(ramp, [](int frame, int, int) { return Yuv{RampLuma(frame), 128, 128}; });
+        TextureTest::WriteFile(directory, "damaged-sixth.ogv", MovieTest::WithDamagedFrame(s_ramp, 5));
+        TextureTest::WriteFile(directory, "damaged-second.ogv", MovieTest::WithDamagedFrame(s_ramp, 1));
+        TextureTest::WriteFile(directory, "alpha-damaged.ogv", s_ramp);
+        // Bright, and changing from frame to frame: an unchanged frame is coded as an empty packet.
+        const MovieTest::Bytes bright = MovieTest::EncodeMovie(ramp, [](int frame, int, int) {
+            return Yuv{static_cast<std::uint8_t>(100 + 5 * frame), 128, 128};
+        });
+        TextureTest::WriteFile(directory, "alpha-damaged_alpha.ogv", MovieTest::WithDamagedFrame(bright, 5));
+        TextureTest::WriteFile(directory, "rewound.ogv", MovieTest::WithDamagedFrame(s_ramp, -1));
     }
 
     static void TearDownTestSuite()
@@ -114,6 +130,7 @@ protected:
     }
 
     static inline std::string s_root;
+    static inline MovieTest::Bytes s_ramp;
 };
 
 // Test which files open: the extension must be exactly "ogv", the file must exist, an alpha
@@ -190,6 +207,55 @@ TEST_F(MovieTextureTest, FramesBeyondATextureLeaveTheMovieUnopened)
             EXPECT_EQ(capture.log, "");
         }
     }
+}
+
+// Test that a frame libtheora refuses, in the movie or its alpha movie, on the first play or after
+// a loop's rewind, stops that movie with the error logged and keeps the frame shown before,
+// although no read guard is active (the level view's timer plays movies outside any). Before
+// that the process ended: the movies play in a child process, which reports what it saw.
+TEST_F(MovieTextureTest, ADamagedFrameStopsTheMovie)
+{
+    auto body = [] {
+        // The ramp frame shown; "none" while the texture is still blank (transparent).
+        auto shown = [](MovieTexture& movie) {
+            return (Pixels(movie)[0] >> 24) == 0 ? std::string("none") : std::to_string(ShownFrame(movie));
+        };
+        std::string seen;
+        auto play = [&](const char* name, bool loop, auto&& between) {
+            LogCapture capture;
+            MovieTexture movie(PathOf(name), loop);
+            movie.Update(100);
+            const std::string before = shown(movie);
+            between();
+            for (int milliseconds : {1100, 100, 100})
+                movie.Update(milliseconds);
+            const bool logged =
+                capture.log.find("Error: The movie \"" + PathOf(name) + "\" cannot be played: ") == 0 &&
+                capture.log.find("Common/Theora\", line 195") != std::string::npos;
+            seen += std::string(name) + " open " + std::to_string(movie.IsOpen()) + " shown " + before + " then " +
+                    shown(movie) + " stopped " + std::to_string(movie.IsStopped()) + " logged " +
+                    std::to_string(logged) + " time " + std::to_string(movie.GetPlayTime()) + ";";
+        };
+        auto nothing = [] {};
+        play("damaged-sixth.ogv", false, nothing);
+        play("damaged-second.ogv", true, nothing);
+        play("alpha-damaged.ogv", false, nothing);
+        // The file changes while the looping movie plays; the damage is met when it starts again.
+        play("rewound.ogv", true, [] {
+            TextureTest::WriteFile(s_root + "/movietexture", "rewound.ogv", MovieTest::WithDamagedFrame(s_ramp, 1));
+        });
+        return seen;
+    };
+    ASSERT_FALSE(Vell::ReadGuard::IsActive());
+    // Frames are 40 ms apart: 100 ms shows the third (2). The first damaged frame stops the movie
+    // and the play time keeps what was added up to then; one met within the first update leaves
+    // the texture blank. The rewound movie shows its last frame at 1200 ms, starts again at
+    // 1300 ms (play time 0, its first frame) and meets the damage 100 ms later.
+    TestSupport::ExpectChildReport(body,
+                "damaged-sixth.ogv open 1 shown 2 then 2 stopped 1 logged 1 time 1200;"
+                "damaged-second.ogv open 1 shown none then none stopped 1 logged 1 time 100;"
+                "alpha-damaged.ogv open 1 shown 2 then 2 stopped 1 logged 1 time 1200;"
+                "rewound.ogv open 1 shown 2 then 0 stopped 1 logged 1 time 100;");
 }
 
 // Test the colour conversion at the ends of the studio range (luma 16 is black, 235 gives 254

@@ -1,8 +1,11 @@
 #include "FontSystem.h"
 
 #include "../../Common/FontTestSupport.h"
+#include "ChildReport.h"
+#include "LogCapture.h"
 #include "Font.h"
 #include "ReadGuard.h"
+#include "Strings.h"
 #include "Texture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +75,38 @@ TEST_F(FontSystemTest, FontsAreLoadedByNameAndCached)
     // Cached: the file is not read again.
     RemoveFile("Fonts/Kerned.fnt");
     EXPECT_EQ(m_fonts.GetFont("kerned"), font);
+}
+
+// Test that a damaged font (a text that does not read; characters without an image), first asked
+// for outside any read guard as a level view's paint asks, is logged once naming its file and
+// its texts take the default font; under a guard it stays a read error for the guard's owner.
+// Outside a guard the process used to end: that part runs in a child process, which reports
+// what it saw.
+TEST_F(FontSystemTest, ADamagedFontGivesTheDefaultOutsideAGuard)
+{
+    m_fonts.Initialize();
+    WriteFont("Fonts/Garbled", "Characters [ \"Vell::FontChar\" { Oops");
+    WriteFont("Fonts/Imageless", FontTest::KernedFontText(), false);
+    for (const char* name : {"Garbled", "Imageless"}) {
+        ReadGuard guard;
+        EXPECT_THROW(m_fonts.GetFont(name), ReadError) << name;
+    }
+
+    auto body = [&] {
+        LogCapture capture;
+        std::string seen;
+        for (const char* name : {"Garbled", "Imageless"}) {
+            const bool fallsBack = m_fonts.GetFontOrDefault(name) == m_fonts.GetSystemFont();
+            const bool none = m_fonts.GetFont(name) == nullptr;
+            const int times = TestSupport::CountOf(
+                capture.log, std::string("Error: The font \"Fonts//") + name + "\" cannot be loaded: ");
+            seen += Sprintf("%s default %d none %d logged %d; ", name, fallsBack, none, times);
+        }
+        return seen + capture.log;
+    };
+    ASSERT_FALSE(ReadGuard::IsActive());
+    TestSupport::ExpectChildReport(body, "Garbled default 1 none 1 logged 1; Imageless default 1 none 1 logged 1; .*"
+                                         "Font has characters but no image: Fonts/Imageless.fnt");
 }
 
 // Test that a font named "Default" becomes the default font, chosen once for good.
