@@ -3,9 +3,8 @@
 //
 // Reading ends in up to eight layers or a Vell::ReadError. The layers read must be written and
 // read again to a fixed point: writing them, reading that text and writing again gives the same
-// bytes once the first writing has settled what the file held loosely (a plane that a "Main"
-// read after it cancels, numbers rounded to five decimals). Choosing the main layer and
-// preparing a view over each layer must hold.
+// bytes once the first writing has settled what the file held loosely (numbers rounded to five
+// decimals). Choosing the main layer and preparing a view over each layer must hold.
 #include "Actor.h"
 #include "FuzzSupport.h"
 #include "Layer.h"

@@ -1,6 +1,7 @@
 #include "LevelFile.h"
 
 #include "Diagnostics.h"
+#include "FileStream.h"
 #include "GameObjectCollection.h"
 #include "GameUtils.h"
 #include "Graphic.h"
@@ -19,10 +20,25 @@ constexpr char kSourceFile[] = "editor/Common/LevelFile";
 constexpr float kLevelUnitsPerWorldUnit = 1.0f / 256.0f;
 constexpr float kWorldUnitsPerLevelUnit = 256.0f;
 
-// A refusal of the level as a whole, naming the file when the caller gave its name.
+// What is said of the level, naming the file when the caller gave its name.
+std::string AboutTheFile(const std::string& sourceName, const std::string& what)
+{
+    return sourceName.empty() ? what : sourceName + ": " + what;
+}
+
+// The name of what is read: sourceName, or else the path of the file being read.
+std::string FileNameOf(Vell::Stream& stream, const std::string& sourceName)
+{
+    if (!sourceName.empty())
+        return sourceName;
+    const auto* file = dynamic_cast<const Vell::FileStream*>(&stream);
+    return file ? file->GetPath() : std::string();
+}
+
+// A refusal of the level as a whole.
 [[noreturn]] void Refuse(int sourceLine, const std::string& sourceName, const std::string& what)
 {
-    Vell::Panic(kSourceFile, sourceLine, sourceName.empty() ? what : sourceName + ": " + what);
+    Vell::Panic(kSourceFile, sourceLine, AboutTheFile(sourceName, what));
 }
 
 // Whether the message names a line of the data ("line 12", "on line 12").
@@ -114,6 +130,15 @@ void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent
         Refuse(__LINE__, sourceName,
                Vell::Sprintf("the level graphics section has %u containers for %u layers", containers,
                              static_cast<unsigned>(layers.size())));
+    // Containers beyond the last layer belong to no layer: the level opens without their
+    // graphics and saving leaves them out, so the designer is told before that happens. No caller
+    // wraps a warning as it wraps an error, so it names the file even when the errors do not.
+    if (containers > layers.size())
+        Vell::LogWarning(AboutTheFile(
+            FileNameOf(stream, sourceName), Vell::Sprintf("the level graphics section has %u containers for %u layers; the graphics of "
+                                      "the last %u belong to no layer and are left out when the level is saved\n",
+                                      containers, static_cast<unsigned>(layers.size()),
+                                      containers - static_cast<unsigned>(layers.size()))));
     bool hasMain = false;
     for (const auto& layer : layers)
         hasMain = hasMain || layer->Main;

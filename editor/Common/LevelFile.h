@@ -44,7 +44,9 @@ void WriteLevel(Vell::Stream& stream, const std::vector<Layer*>& layers, const G
 // collection is emptied first and receives the objects. Malformed input is fatal (under a
 // Vell::ReadGuard: a Vell::ReadError, the layers read so far deleted, the objects read so far left
 // in the collection): the reader's own errors, and a level whose graphics section has fewer
-// containers than it has layers, or that has no main layer.
+// containers than it has layers, or that has no main layer. More containers than layers are
+// read but belong to no layer; a warning says so, naming sourceName or else the path of the file
+// stream read.
 void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent& content,
                GameObjectCollection& objects);
 

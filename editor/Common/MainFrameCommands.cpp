@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -32,19 +34,22 @@ constexpr float kNewLevelTileSize = 512.0f;
 constexpr const char* kUntitled = "Untitled";
 constexpr const char* kLevelFilter = "Lumaray Level files (*.lml)|*.lml";
 
-// The game in the project directory, or an empty string after telling the user why there is
-// none (a project without the game, such as the bundled sample, can still be edited).
-std::string FindGame()
+// Starts the game in the project directory with the arguments, without waiting for it. A project
+// without the game (such as the bundled sample) can still be edited: only when the game is to be
+// started is the user told, by the game's name and the folder it was looked for in, that there is
+// none to run; a game there that fails to start is reported by RunProcess.
+void StartGame(const std::vector<std::string>& arguments)
 {
     const std::string game = GetProjectDirectory() + "/" + MainFrame::kGameExecutable;
-    if (::access(game.c_str(), X_OK) == 0)
-        return game;
-    GetDesktop().ShowMessage(nullptr,
-                             std::string("The game \"") + MainFrame::kGameExecutable +
-                                 "\" is not in the project directory " + GetProjectDirectory() +
-                                 ", so it cannot be started.",
-                             "Lumaray Editor", wxOK | wxICON_ERROR);
-    return {};
+    if (::access(game.c_str(), X_OK) != 0) {
+        GetDesktop().ShowMessage(nullptr,
+                                 std::string("The game \"") + MainFrame::kGameExecutable +
+                                     "\" is not in the project directory " + GetProjectDirectory() +
+                                     ", so it cannot be started.",
+                                 "Lumaray Editor", wxOK | wxICON_ERROR);
+        return;
+    }
+    RunProcess(game, arguments, GetProjectDirectory());
 }
 
 void NameAfterLevel(ChildFrame& child)
@@ -144,21 +149,16 @@ void MainFrame::OnPlay(wxCommandEvent&)
     ChildFrame* child = GetActiveChildFrame();
     if (!child || !child->GetView())
         return;
-    const std::string game = FindGame();
-    if (game.empty())
-        return;
-    // Saving commits a value still being typed in the property grid.
+    // Saving commits a value still being typed in the property grid. The level is saved whether
+    // or not the game can be started: the designer asked for the level as it is now.
     if (!child->GetView()->SaveLevel(false))
         return;
     NameAfterLevel(*child);
-    RunProcess(game, {"-level", child->GetView()->GetLevelPath()}, GetProjectDirectory());
+    StartGame({"-level", child->GetView()->GetLevelPath()});
 }
 
 void MainFrame::OnGenerateStatistics(wxCommandEvent&)
 {
-    const std::string game = FindGame();
-    if (game.empty())
-        return;
     FileDialogRequest request;
     request.Parent = this;
     request.Message = "Save as";
@@ -168,7 +168,7 @@ void MainFrame::OnGenerateStatistics(wxCommandEvent&)
     request.OverwritePrompt = true;
     std::string path;
     if (GetDesktop().ChooseFile(request, path))
-        RunProcess(game, {"-stats", path}, GetProjectDirectory());
+        StartGame({"-stats", path});
 }
 
 void MainFrame::OnUndo(wxCommandEvent&)

@@ -5,6 +5,7 @@
 #include "AtomicFile.h"
 #include "EditorTestSupport.h"
 #include "EglTestSupport.h"
+#include "../engine/ZoraSources/Common/LogCapture.h"
 #include "EditorWindow.h"
 #include "SampleLevels.h"
 #include "UndoHistory.h"
@@ -495,6 +496,50 @@ TEST_F(LevelFileTest, SaveCommitsTheGridAndLeavesOutThePrototype)
     EXPECT_EQ(text.find("Prototype.png"), std::string::npos);
     EXPECT_EQ(graphics.GetAt(0), prototype);
     EXPECT_EQ(graphics.GetCount(), 7u);
+}
+
+// Test, on the level the fuzzer found, that a main layer whose parallax fields come before "Main"
+// opens with the main plane, so that what opens is what a save writes and a second open and save
+// give the same level and bytes; a layer that is not main keeps its plane; and that a graphics
+// container beyond the last layer is reported with the file's name, as saving will leave it out.
+TEST_F(LevelFileTest, WhatOpensSavesAndOpensAgainUnchanged)
+{
+    const std::string found =
+        ReadFile(std::string(VELL_SOURCE_DIR) + "/fuzz/regressions/level_file/level_file_fuzzer-crash-c085d39e");
+    ASSERT_NE(found.find("SpeedFactor 2.250\r\n\tMain true"), std::string::npos);
+    struct Plane {
+        float speed, scale;
+        Vell::Vector2 offset;
+        bool operator==(const Plane&) const = default;
+    };
+    const auto planes = [](EditorWindow& view) {
+        std::vector<Plane> all;
+        for (Layer* layer : view.GetLayerList())
+            all.push_back({layer->SpeedFactor, layer->GlobalScale, layer->Offset});
+        return all;
+    };
+
+    EditorWindow* first = MakeView();
+    {
+        LogCapture warnings;
+        ASSERT_TRUE(first->LoadLevel(CopySample("Found.lml", found)));
+        EXPECT_NE(warnings.log.find("Data\\Levels\\Found.lml: the level graphics section has 3 containers for 2 "
+                                    "layers; the graphics of the last 1 belong to no layer"),
+                  std::string::npos)
+            << warnings.log;
+    }
+    ASSERT_EQ(first->GetLayerCount(), 2);
+    EXPECT_EQ(first->MainLayer, first->GetLayerAt(0));
+    EXPECT_EQ(planes(*first), (std::vector<Plane>{{1.0f, 1.0f, {0, 0}}, {0.5f, 1.5f, {-1024, 256}}}));
+    ASSERT_TRUE(first->SaveLevel(false));
+    const std::string saved = ProjectRoot::Get().Read("Data/Levels/Found.lml");
+    EXPECT_EQ(saved.find("SunRays.scene"), std::string::npos);
+
+    EditorWindow* again = MakeView();
+    ASSERT_TRUE(again->LoadLevel(CopySample("Again.lml", saved)));
+    EXPECT_EQ(planes(*again), planes(*first));
+    ASSERT_TRUE(again->SaveLevel(false));
+    EXPECT_EQ(ProjectRoot::Get().Read("Data/Levels/Again.lml"), saved);
 }
 
 // Test the save-as dialog: a cancel writes nothing and returns false; a path outside the project

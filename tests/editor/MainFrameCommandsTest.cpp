@@ -265,20 +265,47 @@ TEST_F(CommandTest, AboutNamesTheToolkit)
     EXPECT_EQ(desktop.messages[0].Style, wxOK | wxICON_INFORMATION);
 }
 
-TEST_F(CommandTest, PlayAndStatisticsWithoutTheGameSaySo)
+// Test that without the game Play still commits the value being typed in the property grid,
+// saves the level and names its tab before it says that the game is missing, and that Generate
+// statistics asks for its file first (a cancelled dialog says nothing).
+TEST_F(CommandTest, WithoutTheGamePlaySavesAndStatisticsAsksBeforeSayingSo)
 {
-    NewLevel();
-    const int play = MenuId("&File", "Play");
-    const int statistics = MenuId("&Tools", "Generate statistics...");
-    for (const int command : {play, statistics}) {
-        desktop.messages.clear();
-        Command(command);
+    ChildFrame* child = NewLevel();
+    PumpEvents(2);
+    wxPGProperty* name = main->PropertyGrid->GetPropertyByLabel("Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(main->PropertyGrid->SelectProperty(name, true));
+    PumpEvents(2);
+    ASSERT_NE(main->PropertyGrid->GetEditorTextCtrl(), nullptr);
+    main->PropertyGrid->GetEditorTextCtrl()->SetValue("Typed layer");
+
+    const auto saysTheGameIsMissing = [&] {
         ASSERT_EQ(desktop.messages.size(), 1u);
         EXPECT_NE(desktop.messages[0].Text.find("\"Lumaray.exe\" is not in the project directory"), std::string::npos)
             << desktop.messages[0].Text;
         EXPECT_EQ(desktop.messages[0].Caption, "Lumaray Editor");
-    }
-    EXPECT_TRUE(desktop.fileRequests.empty()) << "nothing asked, nothing saved";
+    };
+    desktop.fileAnswers.push_back(SavePath("Played Levels/No game.lml"));
+    Command(MenuId("&File", "Play"));
+    ASSERT_EQ(desktop.fileRequests.size(), 1u);
+    EXPECT_EQ(desktop.fileRequests[0].Message, "Save level as");
+    EXPECT_NE(ProjectRoot::Get().Read("Played Levels/No game.lml").find("Name \"Typed layer\""), std::string::npos);
+    EXPECT_EQ(ActiveTitle(), "No game.lml");
+    EXPECT_FALSE(child->IsModified());
+    saysTheGameIsMissing();
+
+    const int statistics = MenuId("&Tools", "Generate statistics...");
+    desktop.messages.clear();
+    desktop.fileRequests.clear();
+    desktop.fileAnswers.push_back(std::nullopt);
+    Command(statistics);
+    ASSERT_EQ(desktop.fileRequests.size(), 1u);
+    EXPECT_EQ(desktop.fileRequests[0].Message, "Save as");
+    EXPECT_TRUE(desktop.messages.empty()) << "a cancelled dialog ends the command";
+    desktop.fileAnswers.push_back(std::string("/tmp/reports/stats.txt"));
+    Command(statistics);
+    EXPECT_EQ(desktop.fileRequests.size(), 2u);
+    saysTheGameIsMissing();
     EXPECT_TRUE(desktop.spawns.empty());
 }
 

@@ -128,7 +128,9 @@ TEST_F(LayerTest, TheGridTextFollowsTheBlockAndComesBackWithIt)
     EXPECT_EQ(second.GetTileGrid()->GetTerrain(2, 1), 6);
 }
 
-TEST_F(LayerTest, MainGatesThePlaneByOrderAndTheScaleHasAFloor)
+// Test that a main layer takes no plane of its own wherever "Main" stands in its block, that a
+// layer's final Main decides, and that what the block opens as saves and reads back unchanged.
+TEST_F(LayerTest, AMainLayerTakesNoPlaneInAnyOrderAndTheScaleHasAFloor)
 {
     struct Case {
         std::string fields;
@@ -138,9 +140,10 @@ TEST_F(LayerTest, MainGatesThePlaneByOrderAndTheScaleHasAFloor)
     };
     const Case cases[] = {
         {"Main true SpeedFactor 0.5", 1.0f, 1.0f, {0, 0}, true},
-        {"SpeedFactor 0.5 Main true", 0.5f, 1.0f, {0, 0}, true},
+        {"SpeedFactor 0.5 Main true", 1.0f, 1.0f, {0, 0}, true},
         {"Main true GlobalScale 3 Offset [ 1 2 ]", 1.0f, 1.0f, {0, 0}, true},
-        {"Offset [ 1 2 ] GlobalScale 3 Main 1", 1.0f, 3.0f, {1, 2}, true},
+        {"Offset [ 1 2 ] GlobalScale 3 Main 1", 1.0f, 1.0f, {0, 0}, true},
+        {"SpeedFactor 2.25 Main true Main false", 2.25f, 1.0f, {0, 0}, false},
         {"GlobalScale 0.05", 1.0f, 0.1f, {0, 0}, false},
         {"GlobalScale -4", 1.0f, 0.1f, {0, 0}, false},
         {"Main false SpeedFactor 0", 0.0f, 1.0f, {0, 0}, false},
@@ -152,6 +155,14 @@ TEST_F(LayerTest, MainGatesThePlaneByOrderAndTheScaleHasAFloor)
         EXPECT_EQ(layer.GlobalScale, c.scale) << c.fields;
         EXPECT_EQ(layer.Offset, c.offset) << c.fields;
         EXPECT_EQ(layer.Main, c.main) << c.fields;
+
+        const std::string saved = SaveText(layer);
+        Layer reopened;
+        LoadText(reopened, saved);
+        EXPECT_EQ(reopened.SpeedFactor, layer.SpeedFactor) << c.fields;
+        EXPECT_EQ(reopened.GlobalScale, layer.GlobalScale) << c.fields;
+        EXPECT_EQ(reopened.Offset, layer.Offset) << c.fields;
+        EXPECT_EQ(SaveText(reopened), saved) << c.fields;
     }
 }
 

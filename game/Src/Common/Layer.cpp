@@ -14,6 +14,7 @@
 #include "TileRenderer.h"
 
 #include <cmath>
+#include <optional>
 
 VELL_REGISTER_CLASS(Layer)
 
@@ -184,6 +185,13 @@ void Layer::Load(Vell::Stream& stream, const std::string& sourceName)
     if (archive.BeginObject() != GetClassInfo()->GetName())
         Vell::AssertFailed(kSourceFile, kClassMismatchLine, "Layer class name mismatch");
     bool hasTileLayer = false;
+    // The plane is taken once the whole block is read: a main layer's plane is the level's own
+    // wherever "Main" stands. Taken from a block that names it before "Main", it would open a
+    // main layer that moves at its own speed, and the next save, which writes "Main" first,
+    // would lose it.
+    std::optional<float> speedFactor;
+    std::optional<float> globalScale;
+    std::optional<Vell::Vector2> offset;
     for (;;) {
         // The end of the data inside the block is an error of its own, not a key to look for.
         if (lexer.SkipWhitespace())
@@ -198,17 +206,11 @@ void Layer::Load(Vell::Stream& stream, const std::string& sourceName)
         } else if (key == "Locked") {
             Locked = archive.ReadBool();
         } else if (key == "SpeedFactor") {
-            const float value = ReadFiniteFloat(archive, key, sourceName);
-            if (!Main)
-                SpeedFactor = value;
+            speedFactor = ReadFiniteFloat(archive, key, sourceName);
         } else if (key == "GlobalScale") {
-            const float value = ReadFiniteFloat(archive, key, sourceName);
-            if (!Main)
-                GlobalScale = std::max(value, kMinimumGlobalScale);
+            globalScale = std::max(ReadFiniteFloat(archive, key, sourceName), kMinimumGlobalScale);
         } else if (key == "Offset") {
-            const Vell::Vector2 value = ReadFinitePair(archive, key, sourceName);
-            if (!Main)
-                Offset = value;
+            offset = ReadFinitePair(archive, key, sourceName);
         } else if (key == "Color") {
             SetColor(Vell::Color(archive.ReadHex()));
         } else if (key == "ObjectsColor") {
@@ -231,6 +233,11 @@ void Layer::Load(Vell::Stream& stream, const std::string& sourceName)
         }
     }
     archive.EndObject();
+    if (!Main) {
+        SpeedFactor = speedFactor.value_or(SpeedFactor);
+        GlobalScale = globalScale.value_or(GlobalScale);
+        Offset = offset.value_or(Offset);
+    }
     if (hasTileLayer) {
         lexer.SkipWhitespace();
         ReadTileGrid(stream, sourceName);

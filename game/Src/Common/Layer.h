@@ -55,9 +55,9 @@ public:
     // The layer block (CR LF line ends), then the tile grid's text when there is a grid.
     void Save(Vell::Stream& stream);
     // Reads a layer block from the stream's position into this layer, then the tile grid's text
-    // when the block has one. Keys come in any order; a key absent leaves its value. While Main
-    // is true, SpeedFactor, GlobalScale and Offset are not taken: a main layer's plane is the
-    // level's own. Malformed blocks are fatal (under a Vell::ReadGuard: thrown), the message
+    // when the block has one. Keys come in any order; a key absent leaves its value. A layer that
+    // is main once the block is read takes no SpeedFactor, GlobalScale or Offset, before "Main"
+    // or after it: a main layer's plane is the level's own. Malformed blocks are fatal (under a Vell::ReadGuard: thrown), the message
     // naming the line and sourceName: a block of another class ("Layer class name mismatch"),
     // a key this reader does not know, a block cut off before its "}", a number out of range.
     void Load(Vell::Stream& stream, const std::string& sourceName);
