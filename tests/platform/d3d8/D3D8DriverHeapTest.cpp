@@ -63,26 +63,19 @@ TEST_F(D3D8DriverHeap, TheFreeTopOfAFrameStaysForTheNext)
 
 struct Closing {
     const char* name;
-    void (*close)(IDirect3DDevice8* device);
+    // The view's present parameters, for what a view makes.
+    void (*close)(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view);
 };
 
-void CloseSwapChain(IDirect3DDevice8* device)
+void CloseSwapChain(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view)
 {
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 64;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = kViewWindow;
-    parameters.Windowed = TRUE;
     IDirect3DSwapChain8* swapChain = nullptr;
-    ASSERT_EQ(device->CreateAdditionalSwapChain(&parameters, &swapChain), D3D_OK);
+    ASSERT_EQ(device->CreateAdditionalSwapChain(view, &swapChain), D3D_OK);
     swapChain->Release();
 }
 
 // Three 4 MiB textures: more than the 8 MiB after which freed textures give memory back.
-void CloseTextures(IDirect3DDevice8* device)
+void CloseTextures(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS*)
 {
     std::vector<IDirect3DTexture8*> textures;
     for (int i = 0; i < 3; ++i) {
@@ -107,7 +100,8 @@ TEST_F(D3D8DriverHeap, ClosingGivesTheFreePagesBack)
         std::memset(pinned, 1, kBlockBytes);
         FreeAll(blocks);
         const double before = ResidentMiB();
-        closing.close(m_device);
+        D3DPRESENT_PARAMETERS view = Parameters(64, 64, D3DFMT_X8R8G8B8, kViewWindow);
+        closing.close(m_device, &view);
         EXPECT_LE(ResidentMiB(), before - kBlocksMiB * 0.75);
         std::free(pinned);
     }
