@@ -84,6 +84,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -360,16 +361,22 @@ void BM_LevelAtRest(benchmark::State& state)
     const int firstFrames = view->GetLastFrame().Count;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::printf("level_view_bench: at rest fully zoomed out, resident MiB every %d s:", kRestSampleSeconds);
+        std::printf("level_view_bench: at rest fully zoomed out, every %d s the resident MiB (the C heap's MiB in use, "
+                    "free):", kRestSampleSeconds);
         for (int sample = 1; sample * kRestSampleSeconds <= seconds; ++sample) {
             while (BenchFigures::SecondsSince(start) < sample * kRestSampleSeconds) {
                 PumpEvents();
+                // What the editor's main frame does when the toolkit is idle: a timer tick and
+                // an idle pass make one advance.
+                view->OnIdle();
                 wxMilliSleep(2);
             }
             lastMiB = BenchFigures::ResidentMiB();
             if (sample * kRestSampleSeconds == kRestSettledSeconds)
                 settledMiB = lastMiB;
-            std::printf(" %.0f", lastMiB);
+            const struct mallinfo2 heap = ::mallinfo2();
+            std::printf(" %.0f (%.0f, %.0f)", lastMiB, static_cast<double>(heap.uordblks) / 1048576.0,
+                        static_cast<double>(heap.fordblks) / 1048576.0);
             std::fflush(stdout);
         }
         std::printf("\n");
