@@ -25,7 +25,7 @@
 //                                last; closed_last_over_first the last against the first (memory
 //                                a closed view keeps shows here)
 // Every save must give back the bytes that were opened (else the benchmark fails).
-// LEVEL_VIEW_BENCH_ROUNDS changes the rounds (default 5).
+// LEVEL_VIEW_BENCH_ROUNDS changes the rounds (default 6: five views closed after the first).
 //
 // BM_LevelRedraw/<zoom index>: the opened level in the 1280 x 720 view, centred on the level, at
 // 1:1 (zoom index 7) and fully zoomed out (index 0):
@@ -39,6 +39,12 @@
 //   resident_MiB     the resident memory after the rounds; resident_growth what the rounds added
 //                    to it after the first frame at the zoom, against the limit of 2 per cent (the
 //                    driver's memory for frames it has not drawn yet shows here)
+//
+// BM_LevelAtRest: the opened level fully zoomed out with the view's timer running, as a designer
+// leaves it, for LEVEL_VIEW_BENCH_REST_SECONDS (default 60): the view advances and draws by its
+// own rules. Prints the resident memory every 10 seconds (the curve), and
+//   rest_growth      the resident memory at the end against the one at 20 seconds (the first
+//                    frames' memory settled by then), against the limit of 2 per cent
 #include "BenchFigures.h"
 #include "BenchMachine.h"
 #include "BenchLevel.h"
@@ -78,6 +84,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +99,9 @@ constexpr double kGoalSeconds = 0.5;
 constexpr double kOneToOneGoalMs = 20.0;
 constexpr double kZoomedOutGoalMs = 200.0;
 constexpr double kGrowthLimit = 0.02;
+constexpr int kRestSeconds = 60;
+constexpr int kRestSettledSeconds = 20;
+constexpr int kRestSampleSeconds = 10;
 constexpr char kLevelPath[] = "Data\\Levels\\Bench.lml";
 // The level as a TMX map for Tiled, written by the writer process beside the project.
 constexpr char kTmxDirectory[] = "tmx";
@@ -206,7 +216,7 @@ void BM_LevelOpenSave(benchmark::State& state)
         state.SkipWithError("the level was not written");
         return;
     }
-    const int roundCount = BenchFigures::Rounds("LEVEL_VIEW_BENCH_ROUNDS", 5);
+    const int roundCount = BenchFigures::Rounds("LEVEL_VIEW_BENCH_ROUNDS", 6);
     std::vector<double> opens, saves;
     double firstPeak = 0.0;
     double firstOpenMiB = 0.0;
@@ -333,6 +343,58 @@ void BM_LevelRedraw(benchmark::State& state)
                 (resident / residentBefore - 1.0) * 100.0, kGrowthLimit * 100.0);
 }
 BENCHMARK(BM_LevelRedraw)->Arg(kOneToOne)->Arg(kFullyOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LevelAtRest(benchmark::State& state)
+{
+    Bench& bench = Bench::Get();
+    EditorWindow* view = bench.View();
+    if (!view || view->GetLayerCount() == 0) {
+        state.SkipWithError("no level is open (run it after BM_LevelOpenSave)");
+        return;
+    }
+    const int seconds = BenchFigures::Rounds("LEVEL_VIEW_BENCH_REST_SECONDS", kRestSeconds);
+    view->SetZoomIndex(kFullyOut);
+    view->CenterOnLevel();
+    view->SetTimerActive(true);
+    double settledMiB = 0.0;
+    double lastMiB = 0.0;
+    const int firstFrames = view->GetLastFrame().Count;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::printf("level_view_bench: at rest fully zoomed out, every %d s the resident MiB (the C heap's MiB in use, "
+                    "free):", kRestSampleSeconds);
+        for (int sample = 1; sample * kRestSampleSeconds <= seconds; ++sample) {
+            while (BenchFigures::SecondsSince(start) < sample * kRestSampleSeconds) {
+                PumpEvents();
+                // What the editor's main frame does when the toolkit is idle: a timer tick and
+                // an idle pass make one advance.
+                view->OnIdle();
+                wxMilliSleep(2);
+            }
+            lastMiB = BenchFigures::ResidentMiB();
+            if (sample * kRestSampleSeconds == kRestSettledSeconds)
+                settledMiB = lastMiB;
+            const struct mallinfo2 heap = ::mallinfo2();
+            std::printf(" %.0f (%.0f, %.0f)", lastMiB, static_cast<double>(heap.uordblks) / 1048576.0,
+                        static_cast<double>(heap.fordblks) / 1048576.0);
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+    }
+    view->SetTimerActive(false);
+    const double frames = view->GetLastFrame().Count - firstFrames;
+    state.counters["rest_s"] = seconds;
+    state.counters["rest_frames"] = frames;
+    state.counters["resident_MiB"] = lastMiB;
+    if (settledMiB > 0.0) {
+        state.counters["rest_growth"] = lastMiB / settledMiB - 1.0;
+        std::printf("level_view_bench: at rest fully zoomed out, %.0f frames in %d s, resident %.0f MiB at %d s, %.0f MiB "
+                    "at %d s; growth %.1f%% (limit %.0f%%)\n",
+                    frames, seconds, settledMiB, kRestSettledSeconds, lastMiB, seconds,
+                    (lastMiB / settledMiB - 1.0) * 100.0, kGrowthLimit * 100.0);
+    }
+}
+BENCHMARK(BM_LevelAtRest)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

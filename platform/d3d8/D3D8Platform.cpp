@@ -1,6 +1,7 @@
 // The process-wide state, EGL display and contexts, and the stand-in's extension functions.
 #include "D3D8Platform.h"
 
+#include "D3D8DriverHeap.h"
 #include "D3D8Gl.h"
 
 #include <EGL/eglext.h>
@@ -152,6 +153,7 @@ bool Succeeded()
     D3D8State& state = State();
     state.platformError[0] = '\0';
     state.platformReady = true;
+    TuneDriverHeap();
     return true;
 }
 

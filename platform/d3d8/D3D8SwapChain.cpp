@@ -1,4 +1,5 @@
 // Additional swap chains: one offscreen back buffer each, presented to its own window.
+#include "D3D8DriverHeap.h"
 #include "D3D8Objects.h"
 
 namespace D3D8Impl {
@@ -13,6 +14,9 @@ SwapChain::SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters)
 SwapChain::~SwapChain()
 {
     delete m_backBuffer;
+    // A view closes with its swap chain: what its frames and its level's textures left free in
+    // the C heap goes back to the system now rather than when the heap's top next shrinks.
+    GiveBackDriverHeap();
     m_device->ReleaseInternalRef();
 }
 

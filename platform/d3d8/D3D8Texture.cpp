@@ -1,6 +1,7 @@
 // Textures: managed textures live in OpenGL; a level has a system-memory copy (what LockRect
 // returns) while it is locked or loaded, handed to OpenGL when it is unlocked and then freed
 // where OpenGL gives the same bytes back. Render-target textures live in OpenGL only.
+#include "D3D8DriverHeap.h"
 #include "D3D8Formats.h"
 #include "D3D8Objects.h"
 
@@ -72,6 +73,10 @@ Texture::~Texture()
         KernelForeignCodeScope gl = m_device->MakeCurrent();
         glDeleteTextures(1, &m_glTexture);
         m_device->InvalidateGlState();
+        std::size_t bytes = 0;
+        for (UINT level = 0; level < m_levelCount; ++level)
+            bytes += FormatBytes(m_format, LevelSize(m_width, level), LevelSize(m_height, level));
+        NoteDriverMemoryFreed(bytes);
     }
     m_device->ReleaseInternalRef();
 }
