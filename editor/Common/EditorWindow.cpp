@@ -26,6 +26,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <type_traits>
 
 wxIMPLEMENT_ABSTRACT_CLASS(EditorWindow, wxWindow);
 
@@ -62,6 +63,9 @@ EditorWindow::EditorWindow(wxWindow* parent, wxWindowID id)
     StopwatchStart = GetDesktop().GetMilliseconds();
     Layers = new Vell::Scene;
     History = new UndoHistory;
+    // Undo, redo, paste, deletion, a property's new value, a layer command: every change that
+    // reaches the history is drawn at the next paint, not at the animation's next look.
+    History->SetChangeListener([this] { Refresh(false); });
 
     Bind(wxEVT_TIMER, &EditorWindow::OnTimer, this);
     Bind(wxEVT_LEFT_DOWN, &EditorWindow::OnMouseDown, this);
@@ -104,6 +108,8 @@ void EditorWindow::SetState(EditorState* state)
     delete State;
     State = state;
     State->OnEnter();
+    // The markers and the preview are the new state's from the next paint on.
+    Refresh(false);
 }
 
 // ---- Animation ---------------------------------------------------------------------------------
@@ -189,11 +195,25 @@ void EditorWindow::RenderContents()
 
 // ---- Events: the state first, then the render window base ---------------------------------------
 
+template <typename Event>
+void EditorWindow::HandToState(void (EditorState::*handler)(Event&), Event& event)
+{
+    (State->*handler)(event);
+    // What the state made of the input (a selection, a drag, the preview under the pointer, a
+    // deletion) is drawn at the next paint: the animation's advances look at a still picture only
+    // now and then, and at a dear one only as often as its share of the processor allows. A move
+    // of the pointer with no button held changes nothing unless the state shows the pointer.
+    if constexpr (std::is_same_v<Event, wxMouseEvent>)
+        if (event.GetEventType() == wxEVT_MOTION && !event.ButtonIsDown(wxMOUSE_BTN_ANY) && !State->ShowsPointer())
+            return;
+    Refresh(false);
+}
+
 void EditorWindow::OnMouseDown(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnMouseDown(event);
+        HandToState(&EditorState::OnMouseDown, event);
 }
 
 void EditorWindow::OnDoubleClick(wxMouseEvent& event)
@@ -210,33 +230,33 @@ void EditorWindow::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnLeftUp(event);
+        HandToState(&EditorState::OnLeftUp, event);
 }
 
 void EditorWindow::OnMotion(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnMotion(event);
+        HandToState(&EditorState::OnMotion, event);
 }
 
 void EditorWindow::OnEnterWindow(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnEnterWindow(event);
+        HandToState(&EditorState::OnEnterWindow, event);
 }
 
 void EditorWindow::OnLeaveWindow(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnLeaveWindow(event);
+        HandToState(&EditorState::OnLeaveWindow, event);
 }
 
 void EditorWindow::OnMenu(wxCommandEvent& event)
 {
-    State->OnMenuCommand(event);
+    HandToState(&EditorState::OnMenuCommand, event);
     event.Skip();
 }
 
@@ -244,14 +264,14 @@ void EditorWindow::OnKeyDown(wxKeyEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnKeyDown(event);
+        HandToState(&EditorState::OnKeyDown, event);
 }
 
 void EditorWindow::OnKeyUp(wxKeyEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnKeyUp(event);
+        HandToState(&EditorState::OnKeyUp, event);
 }
 
 // ---- Layers ------------------------------------------------------------------------------------
@@ -295,16 +315,23 @@ void EditorWindow::SetActiveLayerIndex(int index)
     ActiveLayerIndex = index;
     if (g_mainFrame)
         g_mainFrame->SelectLayerRow(index);
-    State->OnActiveLayerChanged();
+    TellActiveLayerChanged();
 }
 
 void EditorWindow::OnLayerSelected()
 {
     ActiveLayerIndex = g_mainFrame ? g_mainFrame->GetSelectedLayerRow() : -1;
-    State->OnActiveLayerChanged();
+    TellActiveLayerChanged();
     if (Layer* layer = GetActiveLayer())
         if (PropertyDisplay* properties = GetMainPropertyDisplay())
             properties->Populate(layer);
+}
+
+void EditorWindow::TellActiveLayerChanged()
+{
+    State->OnActiveLayerChanged();
+    // A placement's preview moves to the new layer, the brush's outline follows its tiles.
+    Refresh(false);
 }
 
 void EditorWindow::RefreshLayerList()
@@ -325,6 +352,7 @@ void EditorWindow::OnLayerVisibilityChanged()
         return;
     for (int i = 0; i < GetLayerCount(); ++i)
         Layers->GetChildren().SetItemDisabled(static_cast<std::uint32_t>(i), !g_mainFrame->IsLayerRowChecked(i));
+    Refresh(false);
 }
 
 bool EditorWindow::IsLayerVisible(int index) const

@@ -12,6 +12,8 @@
 //
 // Every mouse, key and popup-menu event (ids 0 to 100) goes first to the current state, then on to
 // the render window base; while the base pans with the space bar the state sees none of them.
+// What the state made of an event, and every change that reaches the undo history, is drawn at the
+// next paint: the animation's rules for still and dear pictures hold back advances alone.
 //
 // The level file (NewLevel, LoadLevel, SaveLevel, ShowSaveAsDialog) is described with its format
 // in LevelFile.h. Main thread only.
@@ -156,6 +158,12 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
+    // Gives the event to the state's handler, then asks for a frame at the next paint unless the
+    // event cannot have changed the picture.
+    template <typename Event>
+    void HandToState(void (EditorState::*handler)(Event&), Event& event);
+    // The state hears of the new active layer; the view draws what that changed.
+    void TellActiveLayerChanged();
 
     // The step of AdvanceScene: milliseconds since the last reset, restarting the count.
     int TakeElapsedMilliseconds();

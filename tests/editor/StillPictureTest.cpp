@@ -1,11 +1,23 @@
 // A render window advanced as the level view's animation advances it: a picture in which nothing
 // moves is drawn again only now and then, one that moves is drawn on every advance while its
 // frames are cheap and less often when they are dear, and a change asked for is drawn at once
-// whatever the picture did before.
+// whatever the picture did before. Then the level view itself: every kind of change a designer
+// makes is drawn at the next paint, however still and dear its picture.
 #include "EditorTestSupport.h"
+#include "LevelEditTestSupport.h"
+#include "PropertyEditor.h"
 #include "RenderWindow.h"
 
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,5 +148,185 @@ TEST_F(StillPictureTest, DearFramesAreDrawnOnlyAsOftenAsTheirShareAllows)
     advance(5);
     EXPECT_EQ(advance(10), 10) << "cheap frames: every advance";
 }
+
+// ---- Changes made by input, in the level view ----------------------------------------------------
+
+class InputChangeTest;
+
+// One kind of change a designer makes: what comes before it (a selection, a copy, a tool), and the
+// change itself; Finish lets go of what the pointer still holds.
+struct InputChange {
+    const char* Name;
+    std::function<void(InputChangeTest&)> Before;
+    std::function<void(InputChangeTest&)> Change;
+    std::function<void(InputChangeTest&)> Finish;
+};
+
+// The editing tests' level view, its animation advanced by the test alone under scripted clocks
+// on which every frame costs 35 ms of processor time: dear frames, drawn at most one in five
+// advances while they move, and, once nothing moves, a still picture looked at only now and then.
+// The pointer and the keyboard go through the display's input queue.
+class InputChangeTest : public EditorTest::LevelEditTest, public ::testing::WithParamInterface<InputChange> {
+public:
+    using LevelEditTest::History;
+    using LevelEditTest::State;
+    using LevelEditTest::view;
+
+    void SetUp() override
+    {
+        LevelEditTest::SetUp();
+        view->SetTimerActive(false);
+        frame.activeWindow = view;
+        crab = Place("Crab", 200.0f, 150.0f);
+        desktop.processorStep = 35;
+        grid = new PropertyEditor(EditorTest::TestFrame(), wxID_ANY, wxSize(300, 400));
+        grid->SetPosition(wxPoint(900, 0));
+        PumpEvents();
+    }
+    void TearDown() override
+    {
+        grid->Populate(nullptr);
+        grid->Destroy();
+        LevelEditTest::TearDown();
+    }
+
+    // One step of the level as the timer's tick and the next idle pass give it, 20 ms on, and
+    // the paint it may have asked for.
+    void Advance()
+    {
+        desktop.now += 20;
+        wxTimerEvent tick;
+        view->OnTimer(tick);
+        view->OnIdle();
+        view->Update();
+        PumpEvents(1);
+    }
+    // Four seconds of advances: the picture has long been still.
+    void LetStand()
+    {
+        for (int i = 0; i < 200; ++i)
+            Advance();
+    }
+
+    void PointAt(int x, int y)
+    {
+        input.MouseMove(view->ClientToScreen(wxPoint(x, y)));
+        PumpEvents(10);
+    }
+    void ClickAt(int x, int y)
+    {
+        PointAt(x, y);
+        input.MouseClick();
+        PumpEvents(10);
+    }
+
+    GameObject* crab = nullptr;
+    PropertyEditor* grid = nullptr;
+    wxUIActionSimulator input;
+};
+
+// Test that each kind of change made by input, on a still level whose frames are dear, is drawn
+// at the next paint: a new frame, showing the change, with no advance of the animation to wait for.
+TEST_P(InputChangeTest, IsDrawnAtTheNextPaint)
+{
+    const InputChange& kind = GetParam();
+    if (kind.Before)
+        kind.Before(*this);
+    LetStand();
+    ASSERT_TRUE(view->IsPictureStill());
+    const int before = view->GetLastFrame().Count;
+    const std::vector<std::uint32_t> shown = view->GetLastFrame().Pixels;
+
+    kind.Change(*this);
+    // The input may come in more than one event (the pointer entering, then moving): a frame is
+    // drawn for each, and the last shows the change.
+    const bool drawn = EditorTest::PumpUntil(
+        [&] { return view->GetLastFrame().Count > before && view->GetLastFrame().Pixels != shown; });
+    if (kind.Finish)
+        kind.Finish(*this);
+    EXPECT_TRUE(drawn) << "no frame drawn shows the change (" << view->GetLastFrame().Count - before << " drawn)";
+}
+
+void SelectCrab(InputChangeTest& test)
+{
+    test.ClickAt(200, 150);
+    ASSERT_TRUE(test.crab->IsSelected());
+}
+
+void DeleteCrab(InputChangeTest& test)
+{
+    SelectCrab(test);
+    test.view->SetFocus();
+    EditorTest::PumpEvents();
+    test.input.Char(WXK_DELETE);
+    ASSERT_TRUE(EditorTest::PumpUntil([&] { return test.view->Objects.GetCount() == 0; }));
+}
+
+void PrintTo(const InputChange& kind, std::ostream* out)
+{
+    *out << kind.Name;
+}
+
+const InputChange kInputChanges[] = {
+    {"SelectionPress", {}, [](InputChangeTest& test) {
+         test.PointAt(200, 150);
+         test.input.MouseDown();
+     },
+     [](InputChangeTest& test) {
+         test.input.MouseUp();
+         EditorTest::PumpEvents();
+     }},
+    {"Drag", SelectCrab, [](InputChangeTest& test) {
+         test.input.MouseDown();
+         EditorTest::PumpEvents();
+         for (int step = 1; step <= 3; ++step)
+             test.PointAt(200 + 15 * step, 150);
+     },
+     [](InputChangeTest& test) {
+         test.input.MouseUp();
+         EditorTest::PumpEvents();
+     }},
+    {"PlacementPreview",
+     [](InputChangeTest& test) {
+         test.input.MouseMove(test.view->ClientToScreen(wxPoint(700, 600)));
+         EditorTest::PumpEvents(10);
+         test.view->SetState(CreateNewGraphicState(test.view, "Starfish01.png"));
+     },
+     [](InputChangeTest& test) { test.PointAt(350, 250); }, {}},
+    {"Undo", DeleteCrab, [](InputChangeTest& test) { test.History().Undo(); }, {}},
+    {"Redo",
+     [](InputChangeTest& test) {
+         DeleteCrab(test);
+         test.History().Undo();
+     },
+     [](InputChangeTest& test) { test.History().Redo(); }, {}},
+    {"Paste",
+     [](InputChangeTest& test) {
+         SelectCrab(test);
+         test.State().Copy();
+         test.PointAt(350, 250);
+     },
+     [](InputChangeTest& test) { test.State().Paste(); }, {}},
+    {"Delete", SelectCrab, [](InputChangeTest& test) {
+         test.view->SetFocus();
+         EditorTest::PumpEvents();
+         test.input.Char(WXK_DELETE);
+     },
+     {}},
+    {"PropertyEdit",
+     [](InputChangeTest& test) {
+         SelectCrab(test);
+         test.grid->Populate(test.crab);
+     },
+     [](InputChangeTest& test) {
+         wxPGProperty* radius = test.grid->GetProperty("Radius");
+         ASSERT_NE(radius, nullptr);
+         test.grid->ChangePropertyValue(radius, wxVariant(0.5));
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, InputChangeTest, ::testing::ValuesIn(kInputChanges),
+                         [](const ::testing::TestParamInfo<InputChange>& info) { return std::string(info.param.Name); });
 
 } // namespace
