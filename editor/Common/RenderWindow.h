@@ -11,9 +11,9 @@
 // an edit) or an advance of what it shows (RefreshAfterAdvance). A paint the toolkit sends on its
 // own (the window uncovered, a pane moved) shows the kept frame again without drawing it. While
 // the frames drawn after advances alone come out as the frame before them (nothing that moves is
-// in sight), only every kStillPictureAdvances-th advance draws one, to learn whether something
-// moves again; the first frame that differs, and any change asked for, bring back a frame for
-// every advance. The kept pixels go to the window as they are, in the toolkit's own pixel format,
+// in sight), the view looks less and less often, to learn whether something moves again: each
+// such frame doubles the advances to the next one, up to kLongestStillLook; the first frame that
+// differs, and any change asked for, bring back a frame for every advance. The kept pixels go to the window as they are, in the toolkit's own pixel format,
 // without a conversion. The view has an X window of its own, so that a new frame repaints the
 // view alone, not the panes and frames beneath it.
 //
@@ -77,13 +77,16 @@ public:
     // this is not an advance on which a still picture is looked at again.
     void RefreshAfterAdvance();
     // The frames drawn after the last advances showed nothing new.
-    bool IsPictureStill() const { return PictureStill; }
+    bool IsPictureStill() const { return StillLook > 1; }
+    // The advances from one frame drawn to the next while nothing asks for one: 1 while the picture
+    // moves, more the longer it has stood still.
+    int GetStillLook() const { return StillLook; }
     // The toolkit made the window's native parts.
     void GTKHandleRealized() override;
 
-    // While the picture is still, one advance in this many draws a frame (100 ms at the 20 ms
-    // timer's pace: what starts moving in sight shows within that time).
-    static constexpr int kStillPictureAdvances = 5;
+    // While the picture stays still, the advances between two looks at it double up to this many
+    // (one second at the 20 ms timer's pace: what starts moving in sight shows within that time).
+    static constexpr int kLongestStillLook = 50;
     // The share of one core, in percent, that frames asked for by advances alone may take: an
     // advance draws only once the processor time of the last frame is at most this share of the
     // time since it began. A frame that cheap draws on every advance; a dear one (a big level
@@ -139,9 +142,11 @@ protected:
     bool FrameStale = true;
     // A change other than an advance asked for the next frame.
     bool ChangeAsked = true;
-    // The last frame asked for by advances alone came out as the one before it.
-    bool PictureStill = false;
-    // Advances since the last one that asked for a frame.
+    // The advances from the last frame drawn to the next one asked for by advances alone: doubled
+    // by each such frame that came out as the one before it, back to 1 by one that differed or by a
+    // change.
+    int StillLook = 1;
+    // Advances since the last frame drawn.
     int AdvancesNotDrawn = 0;
     // When the last frame began (the desktop's clock) and the processor time it took.
     std::uint64_t FrameStartedAt = 0;

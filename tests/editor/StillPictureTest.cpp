@@ -41,9 +41,12 @@ public:
         const Vell::Vector2 corner(visible.Left + 8.0f + static_cast<float>(Step % 200), visible.Top + 8.0f);
         DrawRect(corner, corner + Vell::Vector2(16.0f, 16.0f), Vell::Color(0xFFFF0000u), true);
     }
-    // One advance of the animation, and the paint it may ask for; the frames it drew.
+    // One advance of the animation, 20 ms on the scripted clock, and the paint it may ask for; the
+    // frames it drew.
     int Advance()
     {
+        if (Clock)
+            *Clock += 20;
         if (Moving)
             ++Step;
         const int before = GetLastFrame().Count;
@@ -62,6 +65,7 @@ public:
 
     bool Moving = false;
     int Step = 0;
+    std::uint64_t* Clock = nullptr;
 };
 
 class StillPictureTest : public ::testing::Test {
@@ -69,6 +73,7 @@ protected:
     void SetUp() override
     {
         window = new AdvancingWindow(TestFrame());
+        window->Clock = &desktop.now;
         ASSERT_TRUE(PumpUntil([&] { return window->GetLastFrame().Count > 0; }));
         PumpEvents();
     }
@@ -84,25 +89,36 @@ protected:
     AdvancingWindow* window = nullptr;
 };
 
-constexpr int kLook = RenderWindow::kStillPictureAdvances;
+constexpr int kLongest = RenderWindow::kLongestStillLook;
 
-// Test that advances that move nothing are drawn once in kLook, and that a picture that starts
-// moving is drawn on every advance again from the first look at it.
-TEST_F(StillPictureTest, AStillPictureIsDrawnOnlyNowAndThenUntilItMoves)
+// Test that while advances move nothing the view looks at the picture less and less often, the
+// advances between two frames doubling up to the longest look and staying there, and that a
+// picture that starts moving is drawn on every advance again from the first look at it.
+TEST_F(StillPictureTest, AStillPictureIsLookedAtLessAndLessOftenUntilItMoves)
 {
+    // The advances up to the next frame drawn (0: none within the limit).
+    const auto advancesToNextFrame = [&] {
+        for (int advances = 1; advances <= 2 * kLongest; ++advances)
+            if (window->Advance() > 0)
+                return advances;
+        return 0;
+    };
     EXPECT_EQ(window->Advance(), 1) << "the first advance after a change is drawn";
     EXPECT_TRUE(window->IsPictureStill());
-    EXPECT_EQ(window->Advances(4 * kLook), 4) << "one advance in " << kLook;
+    std::vector<int> looks;
+    for (int i = 0; i < 8; ++i)
+        looks.push_back(advancesToNextFrame());
+    EXPECT_EQ(looks, (std::vector<int>{2, 4, 8, 16, 32, kLongest, kLongest, kLongest}));
 
     window->Moving = true;
-    const int untilSeen = window->Advances(kLook);
-    EXPECT_EQ(untilSeen, 1) << "seen moving at the next look";
+    EXPECT_EQ(advancesToNextFrame(), kLongest) << "seen moving at the next look";
     EXPECT_FALSE(window->IsPictureStill());
-    EXPECT_EQ(window->Advances(3 * kLook), 3 * kLook) << "moving: every advance drawn";
+    EXPECT_EQ(window->Advances(3 * kLongest), 3 * kLongest) << "moving: every advance drawn";
 
     window->Moving = false;
-    EXPECT_EQ(window->Advances(kLook + 1), 2) << "the first advance that moves nothing, then one look";
+    EXPECT_EQ(window->Advances(1 + 2 + 4), 3) << "the first advance that moves nothing, then looks after 2 and 4";
     EXPECT_TRUE(window->IsPictureStill());
+    EXPECT_EQ(window->GetStillLook(), 8);
 }
 
 // Test that a change asked for while the picture is still is drawn at once, and that the advances
@@ -128,25 +144,17 @@ TEST_F(StillPictureTest, DearFramesAreDrawnOnlyAsOftenAsTheirShareAllows)
 {
     static_assert(RenderWindow::kAnimationProcessorPercent == 35);
     window->Moving = true;
-    const auto advance = [&](int count) {
-        int drawn = 0;
-        for (int i = 0; i < count; ++i) {
-            desktop.now += 20;
-            drawn += window->Advance();
-        }
-        return drawn;
-    };
     desktop.processorStep = 35;
-    advance(1);
-    EXPECT_EQ(advance(20), 4) << "a frame every 100 ms";
+    window->Advance();
+    EXPECT_EQ(window->Advances(20), 4) << "a frame every 100 ms";
 
     const int before = window->GetLastFrame().Count;
     window->SetViewOrigin(window->GetViewOrigin() + Vell::Vector2(24.0f, 0.0f));
     ASSERT_TRUE(PumpUntil([&] { return window->GetLastFrame().Count > before; })) << "a change waits for nothing";
 
     desktop.processorStep = 0;
-    advance(5);
-    EXPECT_EQ(advance(10), 10) << "cheap frames: every advance";
+    window->Advances(5);
+    EXPECT_EQ(window->Advances(10), 10) << "cheap frames: every advance";
 }
 
 // ---- Changes made by input, in the level view ----------------------------------------------------
@@ -195,7 +203,7 @@ public:
     void Advance()
     {
         desktop.now += 20;
-        wxTimerEvent tick;
+        wxTimerEvent tick(ticks);
         view->OnTimer(tick);
         view->OnIdle();
         view->Update();
@@ -223,6 +231,8 @@ public:
     GameObject* crab = nullptr;
     PropertyEditor* grid = nullptr;
     wxUIActionSimulator input;
+    // Never started: the ticks the test gives the view come from it.
+    wxTimer ticks;
 };
 
 // Test that each kind of change made by input, on a still level whose frames are dear, is drawn
