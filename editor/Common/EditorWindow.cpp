@@ -59,7 +59,9 @@ EditorWindow::EditorWindow(wxWindow* parent, wxWindowID id)
     SetMainLayerLookup([](const EditorWindow& owner) -> Layer* { return owner.MainLayer; });
     State = CreateDefaultState(this);
     Timer = new wxTimer(this, wxID_ANY);
-    Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);
+    TimerPeriod = kTimerMilliseconds;
+    LongestStep = kLongestStep;
+    Timer->Start(TimerPeriod, wxTIMER_CONTINUOUS);
     StopwatchStart = GetDesktop().GetMilliseconds();
     Layers = new Vell::Scene;
     History = new UndoHistory;
@@ -135,7 +137,7 @@ int EditorWindow::TakeElapsedMilliseconds()
     const std::uint64_t now = GetDesktop().GetMilliseconds();
     const std::uint64_t elapsed = now >= StopwatchStart ? now - StopwatchStart : 0;
     StopwatchStart = now;
-    return static_cast<int>(std::min<std::uint64_t>(elapsed, kLongestStep));
+    return static_cast<int>(std::min<std::uint64_t>(elapsed, static_cast<std::uint64_t>(LongestStep)));
 }
 
 void EditorWindow::AdvanceScene()
@@ -144,7 +146,8 @@ void EditorWindow::AdvanceScene()
         return;
     Layers->Update(TakeElapsedMilliseconds());
     Vell::Actor::FlushDeferredDeletes();
-    RefreshAfterAdvance();
+    RefreshAfterAdvance(TimerPeriod / kTimerMilliseconds);
+    LongestStep = TimerPeriod + kLongestStep - kTimerMilliseconds;
     TimerTicked = false;
     IdleSeen = false;
 }
@@ -154,10 +157,29 @@ void EditorWindow::SetTimerActive(bool active)
     StopwatchStart = GetDesktop().GetMilliseconds();
     // A tick that came before the pause must not complete a pair after it.
     TimerTicked = false;
+    // Woken again, the level ticks at the 20 ms pace until its next look at the picture sets the
+    // timer's period again.
+    TimerPeriod = kTimerMilliseconds;
+    LongestStep = kLongestStep;
     if (active)
-        Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);
+        Timer->Start(TimerPeriod, wxTIMER_CONTINUOUS);
     else
         Timer->Stop();
+}
+
+void EditorWindow::FrameDrawn()
+{
+    // Nothing wakes the level between two looks at a still picture: one tick at the next look
+    // advances it by the time since the last. A change or a picture that moves brings back the
+    // 20 ms tick with the frame drawn for it.
+    const int period = kTimerMilliseconds * GetAdvancesToNextLook();
+    if (period == TimerPeriod)
+        return;
+    // A tick of the old period may still be due: its step keeps the old period's cap.
+    LongestStep = std::max(LongestStep, period + kLongestStep - kTimerMilliseconds);
+    TimerPeriod = period;
+    if (Timer->IsRunning())
+        Timer->Start(TimerPeriod, wxTIMER_CONTINUOUS);
 }
 
 void EditorWindow::GiveNewGraphicsTheirFirstStep()
@@ -201,10 +223,11 @@ void EditorWindow::HandToState(void (EditorState::*handler)(Event&), Event& even
     (State->*handler)(event);
     // What the state made of the input (a selection, a drag, the preview under the pointer, a
     // deletion) is drawn at the next paint: the animation's advances look at a still picture only
-    // now and then, and at a dear one only as often as its share of the processor allows. A move
-    // of the pointer with no button held changes nothing unless the state shows the pointer.
+    // now and then, and at a dear one only as often as its share of the processor allows. The
+    // pointer moving with no button held, or crossing into or out of the view (as it does when the
+    // view is hidden or shown under it), changes nothing unless the state shows the pointer.
     if constexpr (std::is_same_v<Event, wxMouseEvent>)
-        if (event.GetEventType() == wxEVT_MOTION && !event.ButtonIsDown(wxMOUSE_BTN_ANY) && !State->ShowsPointer())
+        if ((event.Moving() || event.Entering() || event.Leaving()) && !State->ShowsPointer())
             return;
     Refresh(false);
 }

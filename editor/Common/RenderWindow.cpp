@@ -360,9 +360,10 @@ void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)
     wxWindow::Refresh(eraseBackground, rect);
 }
 
-void RenderWindow::RefreshAfterAdvance()
+void RenderWindow::RefreshAfterAdvance(int advances)
 {
-    if (++AdvancesNotDrawn < StillLook)
+    AdvancesNotDrawn += advances;
+    if (AdvancesNotDrawn < StillLook)
         return;
     // The renderer may be the processor itself (llvmpipe): a frame costs what its drawing cost
     // all threads, and the animation gets no more than its share of one core.
@@ -393,6 +394,7 @@ void RenderWindow::OnPaint(wxPaintEvent&)
         // change, brings back a frame on every advance.
         const bool still = advancesAlone && LastFrame.Count > presented && PresentedSameFrame;
         StillLook = still ? std::min(StillLook * 2, kLongestStillLook) : 1;
+        FrameDrawn();
     }
     ++LastFrame.Paints;
     if (LastFrame.Width <= 0 || LastFrame.Height <= 0) {

@@ -34,6 +34,7 @@
 
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,14 +74,17 @@ public:
     void Render();
     // Asks for a new frame at the next paint, besides the toolkit's repaint.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // What the view shows advanced (its animation): a new frame, unless the picture is still and
-    // this is not an advance on which a still picture is looked at again.
-    void RefreshAfterAdvance();
+    // What the view shows advanced (its animation) by as many of the timer's ticks as advances: a
+    // new frame, unless the picture is still and this is not an advance on which a still picture is
+    // looked at again.
+    void RefreshAfterAdvance(int advances = 1);
     // The frames drawn after the last advances showed nothing new.
     bool IsPictureStill() const { return StillLook > 1; }
     // The advances from one frame drawn to the next while nothing asks for one: 1 while the picture
     // moves, more the longer it has stood still.
     int GetStillLook() const { return StillLook; }
+    // The advances still to come before the next look at a still picture (1 while it moves).
+    int GetAdvancesToNextLook() const { return std::max(1, StillLook - AdvancesNotDrawn); }
     // The toolkit made the window's native parts.
     void GTKHandleRealized() override;
 
@@ -127,6 +131,9 @@ public:
     const PresentedFrame& GetLastFrame() const { return LastFrame; }
 
 protected:
+    // A frame was drawn (asked for by a change or by advances): the look at the picture may have
+    // changed. The base does nothing.
+    virtual void FrameDrawn() {}
     // Changes take effect at the next SetViewOrigin.
     void SetWorldRect(const Vell::Aabb2& rect) { View.WorldRect = rect; }
     void SetMargin(const Vell::Vector2& margin) { View.Margin = margin; }

@@ -198,18 +198,18 @@ public:
         LevelEditTest::TearDown();
     }
 
-    // One step of the level as the timer's tick and the next idle pass give it, 20 ms on, and
-    // the paint it may have asked for.
+    // One step of the level as the timer's tick and the next idle pass give it, the timer's period
+    // on, and the paint it may have asked for.
     void Advance()
     {
-        desktop.now += 20;
+        desktop.now += static_cast<std::uint64_t>(view->GetTimerPeriod());
         wxTimerEvent tick(ticks);
         view->OnTimer(tick);
         view->OnIdle();
         view->Update();
         PumpEvents(1);
     }
-    // Four seconds of advances: the picture has long been still.
+    // Two hundred ticks: the picture has long been still.
     void LetStand()
     {
         for (int i = 0; i < 200; ++i)
@@ -335,6 +335,31 @@ const InputChange kInputChanges[] = {
      },
      {}},
 };
+
+// Test that while the picture stands still the level's timer ticks only at the view's looks, a
+// second apart at the longest, each tick advancing the level by the whole time since the last, and
+// that a change brings back the 20 ms tick with the frame drawn for it.
+class StillLevelTimerTest : public InputChangeTest {};
+
+TEST_F(StillLevelTimerTest, TicksOnlyAtTheLooksAndTheLevelKeepsItsTime)
+{
+    desktop.processorStep = 0;
+    view->MainLayer->PlayFromFrame(0);
+    LetStand();
+    ASSERT_TRUE(view->IsPictureStill());
+    EXPECT_EQ(view->GetTimerPeriod(), 20 * RenderWindow::kLongestStillLook);
+    const std::int64_t time = view->MainLayer->GetTime();
+    const int frames = view->GetLastFrame().Count;
+    Advance();
+    EXPECT_EQ(view->MainLayer->GetTime() - time, 20 * RenderWindow::kLongestStillLook) << "the level lost time";
+    EXPECT_EQ(view->GetLastFrame().Count, frames + 1) << "each tick is a look";
+
+    ClickAt(200, 150);
+    ASSERT_TRUE(crab->IsSelected());
+    EXPECT_EQ(view->GetTimerPeriod(), 20) << "a change brings back the 20 ms tick";
+    Advance();
+    EXPECT_EQ(view->GetTimerPeriod(), 40) << "the next look after a frame that came out the same";
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, InputChangeTest, ::testing::ValuesIn(kInputChanges),
                          [](const ::testing::TestParamInfo<InputChange>& info) { return std::string(info.param.Name); });
