@@ -10,8 +10,9 @@
 //   Reef.lml                   the sample level as opened, where nothing moves in sight: the view
 //                              looks at its still picture less and less often, against 2% of a core
 //   big level 1:1              the level of BenchLevel.h at 1:1, at rest, against 10%
-//   big level zoomed out       fully zoomed out, at rest, against 10%
-//   Reef.lml, animation        the sample level zoomed out so that its sun rays shimmer in sight:
+//   big level zoomed out       fully zoomed out, where the back layers' debris drifts in sight:
+//                              an animation, against its share of the processor (35%)
+//   Reef.lml, animation        the sample level with debris drifting over its main layer, in sight:
 //                              the frames the view draws a second against what the timer's ticks
 //                              (50 a second) and the animation's share of the processor (35% of a
 //                              core) allow, the share of a frame taken as the process's processor
@@ -62,8 +63,9 @@ constexpr double kBigLevelLimitPercent = 10.0;
 // of a core (RenderWindow::kAnimationProcessorPercent).
 constexpr double kTicksPerSecond = 50.0;
 constexpr double kAnimationSharePercent = 35.0;
-// Zoomed out this far, the whole of the sample level is in view, its sun rays with it.
-constexpr int kReefWholeSteps = 2;
+// The sample level with 60 pieces of debris drifting over its main layer, written beside it.
+constexpr char kReefDebrisPath[] = "Data\\Levels\\IdleDebris.lml";
+constexpr char kReefDebrisFile[] = "Data/Levels/IdleDebris.lml";
 constexpr char kBigLevelPath[] = "Data\\Levels\\Bench.lml";
 constexpr char kReefPath[] = "Data\\Levels\\Reef.lml";
 constexpr int kFullyOutSteps = 7;
@@ -335,20 +337,44 @@ void BM_BigLevelZoomedOut(benchmark::State& state)
         state.SkipWithError("the big level could not be written");
         return;
     }
+    // Zoomed fully out the debris of the back layers drifts in sight: no still picture, but an
+    // animation held by its share of the processor.
     AtRest(state, "big level zoomed out", {"--open", kBigLevelPath, "--zoom-out", std::to_string(kFullyOutSteps)},
-           kBigLevelLimitPercent, "limit");
+           kAnimationSharePercent, "animation's share");
 }
 
-// The sun rays' shimmer in sight: drawn on every tick the share allows, however still the rest.
+// The sample level with debris on its main layer, in the probe's project directory.
+bool HaveReefWithDebris()
+{
+    const std::filesystem::path levels = std::filesystem::path(VELL_EDITOR_PROBE).parent_path() / "Data" / "Levels";
+    std::ifstream in(levels / "Reef.lml", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = "\tName \"Main layer\"";
+    const std::size_t at = text.find(name);
+    if (at == std::string::npos)
+        return false;
+    const std::size_t end = at + name.size();
+    const std::string lineEnd = text.compare(end, 2, "\r\n") == 0 ? "\r\n" : "\n";
+    text.insert(end, lineEnd + "\tDebrisCount 60");
+    std::ofstream out(std::filesystem::path(VELL_EDITOR_PROBE).parent_path() / kReefDebrisFile, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// Debris drifting in sight: drawn on every tick the share allows, however still the rest.
 void BM_ReefAnimation(benchmark::State& state)
 {
+    if (!HaveReefWithDebris()) {
+        state.SkipWithError("the sample level with debris could not be written");
+        return;
+    }
     std::vector<double> rates;
     std::vector<double> allowed;
     std::vector<double> percents;
     for (auto _ : state) {
         for (int round = BenchFigures::Rounds("IDLE_BENCH_ROUNDS", 3); round > 0; --round) {
             const Sample sample = MeasureAtRest(
-                {"--open", kReefPath, "--zoom-out", std::to_string(kReefWholeSteps), "--report-frames"}, Seconds());
+                {"--open", kReefDebrisPath, "--report-frames"}, Seconds());
             if (sample.Percent < 0.0 || sample.FramesPerSecond < 0.0) {
                 state.SkipWithError("the editor did not start, draw or report its frames");
                 return;

@@ -17,7 +17,8 @@
 //   --deactivate  once drawn, the application is deactivated as when the user switches to another
 //                 one (the toolkit's activation event);
 //   --report-frames  once settled, prints "frames <frames the level's view drew> <CLOCK_MONOTONIC
-//                 nanoseconds>" on stdout every second, for a measurement of how often it draws.
+//                 nanoseconds> <advances between its looks at a still picture, 1 while it moves>"
+//                 on stdout every second, for a measurement of how often it draws.
 // Once drawn it prints "first-frame <CLOCK_MONOTONIC nanoseconds>" on stdout. Every message box
 // is written to stderr as "caption: text" and answered at once (OK, or No to a question): no
 // one needs to be at the screen. Like the editor, it must live in the project directory.
@@ -192,8 +193,8 @@ private:
 
     void ReportFrames()
     {
-        std::printf("frames %d %llu\n", m_child->GetView()->GetLastFrame().Count,
-                    static_cast<unsigned long long>(MonotonicNanoseconds()));
+        std::printf("frames %d %llu %d\n", m_child->GetView()->GetLastFrame().Count,
+                    static_cast<unsigned long long>(MonotonicNanoseconds()), m_child->GetView()->GetStillLook());
         std::fflush(stdout);
     }
 
