@@ -13,9 +13,10 @@
 // the frames drawn after advances alone come out as the frame before them (nothing that moves is
 // in sight), the view looks less and less often, to learn whether something moves again: each
 // such frame doubles the advances to the next one, up to kLongestStillLook; the first frame that
-// differs, and any change asked for, bring back a frame for every advance. The kept pixels go to the window as they are, in the toolkit's own pixel format,
-// without a conversion. The view has an X window of its own, so that a new frame repaints the
-// view alone, not the panes and frames beneath it.
+// differs, and any change asked for, bring back a frame for every advance. The kept pixels go to
+// the window as they are, in the toolkit's own pixel format, without a conversion. The view has an
+// X window of its own, so that a new frame repaints the view alone, not the panes and frames
+// beneath it.
 //
 // The view maps window pixels to a 2-D world through a ViewGeometry (zoom table, origin, world
 // rectangle and margins). An interactive window has both scroll bars, zooms with the mouse wheel
