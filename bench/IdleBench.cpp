@@ -7,9 +7,16 @@
 //                              figure on this machine kind, 0.7% of a core)
 //   Reef.lml, inactive         the sample level with the application deactivated: its timer
 //                              stands, so it should cost what nothing open costs (the same peer)
-//   Reef.lml                   the sample level animating, against 20% of a core
-//   big level 1:1              the level of BenchLevel.h at 1:1, against 50%
-//   big level zoomed out       fully zoomed out, against the 1:1 figure of the same run
+//   Reef.lml                   the sample level as opened, where nothing moves in sight: the view
+//                              looks at its still picture less and less often, against 2% of a core
+//   big level 1:1              the level of BenchLevel.h at 1:1, at rest, against 10%
+//   big level zoomed out       fully zoomed out, where the back layers' debris drifts in sight:
+//                              an animation, against its share of the processor (35%)
+//   Reef.lml, animation        the sample level with debris drifting over its main layer, in sight:
+//                              the frames the view draws a second against what the timer's ticks
+//                              (50 a second) and the animation's share of the processor (35% of a
+//                              core) allow, the share of a frame taken as the process's processor
+//                              time over the frames drawn
 // Each line prints the figure beside its limit and the ratio, the range over the rounds and the
 // resident memory at the end. The big level is written into the project directory of the probe
 // by level_view_bench's writer when it is not there yet.
@@ -26,10 +33,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +57,15 @@ namespace {
 constexpr double kTiledRestPercent = 0.7;
 // Tiled's window is shown well within this after its start (0.33-0.42 s here).
 constexpr double kTiledSettleSeconds = 3.0;
-constexpr double kReefLimitPercent = 20.0;
-constexpr double kBigLevelLimitPercent = 50.0;
+constexpr double kReefLimitPercent = 2.0;
+constexpr double kBigLevelLimitPercent = 10.0;
+// The level view's timer ticks every 20 ms; frames asked for by advances alone may take this share
+// of a core (RenderWindow::kAnimationProcessorPercent).
+constexpr double kTicksPerSecond = 50.0;
+constexpr double kAnimationSharePercent = 35.0;
+// The sample level with 60 pieces of debris drifting over its main layer, written beside it.
+constexpr char kReefDebrisPath[] = "Data\\Levels\\IdleDebris.lml";
+constexpr char kReefDebrisFile[] = "Data/Levels/IdleDebris.lml";
 constexpr char kBigLevelPath[] = "Data\\Levels\\Bench.lml";
 constexpr char kReefPath[] = "Data\\Levels\\Reef.lml";
 constexpr int kFullyOutSteps = 7;
@@ -57,7 +73,45 @@ constexpr int kFullyOutSteps = 7;
 struct Sample {
     double Percent = -1.0;
     double ResidentMiB = 0.0;
+    // Frames the view drew a second over the stretch (--report-frames), else negative.
+    double FramesPerSecond = -1.0;
 };
+
+std::uint64_t MonotonicNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// The frames a second between the first and the last of the probe's "frames <count> <nanoseconds>"
+// lines that fall within the stretch; negative without two of them.
+double FramesPerSecondWithin(const std::string& lines, std::uint64_t start, std::uint64_t end)
+{
+    std::istringstream text(lines);
+    std::string line;
+    bool first = true;
+    long long firstCount = 0;
+    long long lastCount = 0;
+    unsigned long long firstTime = 0;
+    unsigned long long lastTime = 0;
+    while (std::getline(text, line)) {
+        long long count = 0;
+        unsigned long long time = 0;
+        if (std::sscanf(line.c_str(), "frames %lld %llu", &count, &time) != 2 || time < start || time > end)
+            continue;
+        if (first) {
+            firstCount = count;
+            firstTime = time;
+            first = false;
+        }
+        lastCount = count;
+        lastTime = time;
+    }
+    if (first || lastTime <= firstTime)
+        return -1.0;
+    return static_cast<double>(lastCount - firstCount) * 1e9 / static_cast<double>(lastTime - firstTime);
+}
 
 // Clock ticks of processor time the process has taken (user and system, every thread).
 long long ProcessTicks(pid_t process)
@@ -131,8 +185,15 @@ Sample MeasureAtRest(const std::vector<std::string>& arguments, double seconds)
     if (text.rfind("first-frame", 0) == 0) {
         // What the first frame asked for (the settling passes, the previews) is over by then.
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::uint64_t start = MonotonicNanoseconds();
         sample.Percent = PercentOver(child, seconds);
+        const std::uint64_t end = MonotonicNanoseconds();
         sample.ResidentMiB = TiledPeer::ResidentMiB(child);
+        // The frame reports written meanwhile wait in the pipe (a line a second).
+        ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        sample.FramesPerSecond = FramesPerSecondWithin(text, start, end);
     }
     ::kill(child, SIGKILL);
     int status = 0;
@@ -185,9 +246,6 @@ double Seconds()
     return text && std::atof(text) > 0.0 ? std::atof(text) : 20.0;
 }
 
-// The median of the rounds of each case, kept for the zoomed-out case's limit.
-double g_bigOneToOnePercent = -1.0;
-
 // tiledPeer: the limit is Tiled at rest, measured after each round of the editor when installed.
 void AtRest(benchmark::State& state, const char* name, const std::vector<std::string>& arguments, double limit,
             const char* limitName, bool tiledPeer = false)
@@ -228,8 +286,6 @@ void AtRest(benchmark::State& state, const char* name, const std::vector<std::st
     std::printf("%-26s %6.2f%% of a core (%.2f-%.2f, %zu rounds), %s %.2f%%, ratio %.2f; RSS %.0f MiB\n", name, median,
                 *low, *high, percents.size(), limitName, limit, limit > 0.0 ? median / limit : 0.0, resident);
     std::fflush(stdout);
-    if (std::string(name) == "big level 1:1")
-        g_bigOneToOnePercent = median;
 }
 
 // The big level in the probe's project directory, written there once by level_view_bench.
@@ -281,9 +337,68 @@ void BM_BigLevelZoomedOut(benchmark::State& state)
         state.SkipWithError("the big level could not be written");
         return;
     }
-    const double limit = g_bigOneToOnePercent > 0.0 ? g_bigOneToOnePercent : kBigLevelLimitPercent;
+    // Zoomed fully out the debris of the back layers drifts in sight: no still picture, but an
+    // animation held by its share of the processor.
     AtRest(state, "big level zoomed out", {"--open", kBigLevelPath, "--zoom-out", std::to_string(kFullyOutSteps)},
-           limit, g_bigOneToOnePercent > 0.0 ? "1:1 figure" : "limit");
+           kAnimationSharePercent, "animation's share");
+}
+
+// The sample level with debris on its main layer, in the probe's project directory.
+bool HaveReefWithDebris()
+{
+    const std::filesystem::path levels = std::filesystem::path(VELL_EDITOR_PROBE).parent_path() / "Data" / "Levels";
+    std::ifstream in(levels / "Reef.lml", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string name = "\tName \"Main layer\"";
+    const std::size_t at = text.find(name);
+    if (at == std::string::npos)
+        return false;
+    const std::size_t end = at + name.size();
+    const std::string lineEnd = text.compare(end, 2, "\r\n") == 0 ? "\r\n" : "\n";
+    text.insert(end, lineEnd + "\tDebrisCount 60");
+    std::ofstream out(std::filesystem::path(VELL_EDITOR_PROBE).parent_path() / kReefDebrisFile, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// Debris drifting in sight: drawn on every tick the share allows, however still the rest.
+void BM_ReefAnimation(benchmark::State& state)
+{
+    if (!HaveReefWithDebris()) {
+        state.SkipWithError("the sample level with debris could not be written");
+        return;
+    }
+    std::vector<double> rates;
+    std::vector<double> allowed;
+    std::vector<double> percents;
+    for (auto _ : state) {
+        for (int round = BenchFigures::Rounds("IDLE_BENCH_ROUNDS", 3); round > 0; --round) {
+            const Sample sample = MeasureAtRest(
+                {"--open", kReefDebrisPath, "--report-frames"}, Seconds());
+            if (sample.Percent < 0.0 || sample.FramesPerSecond < 0.0) {
+                state.SkipWithError("the editor did not start, draw or report its frames");
+                return;
+            }
+            rates.push_back(sample.FramesPerSecond);
+            percents.push_back(sample.Percent);
+            // A frame's share of a core, at most: the process's time over the frames drawn.
+            const double frameShare = sample.FramesPerSecond > 0.0 ? sample.Percent / sample.FramesPerSecond : 0.0;
+            allowed.push_back(frameShare > 0.0 ? std::min(kTicksPerSecond, kAnimationSharePercent / frameShare)
+                                               : kTicksPerSecond);
+        }
+    }
+    const double rate = BenchFigures::Median(rates);
+    const double limit = BenchFigures::Median(allowed);
+    const auto [low, high] = std::minmax_element(rates.begin(), rates.end());
+    state.counters["frames_per_second"] = rate;
+    state.counters["allowed_per_second"] = limit;
+    state.counters["ratio_to_allowed"] = limit > 0.0 ? rate / limit : 0.0;
+    state.counters["cpu_percent"] = BenchFigures::Median(percents);
+    std::printf("%-26s %6.1f frames a second (%.1f-%.1f, %zu rounds), the ticks and the share allow %.1f, ratio %.2f; "
+                "%.2f%% of a core\n",
+                "Reef.lml, animation", rate, *low, *high, rates.size(), limit, limit > 0.0 ? rate / limit : 0.0,
+                BenchFigures::Median(percents));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -293,3 +408,4 @@ BENCHMARK(BM_ReefInactive)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Reef)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BigLevelOneToOne)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BigLevelZoomedOut)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReefAnimation)->Iterations(1)->Unit(benchmark::kSecond);

@@ -25,6 +25,7 @@ public:
     void OnMouseDown(wxMouseEvent& event) override;
     void OnMotion(wxMouseEvent& event) override;
     void DrawOverlay() override;
+    bool ShowsPointer() const override { return true; }
 
     // One paint step at Vertex.
     void PaintTiles();

@@ -24,6 +24,7 @@ void EditorState::OnKeyDown(wxKeyEvent&) {}
 void EditorState::OnMenuCommand(wxCommandEvent&) {}
 void EditorState::OnActiveLayerChanged() {}
 void EditorState::DrawOverlay() {}
+bool EditorState::ShowsPointer() const { return false; }
 
 Layer* EditorState::GetActiveLayer() const
 {

@@ -44,6 +44,9 @@ public:
     virtual void OnActiveLayerChanged();
     // Once per paint, after the layers, inside the renderer's frame, in world coordinates.
     virtual void DrawOverlay();
+    // Whether the state shows something where the pointer is (a placement's preview, a brush's
+    // outline): then a mere move of the pointer changes the picture. The base shows nothing there.
+    virtual bool ShowsPointer() const;
 
     EditorWindow* GetWindow() const { return Window; }
     // The view's active layer, or null.

@@ -26,6 +26,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <type_traits>
 
 wxIMPLEMENT_ABSTRACT_CLASS(EditorWindow, wxWindow);
 
@@ -58,10 +59,15 @@ EditorWindow::EditorWindow(wxWindow* parent, wxWindowID id)
     SetMainLayerLookup([](const EditorWindow& owner) -> Layer* { return owner.MainLayer; });
     State = CreateDefaultState(this);
     Timer = new wxTimer(this, wxID_ANY);
-    Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);
+    TimerPeriod = kTimerMilliseconds;
+    LongestStep = kLongestStep;
+    Timer->Start(TimerPeriod, wxTIMER_CONTINUOUS);
     StopwatchStart = GetDesktop().GetMilliseconds();
     Layers = new Vell::Scene;
     History = new UndoHistory;
+    // Undo, redo, paste, deletion, a property's new value, a layer command: every change that
+    // reaches the history is drawn at the next paint, not at the animation's next look.
+    History->SetChangeListener([this] { Refresh(false); });
 
     Bind(wxEVT_TIMER, &EditorWindow::OnTimer, this);
     Bind(wxEVT_LEFT_DOWN, &EditorWindow::OnMouseDown, this);
@@ -104,6 +110,8 @@ void EditorWindow::SetState(EditorState* state)
     delete State;
     State = state;
     State->OnEnter();
+    // The markers and the preview are the new state's from the next paint on.
+    Refresh(false);
 }
 
 // ---- Animation ---------------------------------------------------------------------------------
@@ -129,7 +137,7 @@ int EditorWindow::TakeElapsedMilliseconds()
     const std::uint64_t now = GetDesktop().GetMilliseconds();
     const std::uint64_t elapsed = now >= StopwatchStart ? now - StopwatchStart : 0;
     StopwatchStart = now;
-    return static_cast<int>(std::min<std::uint64_t>(elapsed, kLongestStep));
+    return static_cast<int>(std::min<std::uint64_t>(elapsed, static_cast<std::uint64_t>(LongestStep)));
 }
 
 void EditorWindow::AdvanceScene()
@@ -138,7 +146,8 @@ void EditorWindow::AdvanceScene()
         return;
     Layers->Update(TakeElapsedMilliseconds());
     Vell::Actor::FlushDeferredDeletes();
-    RefreshAfterAdvance();
+    RefreshAfterAdvance(TimerPeriod / kTimerMilliseconds);
+    LongestStep = TimerPeriod + kLongestStep - kTimerMilliseconds;
     TimerTicked = false;
     IdleSeen = false;
 }
@@ -148,10 +157,29 @@ void EditorWindow::SetTimerActive(bool active)
     StopwatchStart = GetDesktop().GetMilliseconds();
     // A tick that came before the pause must not complete a pair after it.
     TimerTicked = false;
+    // Woken again, the level ticks at the 20 ms pace until its next look at the picture sets the
+    // timer's period again.
+    TimerPeriod = kTimerMilliseconds;
+    LongestStep = kLongestStep;
     if (active)
-        Timer->Start(kTimerMilliseconds, wxTIMER_CONTINUOUS);
+        Timer->Start(TimerPeriod, wxTIMER_CONTINUOUS);
     else
         Timer->Stop();
+}
+
+void EditorWindow::FrameDrawn()
+{
+    // Nothing wakes the level between two looks at a still picture: one tick at the next look
+    // advances it by the time since the last. A change or a picture that moves brings back the
+    // 20 ms tick with the frame drawn for it.
+    const int period = kTimerMilliseconds * GetAdvancesToNextLook();
+    if (period == TimerPeriod)
+        return;
+    // A tick of the old period may still be due: its step keeps the old period's cap.
+    LongestStep = std::max(LongestStep, period + kLongestStep - kTimerMilliseconds);
+    TimerPeriod = period;
+    if (Timer->IsRunning())
+        Timer->Start(TimerPeriod, wxTIMER_CONTINUOUS);
 }
 
 void EditorWindow::GiveNewGraphicsTheirFirstStep()
@@ -189,11 +217,26 @@ void EditorWindow::RenderContents()
 
 // ---- Events: the state first, then the render window base ---------------------------------------
 
+template <typename Event>
+void EditorWindow::HandToState(void (EditorState::*handler)(Event&), Event& event)
+{
+    (State->*handler)(event);
+    // What the state made of the input (a selection, a drag, the preview under the pointer, a
+    // deletion) is drawn at the next paint: the animation's advances look at a still picture only
+    // now and then, and at a dear one only as often as its share of the processor allows. The
+    // pointer moving with no button held, or crossing into or out of the view (as it does when the
+    // view is hidden or shown under it), changes nothing unless the state shows the pointer.
+    if constexpr (std::is_same_v<Event, wxMouseEvent>)
+        if ((event.Moving() || event.Entering() || event.Leaving()) && !State->ShowsPointer())
+            return;
+    Refresh(false);
+}
+
 void EditorWindow::OnMouseDown(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnMouseDown(event);
+        HandToState(&EditorState::OnMouseDown, event);
 }
 
 void EditorWindow::OnDoubleClick(wxMouseEvent& event)
@@ -210,33 +253,33 @@ void EditorWindow::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnLeftUp(event);
+        HandToState(&EditorState::OnLeftUp, event);
 }
 
 void EditorWindow::OnMotion(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnMotion(event);
+        HandToState(&EditorState::OnMotion, event);
 }
 
 void EditorWindow::OnEnterWindow(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnEnterWindow(event);
+        HandToState(&EditorState::OnEnterWindow, event);
 }
 
 void EditorWindow::OnLeaveWindow(wxMouseEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnLeaveWindow(event);
+        HandToState(&EditorState::OnLeaveWindow, event);
 }
 
 void EditorWindow::OnMenu(wxCommandEvent& event)
 {
-    State->OnMenuCommand(event);
+    HandToState(&EditorState::OnMenuCommand, event);
     event.Skip();
 }
 
@@ -244,14 +287,14 @@ void EditorWindow::OnKeyDown(wxKeyEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnKeyDown(event);
+        HandToState(&EditorState::OnKeyDown, event);
 }
 
 void EditorWindow::OnKeyUp(wxKeyEvent& event)
 {
     event.Skip();
     if (!Panning)
-        State->OnKeyUp(event);
+        HandToState(&EditorState::OnKeyUp, event);
 }
 
 // ---- Layers ------------------------------------------------------------------------------------
@@ -295,16 +338,23 @@ void EditorWindow::SetActiveLayerIndex(int index)
     ActiveLayerIndex = index;
     if (g_mainFrame)
         g_mainFrame->SelectLayerRow(index);
-    State->OnActiveLayerChanged();
+    TellActiveLayerChanged();
 }
 
 void EditorWindow::OnLayerSelected()
 {
     ActiveLayerIndex = g_mainFrame ? g_mainFrame->GetSelectedLayerRow() : -1;
-    State->OnActiveLayerChanged();
+    TellActiveLayerChanged();
     if (Layer* layer = GetActiveLayer())
         if (PropertyDisplay* properties = GetMainPropertyDisplay())
             properties->Populate(layer);
+}
+
+void EditorWindow::TellActiveLayerChanged()
+{
+    State->OnActiveLayerChanged();
+    // A placement's preview moves to the new layer, the brush's outline follows its tiles.
+    Refresh(false);
 }
 
 void EditorWindow::RefreshLayerList()
@@ -325,6 +375,7 @@ void EditorWindow::OnLayerVisibilityChanged()
         return;
     for (int i = 0; i < GetLayerCount(); ++i)
         Layers->GetChildren().SetItemDisabled(static_cast<std::uint32_t>(i), !g_mainFrame->IsLayerRowChecked(i));
+    Refresh(false);
 }
 
 bool EditorWindow::IsLayerVisible(int index) const

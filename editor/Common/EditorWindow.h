@@ -8,10 +8,15 @@
 // and the layer conversions work in world units (level units x 256).
 //
 // Animation: a repeating 20 ms timer and the main frame's idle handler together advance the
-// level, at most once per tick, by the elapsed time capped at 50 ms (AdvanceScene).
+// level, at most once per tick, by the elapsed time capped at 50 ms (AdvanceScene). While the
+// picture is still and the view looks at it only now and then, the timer ticks only at those
+// looks, each advance standing for the 20 ms ticks it replaces (the cap growing with it): the
+// level keeps its time without waking the process fifty times a second.
 //
 // Every mouse, key and popup-menu event (ids 0 to 100) goes first to the current state, then on to
 // the render window base; while the base pans with the space bar the state sees none of them.
+// What the state made of an event, and every change that reaches the undo history, is drawn at the
+// next paint: the animation's rules for still and dear pictures hold back advances alone.
 //
 // The level file (NewLevel, LoadLevel, SaveLevel, ShowSaveAsDialog) is described with its format
 // in LevelFile.h. Main thread only.
@@ -63,6 +68,8 @@ public:
     // Restarts the stopwatch, then starts or stops the timer.
     void SetTimerActive(bool active);
     bool IsTimerActive() const { return Timer->IsRunning(); }
+    // The timer's period: 20 ms, longer while the picture is still.
+    int GetTimerPeriod() const { return TimerPeriod; }
     void RenderContents() override;
 
     // A level graphic put into a layer since the scene last advanced (placed, pasted, put back by
@@ -156,9 +163,18 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
+    // Gives the event to the state's handler, then asks for a frame at the next paint unless the
+    // event cannot have changed the picture.
+    template <typename Event>
+    void HandToState(void (EditorState::*handler)(Event&), Event& event);
+    // The state hears of the new active layer; the view draws what that changed.
+    void TellActiveLayerChanged();
 
-    // The step of AdvanceScene: milliseconds since the last reset, restarting the count.
+    // The step of AdvanceScene: milliseconds since the last reset, restarting the count, at most
+    // LongestStep.
     int TakeElapsedMilliseconds();
+    // Sets the timer's period to reach the next look at the picture.
+    void FrameDrawn() override;
     // Hands the layers read from a file, their graphics installed, to the view (LoadLevel's
     // steps after reading).
     void InstallLevel(std::vector<std::unique_ptr<Layer>>& layers);
@@ -167,6 +183,9 @@ private:
 
     std::uint64_t StopwatchStart = 0;
     wxTimer* Timer = nullptr;
+    int TimerPeriod = 0;
+    // The longest step of the next advance: the period of the tick it answers, and 30 ms more.
+    int LongestStep = 0;
     bool TimerTicked = false;
     bool IdleSeen = false;
     Vell::Actor* PlacementPrototype = nullptr;

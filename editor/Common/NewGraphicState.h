@@ -30,6 +30,7 @@ public:
     void OnMouseDown(wxMouseEvent& event) override;
     void OnMotion(wxMouseEvent& event) override;
     void OnLeaveWindow(wxMouseEvent& event) override;
+    bool ShowsPointer() const override { return true; }
     void OnActiveLayerChanged() override;
 
     // Takes a shown prototype out of its layer, then, when show is true and there is an active

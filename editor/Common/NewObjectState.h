@@ -25,6 +25,7 @@ public:
     void OnMouseDown(wxMouseEvent& event) override;
     void OnMotion(wxMouseEvent& event) override;
     void OnLeaveWindow(wxMouseEvent& event) override;
+    bool ShowsPointer() const override { return true; }
 
     // A new instance of the registered class, set up as a newly placed object (GameObject::InitNew).
     static std::unique_ptr<GameObject> CreatePrototype(const std::string& className);

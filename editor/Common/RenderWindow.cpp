@@ -383,16 +383,16 @@ void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)
     wxWindow::Refresh(eraseBackground, rect);
 }
 
-void RenderWindow::RefreshAfterAdvance()
+void RenderWindow::RefreshAfterAdvance(int advances)
 {
-    if (PictureStill && ++AdvancesNotDrawn < kStillPictureAdvances)
+    AdvancesNotDrawn += advances;
+    if (AdvancesNotDrawn < StillLook)
         return;
     // The renderer may be the processor itself (llvmpipe): a frame costs what its drawing cost
     // all threads, and the animation gets no more than its share of one core.
     const std::uint64_t now = GetDesktop().GetMilliseconds();
     if (now >= FrameStartedAt && (now - FrameStartedAt) * kAnimationProcessorPercent < FrameProcessorCost * 100)
         return;
-    AdvancesNotDrawn = 0;
     FrameStale = true;
     wxWindow::Refresh(false);
 }
@@ -412,7 +412,12 @@ void RenderWindow::OnPaint(wxPaintEvent&)
         Render();
         FrameStartedAt = started;
         FrameProcessorCost = desktop.GetProcessorMilliseconds() - processor;
-        PictureStill = advancesAlone && LastFrame.Count > presented && PresentedSameFrame;
+        AdvancesNotDrawn = 0;
+        // A picture that stays the same is looked at less and less often; one that moved, or a
+        // change, brings back a frame on every advance.
+        const bool still = advancesAlone && LastFrame.Count > presented && PresentedSameFrame;
+        StillLook = still ? std::min(StillLook * 2, kLongestStillLook) : 1;
+        FrameDrawn();
     }
     ++LastFrame.Paints;
     if (LastFrame.Width <= 0 || LastFrame.Height <= 0) {

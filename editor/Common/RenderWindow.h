@@ -11,12 +11,13 @@
 // an edit) or an advance of what it shows (RefreshAfterAdvance). A paint the toolkit sends on its
 // own (the window uncovered, a pane moved) shows the kept frame again without drawing it. While
 // the frames drawn after advances alone come out as the frame before them (nothing that moves is
-// in sight), only every kStillPictureAdvances-th advance draws one, to learn whether something
-// moves again; the first frame that differs, and any change asked for, bring back a frame for
-// every advance. The kept pixels go to the window as they are, in the toolkit's own pixel format,
-// without a conversion. The view has an X window of its own, so that a new frame repaints the
-// view alone, not the panes and frames beneath it; its scroll bars lie beside that window, never
-// under it, so the window covers the picture's area (the client area) alone.
+// in sight), the view looks less and less often, to learn whether something moves again: each
+// such frame doubles the advances to the next one, up to kLongestStillLook; the first frame that
+// differs, and any change asked for, bring back a frame for every advance. The kept pixels go to
+// the window as they are, in the toolkit's own pixel format, without a conversion. The view has an
+// X window of its own, so that a new frame repaints the view alone, not the panes and frames
+// beneath it; its scroll bars lie beside that window, never under it, so the window covers the
+// picture's area (the client area) alone.
 //
 // The view maps window pixels to a 2-D world through a ViewGeometry (zoom table, origin, world
 // rectangle and margins). An interactive window has both scroll bars, zooms with the mouse wheel
@@ -35,6 +36,7 @@
 
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -74,17 +76,23 @@ public:
     void Render();
     // Asks for a new frame at the next paint, besides the toolkit's repaint.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // What the view shows advanced (its animation): a new frame, unless the picture is still and
-    // this is not an advance on which a still picture is looked at again.
-    void RefreshAfterAdvance();
+    // What the view shows advanced (its animation) by as many of the timer's ticks as advances: a
+    // new frame, unless the picture is still and this is not an advance on which a still picture is
+    // looked at again.
+    void RefreshAfterAdvance(int advances = 1);
     // The frames drawn after the last advances showed nothing new.
-    bool IsPictureStill() const { return PictureStill; }
+    bool IsPictureStill() const { return StillLook > 1; }
+    // The advances from one frame drawn to the next while nothing asks for one: 1 while the picture
+    // moves, more the longer it has stood still.
+    int GetStillLook() const { return StillLook; }
+    // The advances still to come before the next look at a still picture (1 while it moves).
+    int GetAdvancesToNextLook() const { return std::max(1, StillLook - AdvancesNotDrawn); }
     // The toolkit made the window's native parts.
     void GTKHandleRealized() override;
 
-    // While the picture is still, one advance in this many draws a frame (100 ms at the 20 ms
-    // timer's pace: what starts moving in sight shows within that time).
-    static constexpr int kStillPictureAdvances = 5;
+    // While the picture stays still, the advances between two looks at it double up to this many
+    // (one second at the 20 ms timer's pace: what starts moving in sight shows within that time).
+    static constexpr int kLongestStillLook = 50;
     // The share of one core, in percent, that frames asked for by advances alone may take: an
     // advance draws only once the processor time of the last frame is at most this share of the
     // time since it began. A frame that cheap draws on every advance; a dear one (a big level
@@ -125,6 +133,9 @@ public:
     const PresentedFrame& GetLastFrame() const { return LastFrame; }
 
 protected:
+    // A frame was drawn (asked for by a change or by advances): the look at the picture may have
+    // changed. The base does nothing.
+    virtual void FrameDrawn() {}
     // Changes take effect at the next SetViewOrigin.
     void SetWorldRect(const Vell::Aabb2& rect) { View.WorldRect = rect; }
     void SetMargin(const Vell::Vector2& margin) { View.Margin = margin; }
@@ -140,9 +151,11 @@ protected:
     bool FrameStale = true;
     // A change other than an advance asked for the next frame.
     bool ChangeAsked = true;
-    // The last frame asked for by advances alone came out as the one before it.
-    bool PictureStill = false;
-    // Advances since the last one that asked for a frame.
+    // The advances from the last frame drawn to the next one asked for by advances alone: doubled
+    // by each such frame that came out as the one before it, back to 1 by one that differed or by a
+    // change.
+    int StillLook = 1;
+    // Advances since the last frame drawn.
     int AdvancesNotDrawn = 0;
     // When the last frame began (the desktop's clock) and the processor time it took.
     std::uint64_t FrameStartedAt = 0;

@@ -14,6 +14,7 @@ void UndoHistory::Push(Action* action)
     DiscardRedo();
     Actions.emplace_back(action);
     ++Cursor;
+    NotifyChange();
 }
 
 void UndoHistory::DiscardRedo()
@@ -30,6 +31,7 @@ void UndoHistory::Undo()
         return;
     --Cursor;
     Actions[Cursor]->Undo();
+    NotifyChange();
 }
 
 void UndoHistory::Redo()
@@ -38,6 +40,7 @@ void UndoHistory::Redo()
         return;
     Actions[Cursor]->Redo();
     ++Cursor;
+    NotifyChange();
 }
 
 void UndoHistory::Clear()

@@ -3,6 +3,7 @@
 // No length limit, no merging. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     void Redo();
     // Deletes every action, newest first.
     void Clear();
+    // Called after each change of the level that the history makes or is told of (a push, an undo,
+    // a redo, an unrecorded change), whatever command or pane made it: the level's view shows it.
+    void SetChangeListener(std::function<void()> listener) { ChangeListener = std::move(listener); }
 
     // The level as it is now is the one on disk (just opened or saved).
     void MarkClean()
@@ -36,7 +40,11 @@ public:
     // The level changed in a way the file stores but no action records (a layer locked, tiles
     // repaired while opening): it differs from the one on disk until the next save, whatever is
     // undone or redone meanwhile.
-    void MarkUnrecordedChange() { ChangedOutside = true; }
+    void MarkUnrecordedChange()
+    {
+        ChangedOutside = true;
+        NotifyChange();
+    }
     // Whether the level is the one on disk: undoing and redoing have come back to the marked state
     // and nothing unrecorded changed since. Once the actions that led there are discarded, it
     // cannot come back.
@@ -47,9 +55,16 @@ public:
     std::size_t GetCursor() const { return Cursor; }
 
 private:
+    void NotifyChange()
+    {
+        if (ChangeListener)
+            ChangeListener();
+    }
+
     std::vector<std::unique_ptr<Action>> Actions;
     std::size_t Cursor = 0;
     // The cursor of the marked state; past every cursor once it is unreachable.
     std::size_t CleanCursor = 0;
     bool ChangedOutside = false;
+    std::function<void()> ChangeListener;
 };

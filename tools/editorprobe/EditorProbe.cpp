@@ -5,7 +5,7 @@
 //
 // Usage: editor_probe [--size <width>x<height>] [--open <level path in the project>]
 //                     [--zoom-out <steps>] [--centre <x>,<y>] [--screenshot <file.png>] [--stay]
-//                     [--throw menu|queued] [--deactivate]
+//                     [--throw menu|queued] [--deactivate] [--report-frames]
 //   --size        gives the main window that size (as the user would drag it);
 //   --open        opens the level (as the Open command does after its dialog);
 //   --zoom-out    turns the mouse wheel back that many steps over the middle of the level's view;
@@ -15,7 +15,10 @@
 //   --throw       once drawn, a command whose handler throws: sent as a menu sends it, or queued
 //                 (the unhandled-exception roads);
 //   --deactivate  once drawn, the application is deactivated as when the user switches to another
-//                 one (the toolkit's activation event).
+//                 one (the toolkit's activation event);
+//   --report-frames  once settled, prints "frames <frames the level's view drew> <CLOCK_MONOTONIC
+//                 nanoseconds> <advances between its looks at a still picture, 1 while it moves>"
+//                 on stdout every second, for a measurement of how often it draws.
 // Once drawn it prints "first-frame <CLOCK_MONOTONIC nanoseconds>" on stdout. Every message box
 // is written to stderr as "caption: text" and answered at once (OK, or No to a question): no
 // one needs to be at the screen. Like the editor, it must live in the project directory.
@@ -56,6 +59,7 @@ struct Options {
     float CentreY = 0.0f;
     bool Stay = false;
     bool Deactivate = false;
+    bool ReportFrames = false;
     std::string Throw;
 };
 
@@ -178,8 +182,20 @@ private:
             wxActivateEvent deactivation(wxEVT_ACTIVATE_APP, false);
             ProcessEvent(deactivation);
         }
+        if (g_options.ReportFrames && m_child) {
+            m_reportTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReportFrames(); });
+            m_reportTimer.Start(1000);
+            ReportFrames();
+        }
         if (!g_options.Stay)
             m_frame->Close(false);
+    }
+
+    void ReportFrames()
+    {
+        std::printf("frames %d %llu %d\n", m_child->GetView()->GetLastFrame().Count,
+                    static_cast<unsigned long long>(MonotonicNanoseconds()), m_child->GetView()->GetStillLook());
+        std::fflush(stdout);
     }
 
     static void ShowPartOfLevel(EditorWindow& view)
@@ -204,6 +220,7 @@ private:
     MainFrame* m_frame = nullptr;
     ChildFrame* m_child = nullptr;
     wxTimer m_timer;
+    wxTimer m_reportTimer;
     bool m_framePainted = false;
     bool m_reported = false;
     int m_settlePasses = 0;
@@ -230,6 +247,8 @@ bool ReadOptions(int argc, char** argv)
             g_options.Stay = true;
         else if (std::strcmp(argv[i], "--deactivate") == 0)
             g_options.Deactivate = true;
+        else if (std::strcmp(argv[i], "--report-frames") == 0)
+            g_options.ReportFrames = true;
         else if (std::strcmp(argv[i], "--throw") == 0 && hasValue)
             g_options.Throw = argv[++i];
         else
@@ -247,7 +266,7 @@ int HostMain(int argc, char** argv)
     if (!ReadOptions(argc, argv)) {
         std::fprintf(stderr, "usage: editor_probe [--size <w>x<h>] [--open <level>] [--zoom-out <steps>] "
                              "[--centre <x>,<y>] [--screenshot <file.png>] [--stay] [--throw menu|queued] "
-                             "[--deactivate]\n");
+                             "[--deactivate] [--report-frames]\n");
         return 2;
     }
     int toolkitArgc = 1;
