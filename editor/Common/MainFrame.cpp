@@ -116,6 +116,7 @@ MainFrame::MainFrame(const wxString& title)
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnCloseFrame, this);
     Bind(wxEVT_IDLE, &MainFrame::OnIdle, this);
     Bind(wxEVT_ICONIZE, &MainFrame::OnIconize, this);
+    Bind(wxEVT_TOOL, &MainFrame::OnBrushSize, this, kSmallBrushTool, kLargeBrushTool);
 }
 
 MainFrame::~MainFrame()

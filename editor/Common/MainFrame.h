@@ -79,6 +79,8 @@ public:
     void OnCopy(wxCommandEvent& event);
     void OnPaste(wxCommandEvent& event);
     void OnShrinkUnusedSpace(wxCommandEvent& event);
+    // A brush size was chosen on the toolbar: the brush's outline shows it at the next paint.
+    void OnBrushSize(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     // Asks about every level changed since it was last saved before the frame goes; Cancel, or a

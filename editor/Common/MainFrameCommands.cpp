@@ -171,6 +171,15 @@ void MainFrame::OnGenerateStatistics(wxCommandEvent&)
         StartGame({"-stats", path});
 }
 
+void MainFrame::OnBrushSize(wxCommandEvent& event)
+{
+    // The radio group keeps the choice; the outline under the pointer is drawn anew with it, not
+    // at the animation's next look at a still picture.
+    event.Skip();
+    if (EditorWindow* view = GetActiveEditorWindow())
+        view->Refresh(false);
+}
+
 void MainFrame::OnUndo(wxCommandEvent&)
 {
     if (EditorWindow* view = GetActiveEditorWindow())

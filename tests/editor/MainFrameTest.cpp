@@ -2,7 +2,9 @@
 // accessors the rest of the editor reaches through g_mainFrame.
 #include "MainFrameTestSupport.h"
 
+#include "ChildFrame.h"
 #include "EditObjectState.h"
+#include "EditorWindow.h"
 #include "LayersPane.h"
 #include "MemoryStream.h"
 #include "PropertyEditor.h"
@@ -122,6 +124,20 @@ TEST_F(MainFrameFixture, BrushSizeFollowsTheRadioTools)
     EXPECT_FALSE(main->Toolbar->GetToolState(MainFrame::kLargeBrushTool)) << "one radio group";
     main->Toolbar->ToggleTool(MainFrame::kSmallBrushTool, true);
     EXPECT_EQ(main->GetBrushSize(), 0);
+}
+
+// Test that a brush size chosen on the toolbar is drawn at the next paint (the brush's outline
+// under the pointer), with no advance of the level to wait for.
+TEST_F(MainFrameFixture, ABrushSizeChosenIsDrawnAtTheNextPaint)
+{
+    EditorWindow* view = NewLevel()->GetView();
+    view->SetTimerActive(false);
+    PumpEvents();
+    const int before = view->GetLastFrame().Count;
+    main->Toolbar->ToggleTool(MainFrame::kLargeBrushTool, true);
+    Command(MainFrame::kLargeBrushTool);
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return view->GetLastFrame().Count > before; }));
+    EXPECT_EQ(main->GetBrushSize(), 2);
 }
 
 TEST_F(MainFrameFixture, WindowTitleStatusBarAndPanes)
