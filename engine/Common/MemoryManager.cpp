@@ -222,6 +222,17 @@ MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
     return AllocateFrom(size, nullptr, static_cast<std::uint32_t>(std::max<std::size_t>(alignment, 4)));
 }
 
+// The report of a request no block could be had for (a null heap is the current heap).
+[[noreturn]] void AllocationFailed(std::size_t size, MemoryHeap* heap)
+{
+    SafeHeapScope scope;
+    MemoryHeap* named = heap ? heap : scope.GetPrevious();
+    MemoryLog::Error(Sprintf("Failed to allocate %d bytes from heap \"%s\" (0x%.8llx)\n", ClampToInt(size),
+                             named ? named->name : "", AddressOf(named))
+                         .c_str());
+    Panic(".\\Common\\MemoryManager", 197, "Failed to allocate memory");
+}
+
 // The final leak report, armed when tracking starts. It runs after every exit handler and every
 // static destructor (those of the C++ library and of shared libraries included), so that blocks
 // which static objects free on their way out are not taken for leaks. A process that ends through
@@ -409,12 +420,14 @@ void* MemoryManager::AllocateOrPanic(std::size_t size, MemoryHeap* heap)
     void* block = size == 0 ? nullptr : AllocateFrom(size, heap, 4);
     if (block)
         return block;
-    SafeHeapScope scope;
-    MemoryHeap* named = heap ? heap : scope.GetPrevious();
-    MemoryLog::Error(Sprintf("Failed to allocate %d bytes from heap \"%s\" (0x%.8llx)\n", ClampToInt(size),
-                             named ? named->name : "", AddressOf(named))
-                         .c_str());
-    Panic(".\\Common\\MemoryManager", 197, "Failed to allocate memory");
+    AllocationFailed(size, heap);
+}
+
+void* MemoryManager::AllocateAlignedOrPanic(std::size_t size, std::size_t alignment)
+{
+    if (void* block = AllocateAligned(size, alignment))
+        return block;
+    AllocationFailed(size, nullptr);
 }
 
 void MemoryManager::Deallocate(void* pointer)
