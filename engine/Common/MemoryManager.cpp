@@ -222,6 +222,42 @@ MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
     return AllocateFrom(size, nullptr, static_cast<std::uint32_t>(std::max<std::size_t>(alignment, 4)));
 }
 
+// The blocks "SafeHeap" and its overflow heap hold for the program (not those threads keep
+// cached), before tracking starts.
+struct UntrackedTotals {
+    std::size_t bytes = 0;
+    std::uint32_t blocks = 0;
+};
+
+UntrackedTotals CountUntracked()
+{
+    UntrackedTotals totals;
+    MemoryThreadCache::SettleCallingThread();
+    Lock();
+    for (MemoryHeap* heap : {g_memory.safeHeap, g_memory.overflowHeap}) {
+        if (!heap)
+            continue;
+        MemoryThreadCache::Totals cached = MemoryThreadCache::GetCached(heap);
+        totals.bytes += MemoryHeap::GetAllocatedSize(heap) - cached.usableBytes;
+        totals.blocks += MemoryHeap::GetUsedBlockCount(heap) - cached.blocks;
+    }
+    Unlock();
+    return totals;
+}
+
+// What the initialisers of the shared libraries (the GUI toolkit's class and module tables,
+// the C++ library's) left in "SafeHeap" before the program's own began: the loader initialises
+// a program's libraries first, so this initialiser, the first of the program's, sees only
+// theirs. Those blocks are the libraries' to keep for the process's life; the untracked-
+// allocation check leaves them out, so that its warning names the program's own.
+UntrackedTotals g_librariesUntracked;
+
+__attribute__((constructor(101))) void NoteLibrariesUntrackedBlocks()
+{
+    if (g_memory.safeHeap && !__atomic_load_n(&g_memory.trackingStarted, __ATOMIC_ACQUIRE))
+        g_librariesUntracked = CountUntracked();
+}
+
 // The report of a request no block could be had for (a null heap is the current heap).
 [[noreturn]] void AllocationFailed(std::size_t size, MemoryHeap* heap)
 {
@@ -627,19 +663,13 @@ void StartTrackingMemoryLeaks()
     if (!first)
         return;
 
-    std::size_t bytes = 0;
-    std::uint32_t blocks = 0;
     if (g_memory.safeHeap) {
-        MemoryThreadCache::SettleCallingThread();
-        Lock();
-        for (MemoryHeap* heap : {g_memory.safeHeap, g_memory.overflowHeap}) {
-            if (!heap)
-                continue;
-            MemoryThreadCache::Totals cached = MemoryThreadCache::GetCached(heap);
-            bytes += MemoryHeap::GetAllocatedSize(heap) - cached.usableBytes;
-            blocks += MemoryHeap::GetUsedBlockCount(heap) - cached.blocks;
-        }
-        Unlock();
+        // What the shared libraries' initialisers took is theirs to keep; what came after is
+        // the program's own.
+        const UntrackedTotals now = CountUntracked();
+        const std::size_t bytes = now.bytes > g_librariesUntracked.bytes ? now.bytes - g_librariesUntracked.bytes : 0;
+        const std::uint32_t blocks =
+            now.blocks > g_librariesUntracked.blocks ? now.blocks - g_librariesUntracked.blocks : 0;
         if ((bytes > kUntrackedBytesLimit || blocks > kUntrackedBlocksLimit) && !IsStudio())
             MemoryLog::Warning(
                 Sprintf("untracked memory allocations were detected before entering main(): total %d bytes in %d "
