@@ -43,8 +43,10 @@ public:
     // Queued events run from the toolkit's idle callback without that catch: one whose handler
     // throws ends the process the same way.
     void ProcessPendingEvents() override;
-    // Stops the active level view's timer when the application loses activation and restarts it
-    // when it gains it; other levels keep their timers. Always skipped.
+    // Records whether the application is active and updates the active level's view timer: it
+    // runs only while the application is active, the main window is not minimised and the
+    // level's tab is the current one, so it stops on deactivation and starts again on
+    // activation. The other levels' timers stay stopped: their tabs are hidden. Always skipped.
     void OnActivateApp(wxActivateEvent& event);
 
 protected:
