@@ -64,6 +64,10 @@ Application::Application(WithoutStartUp)
 
 void Application::StartUp()
 {
+    // The driver's set-up thread is joined before any step here can fail: a fatal error ends the
+    // process through its exit handlers, which must not run while the driver is still loading
+    // on that thread. Nothing is lost: the first device, made a few steps on, waits for it anyway.
+    D3D8FinishPlatformSetUp();
     Vell::RegisterEngineClasses();
     Vell::Application::Instance()->Initialize();
     Vell::TextureManager::Instance()->SetBudget(kTextureBudget);

@@ -23,11 +23,11 @@ public:
     Application();
 
     // Starts the toolkit itself (GTK and its display driver) with the driver's allocations kept
-    // out of the engine's heaps; false when it cannot (no display). Then starts the engine
-    // application (its renderer waits for the driver's set-up), loads the tuning variables, file
-    // attributes, tilesets with their map tiles and sound banks from the executable's directory,
-    // hides the engine's game window and sets the project directory. A failure there is the
-    // failing step's fatal error.
+    // out of the engine's heaps; false when it cannot (no display). Then waits for the driver's
+    // set-up (so that no failure below ends the process while it runs), starts the engine
+    // application, loads the tuning variables, file attributes, tilesets with their map tiles
+    // and sound banks from the executable's directory, hides the engine's game window and sets
+    // the project directory. A failure there is the failing step's fatal error.
     bool Initialize(int& argc, wxChar** argv) override;
     // Image and icon resources, the engine's edit mode, and the main frame, centred and shown.
     bool OnInit() override;
@@ -43,8 +43,10 @@ public:
     // Queued events run from the toolkit's idle callback without that catch: one whose handler
     // throws ends the process the same way.
     void ProcessPendingEvents() override;
-    // Stops the active level view's timer when the application loses activation and restarts it
-    // when it gains it; other levels keep their timers. Always skipped.
+    // Records whether the application is active and updates the active level's view timer: it
+    // runs only while the application is active, the main window is not minimised and the
+    // level's tab is the current one, so it stops on deactivation and starts again on
+    // activation. The other levels' timers stay stopped: their tabs are hidden. Always skipped.
     void OnActivateApp(wxActivateEvent& event);
 
 protected:

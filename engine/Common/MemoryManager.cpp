@@ -222,6 +222,53 @@ MemoryHeap* ResolveHeapArgument(MemoryHeap* heap)
     return AllocateFrom(size, nullptr, static_cast<std::uint32_t>(std::max<std::size_t>(alignment, 4)));
 }
 
+// The blocks "SafeHeap" and its overflow heap hold for the program (not those threads keep
+// cached), before tracking starts.
+struct UntrackedTotals {
+    std::size_t bytes = 0;
+    std::uint32_t blocks = 0;
+};
+
+UntrackedTotals CountUntracked()
+{
+    UntrackedTotals totals;
+    MemoryThreadCache::SettleCallingThread();
+    Lock();
+    for (MemoryHeap* heap : {g_memory.safeHeap, g_memory.overflowHeap}) {
+        if (!heap)
+            continue;
+        MemoryThreadCache::Totals cached = MemoryThreadCache::GetCached(heap);
+        totals.bytes += MemoryHeap::GetAllocatedSize(heap) - cached.usableBytes;
+        totals.blocks += MemoryHeap::GetUsedBlockCount(heap) - cached.blocks;
+    }
+    Unlock();
+    return totals;
+}
+
+// What the initialisers of the shared libraries (the GUI toolkit's class and module tables,
+// the C++ library's) left in "SafeHeap" before the program's own began: the loader initialises
+// a program's libraries first, so this initialiser, the first of the program's, sees only
+// theirs. Those blocks are the libraries' to keep for the process's life; the untracked-
+// allocation check leaves them out, so that its warning names the program's own.
+UntrackedTotals g_librariesUntracked;
+
+__attribute__((constructor(101))) void NoteLibrariesUntrackedBlocks()
+{
+    if (g_memory.safeHeap && !__atomic_load_n(&g_memory.trackingStarted, __ATOMIC_ACQUIRE))
+        g_librariesUntracked = CountUntracked();
+}
+
+// The report of a request no block could be had for (a null heap is the current heap).
+[[noreturn]] void AllocationFailed(std::size_t size, MemoryHeap* heap)
+{
+    SafeHeapScope scope;
+    MemoryHeap* named = heap ? heap : scope.GetPrevious();
+    MemoryLog::Error(Sprintf("Failed to allocate %d bytes from heap \"%s\" (0x%.8llx)\n", ClampToInt(size),
+                             named ? named->name : "", AddressOf(named))
+                         .c_str());
+    Panic(".\\Common\\MemoryManager", 197, "Failed to allocate memory");
+}
+
 // The final leak report, armed when tracking starts. It runs after every exit handler and every
 // static destructor (those of the C++ library and of shared libraries included), so that blocks
 // which static objects free on their way out are not taken for leaks. A process that ends through
@@ -409,12 +456,14 @@ void* MemoryManager::AllocateOrPanic(std::size_t size, MemoryHeap* heap)
     void* block = size == 0 ? nullptr : AllocateFrom(size, heap, 4);
     if (block)
         return block;
-    SafeHeapScope scope;
-    MemoryHeap* named = heap ? heap : scope.GetPrevious();
-    MemoryLog::Error(Sprintf("Failed to allocate %d bytes from heap \"%s\" (0x%.8llx)\n", ClampToInt(size),
-                             named ? named->name : "", AddressOf(named))
-                         .c_str());
-    Panic(".\\Common\\MemoryManager", 197, "Failed to allocate memory");
+    AllocationFailed(size, heap);
+}
+
+void* MemoryManager::AllocateAlignedOrPanic(std::size_t size, std::size_t alignment)
+{
+    if (void* block = AllocateAligned(size, alignment))
+        return block;
+    AllocationFailed(size, nullptr);
 }
 
 void MemoryManager::Deallocate(void* pointer)
@@ -614,19 +663,13 @@ void StartTrackingMemoryLeaks()
     if (!first)
         return;
 
-    std::size_t bytes = 0;
-    std::uint32_t blocks = 0;
     if (g_memory.safeHeap) {
-        MemoryThreadCache::SettleCallingThread();
-        Lock();
-        for (MemoryHeap* heap : {g_memory.safeHeap, g_memory.overflowHeap}) {
-            if (!heap)
-                continue;
-            MemoryThreadCache::Totals cached = MemoryThreadCache::GetCached(heap);
-            bytes += MemoryHeap::GetAllocatedSize(heap) - cached.usableBytes;
-            blocks += MemoryHeap::GetUsedBlockCount(heap) - cached.blocks;
-        }
-        Unlock();
+        // What the shared libraries' initialisers took is theirs to keep; what came after is
+        // the program's own.
+        const UntrackedTotals now = CountUntracked();
+        const std::size_t bytes = now.bytes > g_librariesUntracked.bytes ? now.bytes - g_librariesUntracked.bytes : 0;
+        const std::uint32_t blocks =
+            now.blocks > g_librariesUntracked.blocks ? now.blocks - g_librariesUntracked.blocks : 0;
         if ((bytes > kUntrackedBytesLimit || blocks > kUntrackedBlocksLimit) && !IsStudio())
             MemoryLog::Warning(
                 Sprintf("untracked memory allocations were detected before entering main(): total %d bytes in %d "

@@ -48,6 +48,9 @@ public:
     // The global operator new's path: as Allocate from the current heap, aligned to at least
     // alignment (a power of two up to 4096).
     static void* AllocateAligned(std::size_t size, std::size_t alignment);
+    // As AllocateAligned, but a failure is fatal, with AllocateOrPanic's report: a block of the
+    // heap's own alignment is no substitute.
+    static void* AllocateAlignedOrPanic(std::size_t size, std::size_t alignment);
 
     // The usable size of a block (its size less the 8-byte header); 0 for null.
     static std::size_t GetBlockSize(const void* pointer);

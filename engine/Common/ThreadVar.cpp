@@ -54,10 +54,7 @@ thread_local ForeignTable t_foreignTable;
 // where a heap's own blocks promise 4 bytes (enough on the 32-bit platform the layout comes from).
 void* AllocateForAnyType(std::size_t size)
 {
-    if (void* block = MemoryManager::AllocateAligned(size, alignof(std::max_align_t)))
-        return block;
-    // No room: the manager's own report of it.
-    return MemoryManager::AllocateOrPanic(size, nullptr);
+    return MemoryManager::AllocateAlignedOrPanic(size, alignof(std::max_align_t));
 }
 
 void* AllocateZeroed(std::size_t size)

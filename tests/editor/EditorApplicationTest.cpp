@@ -211,6 +211,8 @@ TEST(EditorProgramTest, StartsFromAnyDirectoryOpensTheSampleAndLeaksNothing)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Contains(result.out, "first-frame ")) << result.out;
     EXPECT_FALSE(Contains(result.err, "memory leaks detected")) << result.err;
+    // The toolkit's own blocks from before the program are no untracked allocations of it.
+    EXPECT_FALSE(Contains(result.err, "untracked memory allocations")) << result.err;
     EXPECT_FALSE(Contains(result.err, "Warning: variable")) << "Config.cfg read as the game has it";
 }
 

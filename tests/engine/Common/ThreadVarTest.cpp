@@ -20,6 +20,7 @@ namespace {
 
 using ThreadTest::FunctionThread;
 using Vell::Detail::TLSManager;
+using ThreadVarDeathTest = testing::Test;
 
 // A slot whose instances are counted as they are built and destroyed.
 struct CountedSlot {
@@ -199,19 +200,96 @@ TEST(ThreadVar, ThreadsEndingWhileTheirSlotsAreFreedLoseEachInstanceOnce)
     EXPECT_EQ(destroyed, built);
 }
 
-// Test that a thread's instances are aligned for any type wherever the heap's blocks (aligned to
-// 4 bytes) fall around them; the slot arrays, which hold pointers, come from the same allocation.
+// A heap whose own blocks are aligned to 4 bytes only, current for the life of the scope. The
+// engine's "Common" aligns to 16, which would hide a block taken at the heap's own alignment.
+class FourByteHeapScope {
+public:
+    FourByteHeapScope() : m_previous(Vell::MemoryManager::ExchangeCurrentHeap(Heap())) {}
+    ~FourByteHeapScope() { Vell::MemoryManager::ExchangeCurrentHeap(m_previous); }
+    FourByteHeapScope(const FourByteHeapScope&) = delete;
+    FourByteHeapScope& operator=(const FourByteHeapScope&) = delete;
+
+    static Vell::MemoryHeap* Heap()
+    {
+        static Vell::MemoryHeap* heap = Vell::MemoryManager::CreateHeap(1, 0x10000, "FourByte", 4, 2, 0);
+        return heap;
+    }
+
+private:
+    Vell::MemoryHeap* m_previous;
+};
+
+// Larger than a thread's cache of small blocks serves (those are aligned to 16 whatever the
+// heap), so the instance comes from the heap's own path.
+struct alignas(std::max_align_t) WideValue {
+    unsigned char bytes[320];
+};
+
+// Test that a thread's instances are aligned for any type wherever the current heap's blocks
+// (aligned to 4 bytes) fall around them.
 TEST(ThreadVar, InstancesAreAlignedForAnyType)
 {
+    ASSERT_NE(FourByteHeapScope::Heap(), nullptr);
     for (int shift = 4; shift <= 16; shift += 4) {
         SCOPED_TRACE(shift);
-        void* before = Vell::MemoryManager::AllocateOrPanic(static_cast<std::size_t>(shift), nullptr);
-        Vell::ThreadVar<std::max_align_t> wide;
+        Vell::ThreadVar<WideValue> wide;
         std::uintptr_t address = 1;
-        std::thread([&] { address = reinterpret_cast<std::uintptr_t>(&wide.Get()); }).join();
+        {
+            FourByteHeapScope heap;
+            void* before = Vell::MemoryManager::AllocateOrPanic(static_cast<std::size_t>(shift), nullptr);
+            std::thread([&] { address = reinterpret_cast<std::uintptr_t>(&wide.Get()); }).join();
+            Vell::MemoryManager::Deallocate(before);
+        }
         EXPECT_EQ(address % alignof(std::max_align_t), 0u);
-        Vell::MemoryManager::Deallocate(before);
     }
+}
+
+// Test that an instance no aligned block can be had for is fatal, with the memory manager's
+// report, even where a block at the heap's own alignment would still fit.
+TEST_F(ThreadVarDeathTest, AnInstanceWithoutAnAlignedBlockIsFatal)
+{
+    auto body = [] {
+        Vell::MemoryHeap* heap = FourByteHeapScope::Heap();
+        // The slot array of the calling thread is made first, outside the heap under test.
+        int small = TLSManager::RegisterVar(sizeof(int), nullptr, nullptr, nullptr);
+        TLSManager::GetData(small);
+        // Fills the heap so that the one free block left is not 16-aligned and is the largest
+        // block the heap can give: then only a 4-aligned block of its size fits.
+        std::size_t size = 0;
+        for (std::size_t shift = 4; shift <= 12 && size == 0; shift += 4) {
+            void* front = Vell::MemoryManager::Allocate(shift, heap);
+            std::size_t low = 1, high = 0x10000;
+            while (low + 1 < high) {
+                std::size_t middle = (low + high) / 2;
+                void* block = Vell::MemoryManager::Allocate(middle, heap);
+                (block ? low : high) = middle;
+                Vell::MemoryManager::Deallocate(block);
+            }
+            void* last = Vell::MemoryManager::Allocate(low, heap);
+            if (last && reinterpret_cast<std::uintptr_t>(last) % alignof(std::max_align_t) != 0)
+                size = low;
+            Vell::MemoryManager::Deallocate(last);
+            if (size == 0)
+                Vell::MemoryManager::Deallocate(front);
+        }
+        if (size == 0) {
+            std::fprintf(stderr, "no unaligned free block could be made\n");
+            ::_exit(2);
+        }
+        int wide = TLSManager::RegisterVar(size, nullptr, nullptr, nullptr);
+        if (wide / Vell::Detail::ThreadLocalTable::kArraySize != small / Vell::Detail::ThreadLocalTable::kArraySize) {
+            std::fprintf(stderr, "slots in different arrays\n");
+            ::_exit(2);
+        }
+        FourByteHeapScope current;
+        void* instance = TLSManager::GetData(wide);
+        std::fprintf(stderr, "instance at offset %d\n",
+                     static_cast<int>(reinterpret_cast<std::uintptr_t>(instance) % alignof(std::max_align_t)));
+        ::_exit(0);
+    };
+    EXPECT_EXIT(body(), testing::ExitedWithCode(1),
+                "Error: Failed to allocate [0-9]+ bytes from heap \"FourByte\" \\(0x[0-9a-f]{8,}\\)\n" +
+                    ThreadTest::PanicPattern(".\\Common\\MemoryManager", 197, "Failed to allocate memory"));
 }
 
 TEST(ThreadVar, IndexesAreReusedLowestFirst)
@@ -249,8 +327,6 @@ TEST(ThreadVar, ASlotRegisteredAgainStartsAfresh)
     EXPECT_EQ(*static_cast<int*>(TLSManager::GetData(index)), CountedSlot::kInitial);
     EXPECT_EQ(CountedSlot::built, 1);
 }
-
-using ThreadVarDeathTest = testing::Test;
 
 TEST_F(ThreadVarDeathTest, MisuseIsFatal)
 {

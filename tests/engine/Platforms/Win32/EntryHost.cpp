@@ -1,6 +1,7 @@
 // A host program for the entry tests: what HostMain does is chosen by its first argument.
 #include "Application.h"
 #include "BundleSystem.h"
+#include "EntryHostLibrary.h"
 #include "HostMain.h"
 #include "MemoryHeap.h"
 #include "MemoryManager.h"
@@ -10,6 +11,28 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+namespace {
+
+// A static object of the host's own that allocates in its constructor, before leak tracking
+// starts (its priority puts it before the class registrations, whose first type-name lookup
+// starts tracking): ENTRY_HOST_STATIC_BLOCKS blocks of 32 bytes, kept to the end.
+struct StaticBlocks {
+    std::vector<char*> blocks;
+
+    StaticBlocks()
+    {
+        const char* count = std::getenv("ENTRY_HOST_STATIC_BLOCKS");
+        blocks.reserve(count ? std::strtoul(count, nullptr, 10) : 0);
+        for (std::size_t i = 0; i < blocks.capacity(); ++i)
+            blocks.push_back(new char[32]);
+    }
+};
+
+__attribute__((init_priority(200))) StaticBlocks g_staticBlocks;
+
+} // namespace
 
 int HostMain(int argc, char** argv)
 {
@@ -43,6 +66,11 @@ int HostMain(int argc, char** argv)
         if (handle)
             sounds->ResumeChannel(handle, 0.0f);
         std::printf("[%s][%s]", sounds ? "sound" : "no sound", handle ? "playing" : "silent");
+        return 0;
+    }
+    if (mode == "library") {
+        std::printf("[%d library blocks][%d static blocks]", EntryHostLibrary::GetBlockCount(),
+                    static_cast<int>(g_staticBlocks.blocks.size()));
         return 0;
     }
     if (mode == "args") {

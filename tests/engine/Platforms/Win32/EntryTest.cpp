@@ -40,6 +40,26 @@ TEST(Entry, FinalLeakReportListsOnlyWhatIsLeftAllocated)
     EXPECT_NE(leaky.err.find("<leaked", report), std::string::npos) << leaky.err;
 }
 
+// Test that the blocks a shared library's initialiser keeps (a toolkit's class tables) are not
+// taken for untracked allocations of the program, while a static object of the program's own that
+// allocates before tracking starts still is (with its vector's block).
+TEST(Entry, OnlyTheProgramsOwnUntrackedBlocksAreCountedAtStartUp)
+{
+    VELL_SKIP_WITHOUT_ENGINE_OPERATOR_NEW();
+    const std::string warning = "untracked memory allocations were detected before entering main()";
+    auto libraryOnly = RunChild(ENTRY_HOST_PATH, {"library"});
+    EXPECT_EQ(libraryOnly.exitCode, 0) << libraryOnly.err;
+    EXPECT_EQ(libraryOnly.out, "[3000 library blocks][0 static blocks]");
+    EXPECT_EQ(libraryOnly.err.find(warning), std::string::npos) << libraryOnly.err;
+
+    auto own = RunChild(ENTRY_HOST_PATH, {"library"}, {"ENTRY_HOST_STATIC_BLOCKS=100"});
+    EXPECT_EQ(own.exitCode, 0) << own.err;
+    EXPECT_EQ(own.out, "[3000 library blocks][100 static blocks]");
+    const std::size_t found = own.err.find(warning + ": total ");
+    ASSERT_NE(found, std::string::npos) << own.err;
+    EXPECT_NE(own.err.find(" bytes in 101 block(s)", found), std::string::npos) << own.err;
+}
+
 TEST(Entry, TheSoundSystemIsUpAndALeftSoundGoesWithItAtExit)
 {
     char pattern[] = "/tmp/vell-entry-XXXXXX";
