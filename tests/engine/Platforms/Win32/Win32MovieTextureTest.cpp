@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -256,6 +258,31 @@ TEST_F(MovieTextureTest, ADamagedFrameStopsTheMovie)
                 "damaged-second.ogv open 1 shown none then none stopped 1 logged 1 time 100;"
                 "alpha-damaged.ogv open 1 shown 2 then 2 stopped 1 logged 1 time 1200;"
                 "rewound.ogv open 1 shown 2 then 0 stopped 1 logged 1 time 100;");
+}
+
+// Test that the movie the fuzzer found (sound headers, damaged first data packets), played as a
+// level view plays it, outside any read guard, stops with its error logged: the program goes on.
+TEST_F(MovieTextureTest, TheFoundDamagedMovieStopsWhilePlaying)
+{
+    // The fuzzer's input: a flag byte, then the movie file.
+    std::ifstream file(std::string(VELL_SOURCE_DIR) + "/fuzz/regressions/movie_file/damaged-frame.ogv",
+                       std::ios::binary);
+    TextureTest::Bytes found{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(found.size(), 1u);
+    found.erase(found.begin());
+    TextureTest::WriteFile(s_root + "/movietexture", "found-damaged.ogv", found);
+    auto body = [] {
+        LogCapture capture;
+        MovieTexture movie(PathOf("found-damaged.ogv"), true);
+        const bool opened = movie.IsOpen();
+        for (int i = 0; i < 50 && !movie.IsStopped(); ++i)
+            movie.Update(40);
+        const bool logged = capture.log.find("cannot be played") != std::string::npos;
+        return "open " + std::to_string(opened) + " stopped " + std::to_string(movie.IsStopped()) + " logged " +
+               std::to_string(logged);
+    };
+    ASSERT_FALSE(Vell::ReadGuard::IsActive());
+    TestSupport::ExpectChildReport(body, "open 1 stopped 1 logged 1");
 }
 
 // Test the colour conversion at the ends of the studio range (luma 16 is black, 235 gives 254
