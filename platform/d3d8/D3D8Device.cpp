@@ -80,6 +80,7 @@ Device::~Device()
     if (m_context.context != EGL_NO_CONTEXT) {
         KernelForeignCodeScope gl = MakeCurrent();
         delete m_backBuffer;
+        m_pacing.Drained();
         if (m_whiteTexture)
             glDeleteTextures(1, &m_whiteTexture);
         DestroyGlContext(&m_context);
@@ -306,6 +307,7 @@ void Device::PresentTarget(Surface* target, HWND window)
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glReadPixels(0, 0, static_cast<GLsizei>(target->width), static_cast<GLsizei>(target->height), GL_BGRA,
                      GL_UNSIGNED_INT_8_8_8_8_REV, m_presentPixels.Data());
+        m_pacing.Drained();
     }
     // The program's presenter runs outside the driver's scope.
     entry.presenter(entry.user, m_presentPixels.Data(), target->width, target->height, stride);

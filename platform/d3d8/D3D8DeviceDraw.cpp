@@ -7,7 +7,8 @@
 // a render state, stage state or texture that differs from the current one, the viewport, the
 // render target, the primitive kind (triangles or lines), and before every Clear, EndScene,
 // Present, lock, surface load or read-back. A draw wholly beyond one side of the clip volume is
-// left out before it reaches the batch.
+// left out before it reaches the batch. Every batch drawn counts towards the driver's pacing
+// (D3D8DrawPacing.h).
 #include "D3D8Objects.h"
 
 namespace D3D8Impl {
@@ -478,6 +479,7 @@ void Device::Flush()
     glClientActiveTexture(GL_TEXTURE1);
     glTexCoordPointer(2, GL_FLOAT, stride, &v->u1);
     glDrawArrays(m_batchMode, 0, static_cast<GLsizei>(m_batch.Size()));
+    m_pacing.Drew(m_batch.Size());
     ++m_batchCount;
     m_batch.Clear();
 }

@@ -6,8 +6,8 @@
 // millions of triangles: llvmpipe fills scenes of 64 KiB blocks at the top of the heap and frees
 // them scene by scene. With a small threshold every scene's blocks are given back and taken again,
 // a page fault per 4 KiB in the drawing thread, which made such a frame three to four times
-// slower. A fixed threshold keeps up to kDriverHeapKeep of free top for the next scene (the bound
-// on what drawing keeps at rest), and what closing a view or freeing textures leaves free, top or
+// slower. A fixed threshold keeps up to kDriverHeapKeep of free top for the next scene (with the
+// scenes that pacing bounds, what drawing keeps at rest), and what closing a view or freeing textures leaves free, top or
 // not, is given back at once.
 #include "D3D8DriverHeap.h"
 

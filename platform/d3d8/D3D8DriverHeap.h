@@ -1,5 +1,6 @@
 // The C heap as the driver uses it: Mesa's llvmpipe takes the memory it bins a frame's triangles in
-// from malloc, 64 KiB at a time, and frees it once the frame's tiles are drawn.
+// from malloc, 64 KiB at a time, and frees it when it bins into the same scene again (how many
+// scenes it keeps is bounded by D3D8DrawPacing.h).
 #pragma once
 
 #include <cstddef>

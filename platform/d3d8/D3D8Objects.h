@@ -2,6 +2,7 @@
 // textures and surfaces. Internal to the stand-in.
 #pragma once
 
+#include "D3D8DrawPacing.h"
 #include "D3D8Gl.h"
 #include "D3D8Platform.h"
 
@@ -334,6 +335,7 @@ private:
     PodArray<BatchVertex> m_batch;
     PodArray<BatchVertex> m_scratch;
     UINT m_batchCount = 0;
+    DrawPacing m_pacing;
     ULONGLONG m_uploadedTexels = 0;
     PodArray<BYTE> m_presentPixels;
 };
