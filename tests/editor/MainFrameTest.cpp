@@ -132,7 +132,7 @@ TEST_F(MainFrameFixture, ABrushSizeChosenIsDrawnAtTheNextPaint)
 {
     EditorWindow* view = NewLevel()->GetView();
     view->SetTimerActive(false);
-    PumpEvents();
+    EditorTest::PumpEvents();
     const int before = view->GetLastFrame().Count;
     main->Toolbar->ToggleTool(MainFrame::kLargeBrushTool, true);
     Command(MainFrame::kLargeBrushTool);
