@@ -6,6 +6,8 @@
 //   block.
 // - Tests that limit the process's address space (ulimit -v) cannot start a sanitized program,
 //   which reserves terabytes of shadow memory first (VELL_SANITIZED).
+// - Tests of the C library's heap (its thresholds, what it keeps and gives back) need glibc's
+//   malloc, which a sanitizer replaces with its own allocator (VELL_SANITIZED).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,4 +26,11 @@
                     "(VELL_SANITIZED)"
 #else
 #define VELL_SKIP_WHEN_ADDRESS_SPACE_IS_LIMITED() static_cast<void>(0)
+#endif
+
+#ifdef VELL_SANITIZED
+#define VELL_SKIP_WITHOUT_GLIBC_HEAP()                                                                           \
+    GTEST_SKIP() << "measures glibc's heap, which the sanitizer's allocator replaces (VELL_SANITIZED)"
+#else
+#define VELL_SKIP_WITHOUT_GLIBC_HEAP() static_cast<void>(0)
 #endif

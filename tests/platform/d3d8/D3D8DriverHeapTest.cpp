@@ -1,6 +1,7 @@
 // The C heap as the stand-in sets it up for the driver: the free top that a frame's binning leaves
 // stays for the next frame, and what a closed view or freed textures leave free goes back.
 #include "D3D8TestSupport.h"
+#include "SanitizerTestSupport.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -54,6 +55,7 @@ using D3D8DriverHeap = D3D8Test;
 // back and taken again, each of their pages would cost a fault while drawing.
 TEST_F(D3D8DriverHeap, TheFreeTopOfAFrameStaysForTheNext)
 {
+    VELL_SKIP_WITHOUT_GLIBC_HEAP();
     CreateDevice(8, 8);
     std::vector<void*> blocks = TouchedBlocks();
     FreeAll(blocks);
@@ -91,6 +93,7 @@ void CloseTextures(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS*)
 // pages of the heap, also those below blocks still in use, which the heap alone keeps.
 TEST_F(D3D8DriverHeap, ClosingGivesTheFreePagesBack)
 {
+    VELL_SKIP_WITHOUT_GLIBC_HEAP();
     const Closing closings[] = {{"a swap chain", CloseSwapChain}, {"textures", CloseTextures}};
     CreateDevice(8, 8);
     for (const Closing& closing : closings) {
