@@ -356,6 +356,8 @@ TEST_F(StillLevelTimerTest, TicksOnlyAtTheLooksAndTheLevelKeepsItsTime)
 
     ClickAt(200, 150);
     ASSERT_TRUE(crab->IsSelected());
+    // The frame of the change comes with the next paint, which a loaded display may send late.
+    ASSERT_TRUE(EditorTest::PumpUntil([&] { return view->GetLastFrame().Count > frames + 1; }));
     EXPECT_EQ(view->GetTimerPeriod(), 20) << "a change brings back the 20 ms tick";
     Advance();
     EXPECT_EQ(view->GetTimerPeriod(), 40) << "the next look after a frame that came out the same";
