@@ -480,6 +480,9 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* texture, const PALETTEENTRY* pa
 // the call. Called on the thread that presents.
 using D3D8Presenter = void (*)(void* user, const void* pixels, UINT width, UINT height, UINT stride);
 // Registers the presenter of a window, replacing any earlier one; a null presenter removes it.
+// Removing it says the window is going: the swap chain of that window released afterwards gives
+// the C heap's free pages back to the system, while one released as its window still presents
+// (a resize, a device reset) keeps them (docs/platform.md, "The C heap while drawing").
 void D3D8SetPresenter(HWND window, D3D8Presenter presenter, void* user);
 
 // Answers a window's client size; false when it does not know the window. Asked only for

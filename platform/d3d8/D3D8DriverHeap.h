@@ -16,9 +16,11 @@ inline constexpr std::size_t kDriverHeapGiveBackAfter = 8u * 1024 * 1024;
 
 // Sets the C heap's thresholds for drawing; once, when the platform is set up.
 void TuneDriverHeap();
-// Gives every free page of the C heap back to the system (a view or a level was closed).
+// Gives every free page of the C heap back to the system: a view's swap chain went after its
+// window's presenter (the view closed), or enough textures went. Never on a resize or a reset.
 void GiveBackDriverHeap();
-// A texture of this many bytes was freed; once enough have been, the heap gives its pages back.
+// A managed texture of this many bytes was freed; once enough have been, the heap gives its
+// pages back.
 void NoteDriverMemoryFreed(std::size_t bytes);
 
 } // namespace D3D8Impl

@@ -1,6 +1,7 @@
 // Additional swap chains: one offscreen back buffer each, presented to its own window.
 #include "D3D8DriverHeap.h"
 #include "D3D8Objects.h"
+#include "D3D8Platform.h"
 
 namespace D3D8Impl {
 
@@ -14,9 +15,15 @@ SwapChain::SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters)
 SwapChain::~SwapChain()
 {
     delete m_backBuffer;
-    // A view closes with its swap chain: what its frames and its level's textures left free in
-    // the C heap goes back to the system now rather than when the heap's top next shrinks.
-    GiveBackDriverHeap();
+    // A view's swap chain is made anew on every size event of the view and on every device reset:
+    // those keep the C heap as it is, with the free top that the next zoomed-out frame bins in.
+    // A swap chain that outlives its window's presenter belongs to a view that is closing: what
+    // its frames and its level's textures left free goes back to the system now rather than
+    // when the heap's top next shrinks. A window that never had a presenter (headless) is taken
+    // as closing whenever its swap chain goes.
+    PresenterEntry presenter;
+    if (!FindPresenter(m_parameters.hDeviceWindow, &presenter))
+        GiveBackDriverHeap();
     m_device->ReleaseInternalRef();
 }
 

@@ -76,7 +76,10 @@ Texture::~Texture()
         std::size_t bytes = 0;
         for (UINT level = 0; level < m_levelCount; ++level)
             bytes += FormatBytes(m_format, LevelSize(m_width, level), LevelSize(m_height, level));
-        NoteDriverMemoryFreed(bytes);
+        // Render targets go on every device reset and are made again at once: only managed
+        // textures going (a level closed, the budget applied) count towards giving memory back.
+        if (m_pool != D3DPOOL_DEFAULT)
+            NoteDriverMemoryFreed(bytes);
     }
     m_device->ReleaseInternalRef();
 }

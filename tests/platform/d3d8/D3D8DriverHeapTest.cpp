@@ -1,5 +1,6 @@
 // The C heap as the stand-in sets it up for the driver: the free top that a frame's binning leaves
-// stays for the next frame, and what a closed view or freed textures leave free goes back.
+// stays for the next frame, also across a resize or a reset, and what a closed view or freed
+// textures leave free goes back.
 #include "D3D8TestSupport.h"
 #include "SanitizerTestSupport.h"
 
@@ -63,50 +64,106 @@ TEST_F(D3D8DriverHeap, TheFreeTopOfAFrameStaysForTheNext)
     EXPECT_GE(static_cast<double>(::mallinfo2().keepcost) / 1048576.0, kBlocksMiB * 0.75);
 }
 
-struct Closing {
+// What goes and whether the heap's free pages go back with it (the view's present parameters given
+// for what a view makes).
+struct Release {
     const char* name;
-    // The view's present parameters, for what a view makes.
-    void (*close)(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view);
+    void (*release)(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view);
+    bool givesBack;
 };
 
-void CloseSwapChain(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view)
+IDirect3DSwapChain8* MakeSwapChain(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view)
 {
     IDirect3DSwapChain8* swapChain = nullptr;
-    ASSERT_EQ(device->CreateAdditionalSwapChain(view, &swapChain), D3D_OK);
-    swapChain->Release();
+    EXPECT_EQ(device->CreateAdditionalSwapChain(view, &swapChain), D3D_OK);
+    return swapChain;
 }
 
-// Three 4 MiB textures: more than the 8 MiB after which freed textures give memory back.
-void CloseTextures(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS*)
+void IgnoreFrame(void*, const void*, UINT, UINT, UINT) {}
+
+// A view closing: the editor's window removes its presenter, then releases its swap chain.
+void CloseView(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view)
+{
+    D3D8SetPresenter(kViewWindow, IgnoreFrame, nullptr);
+    IDirect3DSwapChain8* swapChain = MakeSwapChain(device, view);
+    D3D8SetPresenter(kViewWindow, nullptr, nullptr);
+    if (swapChain)
+        swapChain->Release();
+}
+
+// A window that never had a presenter (headless).
+void ReleaseHeadlessSwapChain(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view)
+{
+    if (IDirect3DSwapChain8* swapChain = MakeSwapChain(device, view))
+        swapChain->Release();
+}
+
+// A view resized, or the device reset: its swap chain released and made again while the window
+// still presents.
+void RemakeSwapChain(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS* view)
+{
+    D3D8SetPresenter(kViewWindow, IgnoreFrame, nullptr);
+    for (int i = 0; i < 3; ++i)
+        if (IDirect3DSwapChain8* swapChain = MakeSwapChain(device, view))
+            swapChain->Release();
+    D3D8SetPresenter(kViewWindow, nullptr, nullptr);
+}
+
+// Three 4 MiB textures of the pool: more than the 8 MiB after which freed textures give memory back.
+void ReleaseTextures(IDirect3DDevice8* device, D3DPOOL pool)
 {
     std::vector<IDirect3DTexture8*> textures;
     for (int i = 0; i < 3; ++i) {
         IDirect3DTexture8* texture = nullptr;
-        ASSERT_EQ(device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+        const DWORD usage = pool == D3DPOOL_DEFAULT ? D3DUSAGE_RENDERTARGET : 0;
+        ASSERT_EQ(device->CreateTexture(1024, 1024, 1, usage, D3DFMT_A8R8G8B8, pool, &texture), D3D_OK);
         textures.push_back(texture);
     }
     for (IDirect3DTexture8* texture : textures)
         texture->Release();
 }
 
-// Test that closing a view (its swap chain) or freeing a level's textures gives back the free
-// pages of the heap, also those below blocks still in use, which the heap alone keeps.
-TEST_F(D3D8DriverHeap, ClosingGivesTheFreePagesBack)
+// A level's textures going.
+void ReleaseManagedTextures(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS*)
+{
+    ReleaseTextures(device, D3DPOOL_MANAGED);
+}
+
+// Render targets, which a device reset releases and the engine makes again at once.
+void ReleaseRenderTargets(IDirect3DDevice8* device, D3DPRESENT_PARAMETERS*)
+{
+    ReleaseTextures(device, D3DPOOL_DEFAULT);
+}
+
+// Test that a view closing (its swap chain released after its window's presenter) or a level's
+// textures going give back the free pages of the heap, also those below blocks still in use, which
+// the heap alone keeps; and that a swap chain made anew for a window that still presents (a
+// resize, a reset) or render targets released keep them, for the next frames to bin in.
+TEST_F(D3D8DriverHeap, OnlyAClosedViewOrTexturesGoneGiveTheFreePagesBack)
 {
     VELL_SKIP_WITHOUT_GLIBC_HEAP();
-    const Closing closings[] = {{"a swap chain", CloseSwapChain}, {"textures", CloseTextures}};
+    const Release releases[] = {{"a view closed", CloseView, true},
+                                {"a swap chain without a presenter", ReleaseHeadlessSwapChain, true},
+                                {"managed textures", ReleaseManagedTextures, true},
+                                {"a swap chain remade for a presenting window", RemakeSwapChain, false},
+                                {"render targets", ReleaseRenderTargets, false}};
     CreateDevice(8, 8);
-    for (const Closing& closing : closings) {
-        SCOPED_TRACE(closing.name);
+    for (const Release& release : releases) {
+        SCOPED_TRACE(release.name);
         std::vector<void*> blocks = TouchedBlocks();
         void* pinned = std::malloc(kBlockBytes); // above the blocks: the heap's top cannot shrink past it
         std::memset(pinned, 1, kBlockBytes);
         FreeAll(blocks);
         const double before = ResidentMiB();
         D3DPRESENT_PARAMETERS view = Parameters(64, 64, D3DFMT_X8R8G8B8, kViewWindow);
-        closing.close(m_device, &view);
-        EXPECT_LE(ResidentMiB(), before - kBlocksMiB * 0.75);
+        release.release(m_device, &view);
+        if (release.givesBack)
+            EXPECT_LE(ResidentMiB(), before - kBlocksMiB * 0.75);
+        else
+            EXPECT_GE(ResidentMiB(), before - kBlocksMiB * 0.25);
         std::free(pinned);
+        // What is kept stays out of the next case's way.
+        ::malloc_trim(0);
     }
 }
 
