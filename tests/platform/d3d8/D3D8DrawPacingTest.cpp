@@ -3,8 +3,10 @@
 // make, with its memory, for as long as the device lives; the stand-in must not let its drawing
 // run so far ahead of the rasteriser that new scenes are needed.
 #include "D3D8TestSupport.h"
+#include "SanitizerTestSupport.h"
 
 #include <malloc.h>
+#include <sched.h>
 
 #include <vector>
 
@@ -23,11 +25,22 @@ double HeapInUseMiB()
     return static_cast<double>(::mallinfo2().uordblks) / 1048576.0;
 }
 
+// The cores this process may run on.
+int UsableCores()
+{
+    cpu_set_t cores;
+    return ::sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 1;
+}
+
 // Test that frames of one texture change per quad leave at most two scenes' worth of memory in
 // the C heap once presented (drawn without pacing, on two to six cores, the driver kept 78 to
-// 114 MiB; paced, 57). On one core the rasteriser never falls behind and either way passes.
+// 114 MiB; paced, 57).
 TEST_F(D3D8DrawPacing, FramesOfManyTextureChangesLeaveTheDriverLittleMemory)
 {
+    VELL_SKIP_WITHOUT_GLIBC_HEAP();
+    if (UsableCores() < 2)
+        GTEST_SKIP() << "on one core the rasteriser never falls behind the drawing, paced or not, so nothing "
+                        "here could show a fault";
     CreateDevice(1280, 720);
     const std::vector<DWORD> texels(16 * 16, 0xFF808080u);
     IDirect3DTexture8* textures[2] = {MakeTexture(16, 16, texels), MakeTexture(16, 16, texels)};
