@@ -40,6 +40,13 @@
 //                    to it after the first frame at the zoom, against the limit of 2 per cent (the
 //                    driver's memory for frames it has not drawn yet shows here)
 //
+// BM_LevelRedrawAfterResize: the level fully zoomed out as in BM_LevelRedraw/0, its frames timed
+// in pairs: one right after the view was resized (one pixel narrower and back: each size event
+// gives the view a new swap chain), one without. A resize that gave the C heap's free top back
+// would make the driver fault in again the memory it bins the frame in.
+//   resized_ms, still_ms, resized_over_still   the medians of both (RenderWindow::Render) and
+//                                              their ratio, against the limit of 1
+//
 // BM_LevelAtRest: the opened level fully zoomed out with the view's timer running, as a designer
 // leaves it, for LEVEL_VIEW_BENCH_REST_SECONDS (default 60): the view advances and draws by its
 // own rules. Prints the resident memory every 10 seconds (the curve), and
@@ -277,12 +284,15 @@ void BM_LevelOpenSave(benchmark::State& state)
 }
 BENCHMARK(BM_LevelOpenSave)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_LevelRedraw(benchmark::State& state)
+// The view with the level open at the zoom, centred, one frame drawn; null (the state told why)
+// when there is none. Only the measured frames follow: no advance from the timer, no paint still
+// pending.
+EditorWindow* LevelViewAt(benchmark::State& state, int zoom)
 {
     Bench& bench = Bench::Get();
     if (!bench.Prepare()) {
         state.SkipWithError("the level was not written");
-        return;
+        return nullptr;
     }
     // The view of the last round of BM_LevelOpenSave, else one of its own.
     EditorWindow* view = bench.View();
@@ -290,20 +300,27 @@ void BM_LevelRedraw(benchmark::State& state)
         view = &bench.NewView();
         if (!view->LoadLevel(kLevelPath)) {
             state.SkipWithError("the level was not opened");
-            return;
+            return nullptr;
         }
     }
-    // Only the measured frames: no advance from the timer, no paint still pending.
     view->SetTimerActive(false);
-    const int zoom = static_cast<int>(state.range(0));
     view->SetZoomIndex(zoom);
     view->CenterOnLevel();
     PumpEvents();
     view->Render();
     if (view->GetLastFrame().Width != kViewWidth || view->GetLastFrame().Height != kViewHeight) {
         state.SkipWithError("the view has not the bench's size");
-        return;
+        return nullptr;
     }
+    return view;
+}
+
+void BM_LevelRedraw(benchmark::State& state)
+{
+    const int zoom = static_cast<int>(state.range(0));
+    EditorWindow* view = LevelViewAt(state, zoom);
+    if (!view)
+        return;
 
     const double residentBefore = BenchFigures::ResidentMiB();
     std::chrono::steady_clock::duration render{};
@@ -343,6 +360,60 @@ void BM_LevelRedraw(benchmark::State& state)
                 (resident / residentBefore - 1.0) * 100.0, kGrowthLimit * 100.0);
 }
 BENCHMARK(BM_LevelRedraw)->Arg(kOneToOne)->Arg(kFullyOut)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Milliseconds of one frame of the view.
+double RenderMs(EditorWindow& view)
+{
+    const auto start = std::chrono::steady_clock::now();
+    view.Render();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LevelRedrawAfterResize(benchmark::State& state)
+{
+    EditorWindow* view = LevelViewAt(state, kFullyOut);
+    if (!view)
+        return;
+    // The size events the view has handled: each made its swap chain anew.
+    int sizeEvents = 0;
+    const auto countSizeEvent = [&](wxSizeEvent& event) {
+        ++sizeEvents;
+        event.Skip();
+    };
+    view->Bind(wxEVT_SIZE, countSizeEvent);
+    const auto resize = [&](const wxSize& by) {
+        const int before = sizeEvents;
+        view->SetSize(view->GetSize() + by);
+        for (int i = 0; i < 500 && sizeEvents == before; ++i) {
+            PumpEvents();
+            wxMilliSleep(1);
+        }
+        return sizeEvents > before;
+    };
+    std::vector<double> resized, still;
+    for (auto _ : state) {
+        if (!resize(wxSize(-1, 0)) || !resize(wxSize(1, 0))) {
+            state.SkipWithError("the view was not resized");
+            break;
+        }
+        resized.push_back(RenderMs(*view));
+        still.push_back(RenderMs(*view));
+    }
+    view->Unbind(wxEVT_SIZE, countSizeEvent);
+    if (view->GetLastFrame().Width != kViewWidth || view->GetLastFrame().Height != kViewHeight)
+        state.SkipWithError("the view did not come back to the bench's size");
+    if (resized.empty())
+        return;
+    const double resizedMs = BenchFigures::Median(resized);
+    const double stillMs = BenchFigures::Median(still);
+    state.counters["resized_ms"] = resizedMs;
+    state.counters["still_ms"] = stillMs;
+    state.counters["resized_over_still"] = resizedMs / stillMs;
+    std::printf("level_view_bench: fully zoomed out, a frame right after a resize %.1f ms, one without %.1f ms "
+                "(ratio %.2f, limit 1)\n",
+                resizedMs, stillMs, resizedMs / stillMs);
+}
+BENCHMARK(BM_LevelRedrawAfterResize)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 void BM_LevelAtRest(benchmark::State& state)
 {
