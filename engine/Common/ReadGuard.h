@@ -47,14 +47,21 @@ public:
 };
 
 // For files read on demand (from a paint or a timer, where no guard usually lives): runs read
-// and answers true. Under an active guard its errors go to that guard's owner as they would
-// anyway; outside one it runs under a guard of its own, and a read error is logged as
-// failure + ": " + the report, with false answered, in place of ending the program.
+// and answers true. Under an active guard its errors go to that guard's owner, their message
+// and report preceded by failure + ": " (the owner learns which file it was); outside one it
+// runs under a guard of its own, and a read error is logged as failure + ": " + the report, with
+// false answered, in place of ending the program.
 template <typename Read>
 bool ReadOrLogError(const std::string& failure, Read&& read)
 {
     if (ReadGuard::IsActive()) {
-        read();
+        try {
+            read();
+        } catch (const ReadError& error) {
+            // An assertion without a message says what failed in its report alone.
+            const std::string what = error.Message().empty() ? std::string(error.what()) : error.Message();
+            throw ReadError(failure + ": " + error.what(), failure + ": " + what, error.File().c_str(), error.Line());
+        }
         return true;
     }
     try {

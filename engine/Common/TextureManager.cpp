@@ -150,7 +150,11 @@ ManagedTexture* TextureManager::GetTexture(const std::string& name)
     } else {
         if (PlatformRenderer::IsInFrame() && !IsStudio())
             AssertFailed(kSourceFile, kLoadInFrameLine);
-        const std::string path = m_unreadable.count(name) ? std::string() : FindTextureFile(name);
+        // A name whose file could not be read gets the stub outside a guard without reading it
+        // again; under a guard the file is read again, so that the guard's owner gets its read
+        // error whether or not a paint or a preview met the file first.
+        const bool unreadable = m_unreadable.count(name) != 0 && !ReadGuard::IsActive();
+        const std::string path = unreadable ? std::string() : FindTextureFile(name);
         std::unique_ptr<Win32::PlainTexture> plain = path.empty() ? nullptr : LoadFile(name, path);
         if (!plain) {
             texture = GetStub();
@@ -172,8 +176,11 @@ std::unique_ptr<Win32::PlainTexture> TextureManager::LoadFile(const std::string&
     // with every open level. The name gets the stub instead, and its file is not read again at
     // every paint.
     auto plain = std::make_unique<Win32::PlainTexture>();
-    if (ReadOrLogError("The texture \"" + path + "\" cannot be loaded", [&] { plain->LoadFromFile(path); }))
+    if (ReadOrLogError("The texture \"" + path + "\" cannot be loaded", [&] { plain->LoadFromFile(path); })) {
+        // Read at last (mended on disk meanwhile, and asked for under a guard).
+        m_unreadable.erase(name);
         return plain;
+    }
     m_unreadable.insert(name);
     return nullptr;
 }

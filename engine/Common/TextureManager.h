@@ -53,8 +53,9 @@ public:
     // The texture of the key with one reference added for the caller, who gives it back with
     // ManagedTexture::Release; never null. An empty key or a key without a file gives the stub.
     // Loading a file while the renderer is inside a frame is fatal (except in the studio tool).
-    // A malformed file is a read error under a read guard; outside one it is logged, naming the
-    // file, and its name gets the stub from then on (its file is not read again).
+    // A malformed file is a read error under a read guard, every time it is asked for there;
+    // outside a guard it is logged, naming the file, and its name gets the stub from then on
+    // outside a guard (its file is not read again there).
     ManagedTexture* GetTexture(const std::string& name);
 
     // The texture loaded under the key, or null; adds no reference.
@@ -115,7 +116,8 @@ private:
     ManagedTextureList m_textures;
     unsigned int m_budget = DefaultBudget;
     ManagedTexture* m_stub = nullptr;
-    // The keys whose files could not be read outside a read guard: they give the stub.
+    // The keys whose files could not be read outside a read guard: they give the stub outside a
+    // guard.
     std::set<std::string> m_unreadable;
 
     std::vector<std::string> m_preloadList;

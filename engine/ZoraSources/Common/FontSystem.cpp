@@ -69,8 +69,11 @@ void FontSystem::Shutdown()
 Vell::Font* FontSystem::GetFont(const std::string& name)
 {
     const std::string key = Vell::ToLower(name);
+    // A font that could not be read is cached as none, which answers outside a guard; under a
+    // guard its files are read again, so that the guard's owner gets their read error whether or
+    // not a paint met the font first.
     const auto cached = m_fonts.find(key);
-    if (cached != m_fonts.end())
+    if (cached != m_fonts.end() && (cached->second || !Vell::ReadGuard::IsActive()))
         return cached->second;
     // The bundle system collapses the doubled '/' after the folder.
     const std::string path = Vell::Sprintf("%s/%s", m_fontFolder.c_str(), name.c_str());

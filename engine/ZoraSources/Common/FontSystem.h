@@ -41,8 +41,9 @@ public:
 
     // The font cached under the lower-cased name, else the one loaded from <folder>/<name>.fnt
     // (and its image beside it), cached from then on; null, and nothing cached, when the file
-    // does not exist. A damaged file is a read error under a read guard; outside one it is
-    // logged, naming the file, and the name is cached as null (its files are not read again).
+    // does not exist. A damaged file is a read error under a read guard, every time it is asked
+    // for there; outside a guard it is logged, naming the file, and the name is cached as null
+    // (its files are not read again outside a guard).
     Vell::Font* GetFont(const std::string& name);
     // GetFont of the name when it is not empty and the font exists, else the default font.
     Vell::Font* GetFontOrDefault(const std::string& name);

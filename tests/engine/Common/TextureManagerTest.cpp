@@ -305,11 +305,14 @@ TEST_F(TextureManagerTest, LoadingAFileDuringAFrameIsFatal)
 
 // Test that a damaged file loaded on demand outside any read guard (a level view's paint, a
 // graphic's preview) gives the stub, with the error logged once naming the file, and is not read
-// again; under a guard it stays a read error for the guard's owner. Outside a guard the process
-// used to end: that part runs in a child process, which reports what it saw.
+// again there; under a guard it stays a read error for the guard's owner, also after a load
+// outside a guard met it first (a level that names the picture is refused whether or not a
+// preview showed it before). Outside a guard the process used to end: that part runs in a child
+// process, which reports what it saw.
 TEST_F(TextureManagerTest, ADamagedFileGetsTheStubOutsideAGuard)
 {
-    EXPECT_NE(FailureOf([&] { manager->GetTexture("tm/damaged"); }), "");
+    const std::string guarded = FailureOf([&] { manager->GetTexture("tm/damaged"); });
+    EXPECT_EQ(guarded.rfind("The texture \"tm/damaged.png\" cannot be loaded: ", 0), 0u) << guarded;
     EXPECT_EQ(manager->FindTexture("tm/damaged"), nullptr);
 
     auto body = [&] {
@@ -317,17 +320,20 @@ TEST_F(TextureManagerTest, ADamagedFileGetsTheStubOutsideAGuard)
         ManagedTexture* first = manager->GetTexture("tm/damaged");
         ManagedTexture* again = manager->GetTexture("tm/damaged");
         const int times = TestSupport::CountOf(capture.log, "Error: The texture \"tm/damaged.png\" cannot be loaded: ");
-        const std::string seen = Sprintf("stub %d %d, logged %d times, found %d, ",
-                                         first->GetName() == TextureManager::StubName, again == first, times,
-                                         manager->FindTexture("tm/damaged") != nullptr) +
-                                 capture.log;
+        std::string seen = Sprintf("stub %d %d, logged %d times, found %d, ", first->GetName() == TextureManager::StubName,
+                                   again == first, times, manager->FindTexture("tm/damaged") != nullptr);
+        seen += Sprintf("then under a guard the same read error %d, ",
+                        FailureOf([&] { manager->GetTexture("tm/damaged"); }) == guarded);
+        seen += Sprintf("then outside again: stub %d; ", manager->GetTexture("tm/damaged") == first);
         first->Release();
         again->Release();
-        return seen;
+        first->Release();
+        return seen + capture.log;
     };
     ASSERT_FALSE(ReadGuard::IsActive());
-    TestSupport::ExpectChildReport(
-        body, "stub 1 1, logged 1 times, found 0, Error: The texture \"tm/damaged.png\" cannot be loaded: Panic error");
+    TestSupport::ExpectChildReport(body, "stub 1 1, logged 1 times, found 0, then under a guard the same read error 1, "
+                                         "then outside again: stub 1; Error: The texture \"tm/damaged.png\" "
+                                         "cannot be loaded: Panic error");
 }
 
 TEST_F(TextureManagerTest, RecordingListsEveryLoadedFileOnce)

@@ -77,20 +77,31 @@ TEST_F(FontSystemTest, FontsAreLoadedByNameAndCached)
     EXPECT_EQ(m_fonts.GetFont("kerned"), font);
 }
 
+// The message of the read error that asking for the font under a guard raises; empty when none.
+std::string GuardedReadError(FontSystem& fonts, const std::string& name)
+{
+    try {
+        ReadGuard guard;
+        fonts.GetFont(name);
+    } catch (const ReadError& error) {
+        return error.Message();
+    }
+    return "";
+}
+
 // Test that a damaged font (a text that does not read; characters without an image), first asked
 // for outside any read guard as a level view's paint asks, is logged once naming its file and
-// its texts take the default font; under a guard it stays a read error for the guard's owner.
-// Outside a guard the process used to end: that part runs in a child process, which reports
-// what it saw.
+// its texts take the default font; under a guard it stays a read error naming the file for the
+// guard's owner, also after a paint met it first. Outside a guard the process used to end: that
+// part runs in a child process, which reports what it saw.
 TEST_F(FontSystemTest, ADamagedFontGivesTheDefaultOutsideAGuard)
 {
     m_fonts.Initialize();
     WriteFont("Fonts/Garbled", "Characters [ \"Vell::FontChar\" { Oops");
     WriteFont("Fonts/Imageless", FontTest::KernedFontText(), false);
-    for (const char* name : {"Garbled", "Imageless"}) {
-        ReadGuard guard;
-        EXPECT_THROW(m_fonts.GetFont(name), ReadError) << name;
-    }
+    const auto failure = [](const char* name) { return std::string("The font \"Fonts//") + name + "\" cannot be loaded: "; };
+    for (const char* name : {"Garbled", "Imageless"})
+        EXPECT_EQ(GuardedReadError(m_fonts, name).rfind(failure(name), 0), 0u) << name;
 
     auto body = [&] {
         LogCapture capture;
@@ -98,14 +109,19 @@ TEST_F(FontSystemTest, ADamagedFontGivesTheDefaultOutsideAGuard)
         for (const char* name : {"Garbled", "Imageless"}) {
             const bool fallsBack = m_fonts.GetFontOrDefault(name) == m_fonts.GetSystemFont();
             const bool none = m_fonts.GetFont(name) == nullptr;
-            const int times = TestSupport::CountOf(
-                capture.log, std::string("Error: The font \"Fonts//") + name + "\" cannot be loaded: ");
-            seen += Sprintf("%s default %d none %d logged %d; ", name, fallsBack, none, times);
+            const bool guarded = GuardedReadError(m_fonts, name).rfind(failure(name), 0) == 0;
+            const bool fallsBackAgain = m_fonts.GetFontOrDefault(name) == m_fonts.GetSystemFont();
+            const int times = TestSupport::CountOf(capture.log, "Error: " + failure(name));
+            seen += Sprintf("%s default %d none %d, then under a guard a read error %d, then outside default %d, "
+                            "logged %d; ",
+                            name, fallsBack, none, guarded, fallsBackAgain, times);
         }
         return seen + capture.log;
     };
     ASSERT_FALSE(ReadGuard::IsActive());
-    TestSupport::ExpectChildReport(body, "Garbled default 1 none 1 logged 1; Imageless default 1 none 1 logged 1; .*"
+    TestSupport::ExpectChildReport(body, "Garbled default 1 none 1, then under a guard a read error 1, then outside "
+                                         "default 1, logged 1; Imageless default 1 none 1, then under a guard a read "
+                                         "error 1, then outside default 1, logged 1; .*"
                                          "Font has characters but no image: Fonts/Imageless.fnt");
 }
 
