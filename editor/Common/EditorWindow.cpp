@@ -539,6 +539,8 @@ bool EditorWindow::LoadLevel(const std::string& path)
         return false;
     }
     InstallLevel(content.Layers);
+    for (const std::string& warning : content.Warnings)
+        Vell::LogWarning(warning);
     return true;
 }
 

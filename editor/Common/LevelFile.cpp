@@ -131,14 +131,15 @@ void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent
                Vell::Sprintf("the level graphics section has %u containers for %u layers", containers,
                              static_cast<unsigned>(layers.size())));
     // Containers beyond the last layer belong to no layer: the level opens without their
-    // graphics and saving leaves them out, so the designer is told before that happens. No caller
+    // graphics and saving leaves them out, so the designer is told once it has opened. No caller
     // wraps a warning as it wraps an error, so it names the file even when the errors do not.
     if (containers > layers.size())
-        Vell::LogWarning(AboutTheFile(
-            FileNameOf(stream, sourceName), Vell::Sprintf("the level graphics section has %u containers for %u layers; the graphics of "
-                                      "the last %u belong to no layer and are left out when the level is saved\n",
-                                      containers, static_cast<unsigned>(layers.size()),
-                                      containers - static_cast<unsigned>(layers.size()))));
+        content.Warnings.push_back(AboutTheFile(
+            FileNameOf(stream, sourceName),
+            Vell::Sprintf("the level graphics section has %u containers for %u layers; the graphics of the last %u "
+                          "belong to no layer and are left out when the level is saved\n",
+                          containers, static_cast<unsigned>(layers.size()),
+                          containers - static_cast<unsigned>(layers.size()))));
     bool hasMain = false;
     for (const auto& layer : layers)
         hasMain = hasMain || layer->Main;

@@ -34,6 +34,9 @@ struct LevelContent {
     std::vector<std::unique_ptr<Layer>> Layers;
     // The graphics section: child i holds the level graphics of layer i (positions in level units).
     std::unique_ptr<Vell::Scene> Graphics;
+    // What the designer is warned of about the file (log lines naming it), once the level has
+    // opened: a level that is refused says only why.
+    std::vector<std::string> Warnings;
 };
 
 // Writes the three sections to the stream. The layers' level graphics are copied, not changed.
@@ -45,8 +48,8 @@ void WriteLevel(Vell::Stream& stream, const std::vector<Layer*>& layers, const G
 // Vell::ReadGuard: a Vell::ReadError, the layers read so far deleted, the objects read so far left
 // in the collection): the reader's own errors, and a level whose graphics section has fewer
 // containers than it has layers, or that has no main layer. More containers than layers are
-// read but belong to no layer; a warning says so, naming sourceName or else the path of the file
-// stream read.
+// read but belong to no layer; a warning in content.Warnings says so, naming sourceName or else
+// the path of the file stream read.
 void ReadLevel(Vell::Stream& stream, const std::string& sourceName, LevelContent& content,
                GameObjectCollection& objects);
 

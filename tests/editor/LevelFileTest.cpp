@@ -48,6 +48,14 @@ std::string WithoutFirstContainer(std::string text)
     return text;
 }
 
+// The level with an empty graphics container before the others: one more than it has layers.
+std::string WithExtraContainer(std::string text)
+{
+    const std::string opening = "\t\t\"Vell::Scene\" {";
+    text.insert(text.find(opening), opening + "\r\n\t\t}\r\n");
+    return text;
+}
+
 class LevelFileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EditorTest::UseSampleProject(); }
@@ -150,7 +158,8 @@ TEST_F(LevelFileTest, ANewLevelSavedAtOnce)
 
 // Test that a damaged or foreign level (among them a "Layer" where actors are read, which once
 // corrupted the heap) is refused with a message that names the file and a line,
-// leaves its own view empty, and touches no other open level.
+// leaves its own view empty, and touches no other open level; a refused level with more graphics
+// containers than layers gets no warning that saving it would leave some out.
 TEST_F(LevelFileTest, ADamagedLevelClosesAlone)
 {
     EditorWindow* good = MakeView();
@@ -179,12 +188,16 @@ TEST_F(LevelFileTest, ADamagedLevelClosesAlone)
         {"LayerContainer.lml", replaced("\t\t\"Vell::Scene\" {\r\n\t\t\tName \"LevelGraphics\"\r\n", "\t\t\"Layer\" {\r\n"),
          "\"Layer\" cannot be"},
         {"LayerGraphic.lml", replaced("\"GradientCircle\" {", "\"Layer\" {"), "\"Layer\" cannot be"},
+        {"ExtraContainerNoMain.lml", WithExtraContainer(replaced("\tMain true\r\n", "")), "no main layer"},
+        {"ExtraContainerUnknownClass.lml", WithExtraContainer(replaced("\"Crab\" {", "\"Lobster\" {")), "Lobster"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         desktop.messages.clear();
         EditorWindow* view = MakeView();
+        LogCapture warnings;
         EXPECT_FALSE(view->LoadLevel(CopySample(row.name, row.contents)));
+        EXPECT_EQ(warnings.log.find("containers for"), std::string::npos) << warnings.log;
         ASSERT_EQ(desktop.messages.size(), 1u);
         const std::string& message = desktop.messages[0].Text;
         EXPECT_NE(message.find(std::string("Data\\Levels\\") + row.name), std::string::npos) << message;
