@@ -247,9 +247,14 @@ UntrackedTotals CountUntracked()
 
 // What the initialisers of the shared libraries (the GUI toolkit's class and module tables,
 // the C++ library's) left in "SafeHeap" before the program's own began: the loader initialises
-// a program's libraries first, so this initialiser, the first of the program's, sees only
-// theirs. Those blocks are the libraries' to keep for the process's life; the untracked-
-// allocation check leaves them out, so that its warning names the program's own.
+// the libraries it maps at start (those the program is linked against) before the program, so
+// this initialiser, the first of the program's, sees only theirs. Those blocks are the
+// libraries' to keep for the process's life; the untracked-allocation check leaves them out, so
+// that its warning names the program's own. A library opened later (dlopen: a toolkit module, a
+// driver) runs its initialisers after this one, and what they keep before tracking starts counts
+// as the program's. Linked statically, the libraries' initialisers would be the program's own and
+// run after this one (priority 101 comes first in the one image): this would see nothing of
+// theirs, and the check would count their blocks again.
 UntrackedTotals g_librariesUntracked;
 
 __attribute__((constructor(101))) void NoteLibrariesUntrackedBlocks()
