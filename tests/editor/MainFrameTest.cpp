@@ -4,6 +4,8 @@
 
 #include "ChildFrame.h"
 #include "EditObjectState.h"
+#include "EditTilesetState.h"
+#include "EditingTestSupport.h"
 #include "EditorWindow.h"
 #include "LayersPane.h"
 #include "MemoryStream.h"
@@ -15,6 +17,7 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -126,18 +129,55 @@ TEST_F(MainFrameFixture, BrushSizeFollowsTheRadioTools)
     EXPECT_EQ(main->GetBrushSize(), 0);
 }
 
-// Test that a brush size chosen on the toolbar is drawn at the next paint (the brush's outline
-// under the pointer), with no advance of the level to wait for.
+// The box around the frame's pixels of the editor's marker green (empty: none).
+wxRect MarkerBox(const VellStudio::PresentedFrame& frame)
+{
+    wxRect box;
+    for (int y = 0; y < frame.Height; ++y)
+        for (int x = 0; x < frame.Width; ++x)
+            if (frame.At(x, y) == 0xFF00FF00u)
+                box.Union(wxRect(x, y, 1, 1));
+    return box;
+}
+
+// Test that a brush size chosen on the toolbar is drawn at the next paint: while tiles are being
+// painted, the brush's outline under the pointer grows to the size chosen, with no advance of the
+// level to wait for (the timer is off, so nothing but the choice asks for a frame).
 TEST_F(MainFrameFixture, ABrushSizeChosenIsDrawnAtTheNextPaint)
 {
     EditorWindow* view = NewLevel()->GetView();
     view->SetTimerActive(false);
-    EditorTest::PumpEvents();
+    // Zoomed out until the largest brush's outline, five tiles across, fits in the view.
+    view->SetZoomIndex(3);
+    view->SetState(new EditTilesetState(view, 1));
+    const auto* painting = static_cast<const EditTilesetState*>(view->GetState());
+    // The pointer comes in from outside: a move to where it already is would bring no motion.
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(main->GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+    EditorTest::PumpEvents(10);
+    const wxSize size = view->GetClientSize();
+    pointer.MouseMove(view->ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+    ASSERT_TRUE(EditorTest::PumpUntil([&] { return painting->GetVertex() != Vell::IntVector2(-1, -1); }));
+    // The new level's frames and the pointer's are drawn by now; this is the picture as it stands.
+    ASSERT_TRUE(EditorTest::RenderOnce(*view));
     const int before = view->GetLastFrame().Count;
+    const std::vector<std::uint32_t> shown = view->GetLastFrame().Pixels;
+    const wxRect small = MarkerBox(view->GetLastFrame());
+    ASSERT_FALSE(small.IsEmpty()) << "the outline of the small brush is in sight";
+
     main->Toolbar->ToggleTool(MainFrame::kLargeBrushTool, true);
     Command(MainFrame::kLargeBrushTool);
-    EXPECT_TRUE(EditorTest::PumpUntil([&] { return view->GetLastFrame().Count > before; }));
-    EXPECT_EQ(main->GetBrushSize(), 2);
+    ASSERT_EQ(main->GetBrushSize(), 2);
+    ASSERT_TRUE(EditorTest::PumpUntil([&] { return view->GetLastFrame().Count > before; }))
+        << "no frame drawn for the brush chosen";
+    const std::vector<std::uint32_t> drawn = view->GetLastFrame().Pixels;
+    const wxRect large = MarkerBox(view->GetLastFrame());
+    EXPECT_TRUE(drawn != shown);
+    EXPECT_TRUE(large.Contains(small) && large.width > 4 * small.width && large.height > 4 * small.height)
+        << "the outline drawn is " << large.width << " x " << large.height << ", the small brush's "
+        << small.width << " x " << small.height;
+    ASSERT_TRUE(EditorTest::RenderOnce(*view));
+    EXPECT_TRUE(view->GetLastFrame().Pixels == drawn) << "the frame drawn is not the level as it stands";
 }
 
 TEST_F(MainFrameFixture, WindowTitleStatusBarAndPanes)

@@ -3,6 +3,7 @@
 // frames are cheap and less often when they are dear, and a change asked for is drawn at once
 // whatever the picture did before. Then the level view itself: every kind of change a designer
 // makes is drawn at the next paint, however still and dear its picture.
+#include "DragObjectState.h"
 #include "EditorTestSupport.h"
 #include "LevelEditTestSupport.h"
 #include "PropertyEditor.h"
@@ -236,7 +237,8 @@ public:
 };
 
 // Test that each kind of change made by input, on a still level whose frames are dear, is drawn
-// at the next paint: a new frame, showing the change, with no advance of the animation to wait for.
+// at the next paint: a new frame, showing the level as the change left it (what a redraw asked
+// for now shows), with no advance of the animation to wait for.
 TEST_P(InputChangeTest, IsDrawnAtTheNextPaint)
 {
     const InputChange& kind = GetParam();
@@ -249,12 +251,18 @@ TEST_P(InputChangeTest, IsDrawnAtTheNextPaint)
 
     kind.Change(*this);
     // The input may come in more than one event (the pointer entering, then moving): a frame is
-    // drawn for each, and the last shows the change.
+    // drawn for each, and the first that differs shows the change.
     const bool drawn = EditorTest::PumpUntil(
         [&] { return view->GetLastFrame().Count > before && view->GetLastFrame().Pixels != shown; });
+    const int frames = view->GetLastFrame().Count - before;
+    const std::vector<std::uint32_t> atNextPaint = view->GetLastFrame().Pixels;
+    std::vector<std::uint32_t> asItStands;
+    if (drawn && EditorTest::RenderOnce(*view))
+        asItStands = view->GetLastFrame().Pixels;
     if (kind.Finish)
         kind.Finish(*this);
-    EXPECT_TRUE(drawn) << "no frame drawn shows the change (" << view->GetLastFrame().Count - before << " drawn)";
+    ASSERT_TRUE(drawn) << "no frame drawn shows the change (" << frames << " drawn)";
+    EXPECT_TRUE(atNextPaint == asItStands) << "the frame drawn is not the level as the change left it";
 }
 
 void SelectCrab(InputChangeTest& test)
@@ -278,19 +286,33 @@ void PrintTo(const InputChange& kind, std::ostream* out)
 }
 
 const InputChange kInputChanges[] = {
-    {"SelectionPress", {}, [](InputChangeTest& test) {
-         test.PointAt(200, 150);
+    // A press on empty ground while the crab is selected: the crab's mark goes, and the rubber band
+    // starts, with no other layer made active or state entered on the way.
+    {"SelectionPress",
+     [](InputChangeTest& test) {
+         SelectCrab(test);
+         test.PointAt(400, 300);
+     },
+     [](InputChangeTest& test) {
          test.input.MouseDown();
+         ASSERT_TRUE(EditorTest::PumpUntil([&] { return !test.crab->IsSelected(); }));
      },
      [](InputChangeTest& test) {
          test.input.MouseUp();
          EditorTest::PumpEvents();
      }},
-    {"Drag", SelectCrab, [](InputChangeTest& test) {
+    // A move of the pointer that carries the crab on, the drag begun before the level stood.
+    {"Drag",
+     [](InputChangeTest& test) {
+         SelectCrab(test);
          test.input.MouseDown();
-         EditorTest::PumpEvents();
-         for (int step = 1; step <= 3; ++step)
-             test.PointAt(200 + 15 * step, 150);
+         test.PointAt(200 + EditObjectState::kDragThreshold + 2, 150);
+         ASSERT_TRUE(
+             EditorTest::PumpUntil([&] { return dynamic_cast<DragObjectState*>(test.view->State) != nullptr; }));
+     },
+     [](InputChangeTest& test) {
+         test.PointAt(260, 150);
+         ASSERT_TRUE(EditorTest::PumpUntil([&] { return test.crab->GetWorldPosition().X == 260.0f; }));
      },
      [](InputChangeTest& test) {
          test.input.MouseUp();
