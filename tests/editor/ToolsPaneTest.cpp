@@ -37,10 +37,12 @@ namespace {
 using EditorTest::ClickObjectRow;
 using EditorTest::RightButton;
 using EditorTest::RowOnScreen;
+using EditorTest::RunDeferredCalls;
 using EditorTest::SendMouse;
 using EditorTest::TabLabelOnScreen;
 
-// What a user's click on a toggle button does: the button flips, then reports.
+// What a user's click on a toggle button does: the button flips, then reports; what the report
+// deferred runs before the test looks.
 void ClickToggle(wxBitmapToggleButton& button)
 {
     button.SetValue(!button.GetValue());
@@ -48,11 +50,13 @@ void ClickToggle(wxBitmapToggleButton& button)
     event.SetEventObject(&button);
     event.SetInt(button.GetValue());
     button.GetEventHandler()->ProcessEvent(event);
+    RunDeferredCalls();
 }
 
 void ClickPreview(PreviewWindow& preview)
 {
     SendMouse(preview, wxEVT_LEFT_DOWN, wxPoint(30, 30), EditorTest::LeftButton);
+    RunDeferredCalls();
 }
 
 // The positions of the controls that are on: lit buttons, marked previews.
@@ -237,7 +241,7 @@ TEST_F(ToolsPaneTest, TilesetButtonStartsPainting)
 
 // Test that picking Crab places Crabs, a tileset afterwards paints while Crab stays selected in the
 // list, and a preview places its element with only that preview marked; the marks of the other
-// pickers stay as they were.
+// pickers stay as they were once each pick has had all its effects.
 TEST_F(ToolsPaneTest, PicksSwitchBetweenPaintingAndPlacing)
 {
     EditorWindow& view = MakePaneView();
@@ -249,6 +253,7 @@ TEST_F(ToolsPaneTest, PicksSwitchBetweenPaintingAndPlacing)
     auto* placing = dynamic_cast<NewObjectState*>(view.State);
     ASSERT_NE(placing, nullptr);
     EXPECT_EQ(placing->GetClassName(), "Crab");
+    ASSERT_EQ(pane.GetObjectList()->GetSelection(), crab);
 
     ClickToggle(*pane.GetTilesetButtons()[1]);
     EXPECT_NE(dynamic_cast<EditTilesetState*>(view.State), nullptr);
@@ -267,7 +272,7 @@ TEST_F(ToolsPaneTest, PicksSwitchBetweenPaintingAndPlacing)
 }
 
 // Test that a right click in the view, which leaves painting or placing for object editing,
-// clears every mark of the pane.
+// clears every mark of the pane: each picker has its mark before, the row's included.
 TEST_F(ToolsPaneTest, RightClickInTheViewClearsThePickers)
 {
     EditorWindow& view = MakePaneView();
@@ -276,8 +281,12 @@ TEST_F(ToolsPaneTest, RightClickInTheViewClearsThePickers)
     ClickPreview(*pane.GetGraphicPreviews()[2]);
     ClickToggle(*pane.GetTilesetButtons()[2]);
     ASSERT_NE(dynamic_cast<EditTilesetState*>(view.State), nullptr);
+    ASSERT_EQ(LitButtons(pane), std::vector<int>{2});
+    ASSERT_EQ(MarkedPreviews(pane), std::vector<int>{2});
+    ASSERT_EQ(pane.GetObjectList()->GetSelection(), 3);
 
     SendMouse(view, wxEVT_RIGHT_DOWN, wxPoint(200, 200), RightButton);
+    RunDeferredCalls();
     EXPECT_NE(dynamic_cast<EditObjectState*>(view.State), nullptr);
     EXPECT_TRUE(LitButtons(pane).empty());
     EXPECT_TRUE(MarkedPreviews(pane).empty());
@@ -397,7 +406,9 @@ TEST_F(ObjectsTabTest, FocusAfterTheListsOwnSelectionPicksNothing)
     ExpectTheListsOwnSelectionPicksNothing(false);
 }
 
-// Test that without an active level view a pick changes nothing and lights nothing.
+// Test that without an active level view a pick changes nothing and lights nothing: the row
+// clicked, which the list selects by itself, is shown no longer once the click has reached the
+// list and what it deferred has run.
 TEST_F(ToolsPaneTest, PicksWithoutAViewDoNothing)
 {
     ToolsPane& pane = MakeToolsPane();
