@@ -20,19 +20,41 @@ inline constexpr int kTilesetsPage = 0;
 inline constexpr int kObjectsPage = 1;
 inline constexpr int kGraphicsPage = 2;
 
+// Runs the calls that the handlers of input already handled deferred (CallAfter), and those they
+// defer in turn: afterwards the input has had all its effects, and a check that something stayed
+// as it was means what it says.
+inline void RunDeferredCalls()
+{
+    wxTheApp->ProcessPendingEvents();
+}
+
 // Moves the pointer into the window from just outside it to the point (in its client
-// coordinates), lets it settle and clicks there. GTK delivers no clicks to a widget disabled and
-// enabled again under a pointer that has not moved since (the Tools pane is off for a moment
+// coordinates), lets it settle and clicks there; returns once the window has seen the button go
+// up and the calls its handlers deferred have run. A loaded display may deliver the click late:
+// after a fixed number of rounds it could still be on its way, and a caller's check that nothing
+// changed would pass before the click was handled. GTK delivers no clicks to a widget disabled
+// and enabled again under a pointer that has not moved since (the Tools pane is off for a moment
 // while the levels change).
 inline void ClickOnScreen(wxWindow& window, const wxPoint& at)
 {
+    bool released = false;
+    const auto onRelease = [&released](wxMouseEvent& event) {
+        released = true;
+        event.Skip();
+    };
+    window.Bind(wxEVT_LEFT_UP, onRelease);
     wxUIActionSimulator user;
     user.MouseMove(window.ClientToScreen(wxPoint(-4, -4)));
     PumpEvents(5);
     user.MouseMove(window.ClientToScreen(at));
     PumpEvents(10);
     user.MouseClick();
-    PumpEvents(10);
+    const bool handled = PumpUntil([&] { return released; });
+    window.Unbind(wxEVT_LEFT_UP, onRelease);
+    ASSERT_TRUE(handled) << "the click at " << at.x << ", " << at.y << " never reached " << window.GetName();
+    // The press was handled before the release, and what its handlers deferred is queued: the
+    // Objects list places the pressed row's class in such a call.
+    RunDeferredCalls();
 }
 
 // Shows the page of the Tools notebook by a click on its tab, unless it is shown already. The

@@ -37,10 +37,12 @@ namespace {
 using EditorTest::ClickObjectRow;
 using EditorTest::RightButton;
 using EditorTest::RowOnScreen;
+using EditorTest::RunDeferredCalls;
 using EditorTest::SendMouse;
 using EditorTest::TabLabelOnScreen;
 
-// What a user's click on a toggle button does: the button flips, then reports.
+// What a user's click on a toggle button does: the button flips, then reports; what the report
+// deferred runs before the test looks.
 void ClickToggle(wxBitmapToggleButton& button)
 {
     button.SetValue(!button.GetValue());
@@ -48,11 +50,13 @@ void ClickToggle(wxBitmapToggleButton& button)
     event.SetEventObject(&button);
     event.SetInt(button.GetValue());
     button.GetEventHandler()->ProcessEvent(event);
+    RunDeferredCalls();
 }
 
 void ClickPreview(PreviewWindow& preview)
 {
     SendMouse(preview, wxEVT_LEFT_DOWN, wxPoint(30, 30), EditorTest::LeftButton);
+    RunDeferredCalls();
 }
 
 // The positions of the controls that are on: lit buttons, marked previews.
@@ -237,7 +241,7 @@ TEST_F(ToolsPaneTest, TilesetButtonStartsPainting)
 
 // Test that picking Crab places Crabs, a tileset afterwards paints while Crab stays selected in the
 // list, and a preview places its element with only that preview marked; the marks of the other
-// pickers stay as they were.
+// pickers stay as they were once each pick has had all its effects.
 TEST_F(ToolsPaneTest, PicksSwitchBetweenPaintingAndPlacing)
 {
     EditorWindow& view = MakePaneView();
@@ -249,6 +253,7 @@ TEST_F(ToolsPaneTest, PicksSwitchBetweenPaintingAndPlacing)
     auto* placing = dynamic_cast<NewObjectState*>(view.State);
     ASSERT_NE(placing, nullptr);
     EXPECT_EQ(placing->GetClassName(), "Crab");
+    ASSERT_EQ(pane.GetObjectList()->GetSelection(), crab);
 
     ClickToggle(*pane.GetTilesetButtons()[1]);
     EXPECT_NE(dynamic_cast<EditTilesetState*>(view.State), nullptr);
@@ -267,7 +272,7 @@ TEST_F(ToolsPaneTest, PicksSwitchBetweenPaintingAndPlacing)
 }
 
 // Test that a right click in the view, which leaves painting or placing for object editing,
-// clears every mark of the pane.
+// clears every mark of the pane: each picker has its mark before, the row's included.
 TEST_F(ToolsPaneTest, RightClickInTheViewClearsThePickers)
 {
     EditorWindow& view = MakePaneView();
@@ -276,8 +281,12 @@ TEST_F(ToolsPaneTest, RightClickInTheViewClearsThePickers)
     ClickPreview(*pane.GetGraphicPreviews()[2]);
     ClickToggle(*pane.GetTilesetButtons()[2]);
     ASSERT_NE(dynamic_cast<EditTilesetState*>(view.State), nullptr);
+    ASSERT_EQ(LitButtons(pane), std::vector<int>{2});
+    ASSERT_EQ(MarkedPreviews(pane), std::vector<int>{2});
+    ASSERT_EQ(pane.GetObjectList()->GetSelection(), 3);
 
     SendMouse(view, wxEVT_RIGHT_DOWN, wxPoint(200, 200), RightButton);
+    RunDeferredCalls();
     EXPECT_NE(dynamic_cast<EditObjectState*>(view.State), nullptr);
     EXPECT_TRUE(LitButtons(pane).empty());
     EXPECT_TRUE(MarkedPreviews(pane).empty());
@@ -306,20 +315,21 @@ TEST_F(ToolsPaneTest, RealClickOnATilesetButtonPaints)
 
 // The row GTK's list selects by itself when it gets the focus with nothing selected: a real click
 // on the Objects tab with the test frame focused at the click, or focused only afterwards (as when
-// a window manager brings the window to the front with that click, and the focus follows the
-// selection it caused). The selections and focus events that reach the list are recorded in order.
+// a window manager brings the window to the front with that click). Which of the list's focus and
+// its own selection comes first is the toolkit's affair; the pane gives that selection no meaning
+// either way.
 class ObjectsTabTest : public ToolsPaneTest {
 protected:
-    // Test that after the click the list shows no row, the view edits objects and the next click
-    // in the level places nothing; that a row clicked then places its class, and a key in the
-    // list moves the pick. The list's focus came first exactly when the frame had the focus at
-    // the click.
+    // Test that once the list has had the focus and its own selection it shows no row, the view
+    // still edits objects and a click in the level places nothing; that a row clicked then places
+    // its class, and a key in the list moves the pick.
     void ExpectTheListsOwnSelectionPicksNothing(bool focusedAtTheClick)
     {
         EditorWindow& view = MakePaneView();
         ToolsPane& pane = MakeToolsPane();
         wxListBox& list = *pane.GetObjectList();
-        // Bound after the pane's handlers, so called before them.
+        // Bound after the pane's handlers, so called before them: a selection recorded here has
+        // reached the pane by the time the test looks.
         list.Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
             listEvents.emplace_back("selection");
             event.Skip();
@@ -349,17 +359,14 @@ protected:
             frame.Raise();
             EXPECT_TRUE(EditorTest::PumpUntil([&] { return frame.IsActive(); }));
         }
-        const auto first = [&](const char* event) {
-            return std::find(listEvents.begin(), listEvents.end(), event) - listEvents.begin();
+        const auto saw = [&](const char* event) {
+            return std::find(listEvents.begin(), listEvents.end(), event) != listEvents.end();
         };
-        const auto both = [&] {
-            const auto recorded = static_cast<std::ptrdiff_t>(listEvents.size());
-            return first("focus") < recorded && first("selection") < recorded;
-        };
-        EXPECT_TRUE(EditorTest::PumpUntil(both)) << testing::PrintToString(listEvents);
-        EditorTest::PumpEvents(10);
-        EXPECT_EQ(first("focus") < first("selection"), focusedAtTheClick) << testing::PrintToString(listEvents);
-        EXPECT_EQ(list.GetSelection(), wxNOT_FOUND);
+        // Until the list's own selection has come, "no row shown" would hold of itself.
+        EXPECT_TRUE(EditorTest::PumpUntil([&] { return saw("focus") && saw("selection"); }))
+            << testing::PrintToString(listEvents);
+        RunDeferredCalls();
+        EXPECT_EQ(list.GetSelection(), wxNOT_FOUND) << testing::PrintToString(listEvents);
         EXPECT_NE(dynamic_cast<EditObjectState*>(view.State), nullptr);
 
         EditorTest::ClickOnScreen(view, wxPoint(450, 350));
@@ -367,19 +374,19 @@ protected:
         EXPECT_EQ(view.History->GetCount(), 0u);
 
         ClickObjectRow(pane, 2);
-        EXPECT_TRUE(EditorTest::PumpUntil([&] { return dynamic_cast<NewObjectState*>(view.State) != nullptr; }));
-        if (auto* placing = dynamic_cast<NewObjectState*>(view.State)) {
-            EXPECT_EQ(placing->GetClassName(), "Puffer");
-        }
+        auto* placing = dynamic_cast<NewObjectState*>(view.State);
+        ASSERT_NE(placing, nullptr);
+        EXPECT_EQ(placing->GetClassName(), "Puffer");
         EXPECT_EQ(list.GetSelection(), 2);
 
         list.SetFocus();
-        EditorTest::PumpEvents(10);
+        EXPECT_TRUE(EditorTest::PumpUntil([&] { return wxWindow::FindFocus() == &list; }));
         wxUIActionSimulator user;
         user.Char(WXK_DOWN);
+        // The list moves its selection as it handles the key; the pick follows in a deferred call.
         EXPECT_TRUE(EditorTest::PumpUntil([&] { return list.GetSelection() == 3; }));
-        EditorTest::PumpEvents(5);
-        auto* placing = dynamic_cast<NewObjectState*>(view.State);
+        RunDeferredCalls();
+        placing = dynamic_cast<NewObjectState*>(view.State);
         ASSERT_NE(placing, nullptr);
         EXPECT_EQ(placing->GetClassName(), "Chaser");
     }
@@ -397,7 +404,9 @@ TEST_F(ObjectsTabTest, FocusAfterTheListsOwnSelectionPicksNothing)
     ExpectTheListsOwnSelectionPicksNothing(false);
 }
 
-// Test that without an active level view a pick changes nothing and lights nothing.
+// Test that without an active level view a pick changes nothing and lights nothing: the row
+// clicked, which the list selects by itself, is shown no longer once the click has reached the
+// list and what it deferred has run.
 TEST_F(ToolsPaneTest, PicksWithoutAViewDoNothing)
 {
     ToolsPane& pane = MakeToolsPane();
