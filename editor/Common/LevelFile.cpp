@@ -156,9 +156,7 @@ std::string LocateReadError(const Vell::ReadError& error, Vell::Stream& stream)
 {
     if (NamesALine(error.Message()))
         return error.Message();
-    // An assertion without a message: its report says what failed.
-    const std::string what = error.Message().empty() ? std::string(error.what()) : error.Message();
-    return "line " + std::to_string(Vell::Lexer(stream).GetLineNumber()) + ": " + what;
+    return "line " + std::to_string(Vell::Lexer(stream).GetLineNumber()) + ": " + error.Describe();
 }
 
 void InstallLevelGraphics(LevelContent& content, const std::string& sourceName)

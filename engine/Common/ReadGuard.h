@@ -26,6 +26,8 @@ public:
     }
 
     const std::string& Message() const { return m_message; }
+    // The message, or for an assertion without one the report, which says what failed.
+    std::string Describe() const { return m_message.empty() ? std::string(what()) : m_message; }
     const std::string& File() const { return m_file; }
     int Line() const { return m_line; }
 
@@ -58,9 +60,8 @@ bool ReadOrLogError(const std::string& failure, Read&& read)
         try {
             read();
         } catch (const ReadError& error) {
-            // An assertion without a message says what failed in its report alone.
-            const std::string what = error.Message().empty() ? std::string(error.what()) : error.Message();
-            throw ReadError(failure + ": " + error.what(), failure + ": " + what, error.File().c_str(), error.Line());
+            throw ReadError(failure + ": " + error.what(), failure + ": " + error.Describe(), error.File().c_str(),
+                            error.Line());
         }
         return true;
     }

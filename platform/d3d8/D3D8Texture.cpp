@@ -73,13 +73,14 @@ Texture::~Texture()
         KernelForeignCodeScope gl = m_device->MakeCurrent();
         glDeleteTextures(1, &m_glTexture);
         m_device->InvalidateGlState();
-        std::size_t bytes = 0;
-        for (UINT level = 0; level < m_levelCount; ++level)
-            bytes += FormatBytes(m_format, LevelSize(m_width, level), LevelSize(m_height, level));
         // Render targets go on every device reset and are made again at once: only managed
         // textures going (a level closed, the budget applied) count towards giving memory back.
-        if (m_pool != D3DPOOL_DEFAULT)
+        if (m_pool != D3DPOOL_DEFAULT) {
+            std::size_t bytes = 0;
+            for (UINT level = 0; level < m_levelCount; ++level)
+                bytes += FormatBytes(m_format, LevelSize(m_width, level), LevelSize(m_height, level));
             NoteDriverMemoryFreed(bytes);
+        }
     }
     m_device->ReleaseInternalRef();
 }
