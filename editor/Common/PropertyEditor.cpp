@@ -1,6 +1,7 @@
 #include "PropertyEditor.h"
 
 #include "ApplyPropertyValue.h"
+#include "CompactSpinButtons.h"
 #include "CompositeProperties.h"
 #include "DesktopServices.h"
 #include "EditorStrings.h"
@@ -135,6 +136,9 @@ bool IsUndoOrRedoKey(const wxKeyEvent& key)
 PropertyEditor::PropertyEditor(wxWindow* parent, wxWindowID id, const wxSize& size)
     : wxPropertyGrid(parent, id, wxDefaultPosition, size, static_cast<long>(wxPG_SPLITTER_AUTO_CENTER) | wxNO_BORDER)
 {
+    // The float rows and the components of vector rows use the grid's own spin editor, whose
+    // button must fit a row as well as the "AdvSpinCtrl" editor's do.
+    UseCompactSpinButtons(*this);
     Bind(wxEVT_PG_CHANGING, &PropertyEditor::OnPropertyChanged, this);
     Bind(wxEVT_KEY_DOWN, &PropertyEditor::OnKeyDown, this);
     Bind(wxEVT_CHAR_HOOK, &PropertyEditor::OnCharHook, this);

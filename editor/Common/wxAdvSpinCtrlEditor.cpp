@@ -1,5 +1,6 @@
 #include "wxAdvSpinCtrlEditor.h"
 
+#include "CompactSpinButtons.h"
 #include "EngineVariantData.h"
 #include "SpinDrag.h"
 
@@ -193,17 +194,17 @@ wxPGWindowList wxAdvSpinCtrlEditor::CreateControls(wxPropertyGrid* grid, wxPGPro
     auto* panel = new wxPanel();
     panel->Hide();
     panel->Create(grid->GetPanel(), kPanelId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    UseCompactSpinButtons(*panel);
     int buttonWidth = ButtonWidth;
     for (int i = 0; i < buttons; ++i) {
         auto* button = new wxAdvSpinButton(panel, FirstButtonId + i, wxPoint(buttonWidth * i, 0),
                                            wxSize(buttonWidth, size.y));
 #ifdef __WXGTK3__
-        // A GTK 3 spin button cannot be made narrower than its natural width, nor lower than its
-        // natural height, which exceeds a row's: it gets that height, centred on the row, and the
-        // panel, as high as the row, clips what lies beyond the row. Given less, GTK complains
-        // every time it lays the button out.
+        // GTK 3 sizes a spin button itself: a compact "−" and "+" pair, as wide as its two icons,
+        // never narrower. Should a row be lower than the pair, the pair keeps its height, centred
+        // on the row, and the panel, as high as the row, clips what lies beyond it.
         const wxSize best = button->GetBestSize();
-        if (i == 0 && best.x > buttonWidth)
+        if (i == 0)
             buttonWidth = best.x;
         const int height = std::max(size.y, best.y);
         button->SetSize(buttonWidth * i, (size.y - height) / 2, buttonWidth, height);

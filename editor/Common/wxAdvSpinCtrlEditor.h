@@ -8,6 +8,9 @@
 // step as floats and every other type as a 64-bit integer, both kept within the row's "Min" and
 // "Max" (saturated, or wrapped when "Wrap" is set).
 //
+// On GTK 3 a spin button is a horizontal "−" and "+" pair rather than a column of two arrows; the
+// editor's buttons are drawn compact (CompactSpinButtons.h), so that a row's text keeps its room.
+//
 // One instance per process, owned by the grid's editor registry once registered.
 #pragma once
 

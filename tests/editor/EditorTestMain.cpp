@@ -56,25 +56,10 @@ std::string LogField(const GLogField* fields, gsize count, const char* key)
 // through GLib's default handler). It is printed as GLib prints it; a warning or critical fails the
 // test that caused it (or the run, outside a test): the toolkit was given something it refuses,
 // such as a child window treated as a top-level one or a control allocated less than its minimum.
-//
-// One warning is let through and counted instead (ToleratedToolkitWarnings): GTK 3's spin button
-// measured at less than its natural height. The grid's own "SpinCtrl" editor, which the float and
-// int rows use, sizes its spin button to the row, lower than GTK 3 allows; that editor is the
-// toolkit's. The editor's own spin editor gives its buttons their height (SpinEditorTest).
-int g_toleratedWarnings = 0;
-
-bool IsToleratedWarning(const std::string& message)
-{
-    return message.find("for_size smaller than min-size") != std::string::npos &&
-           message.find("owner GtkSpinButton") != std::string::npos;
-}
-
 GLogWriterOutput FailOnToolkitLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
 {
     const GLogWriterOutput output = g_log_writer_default(level, fields, count, data);
-    if ((level & G_LOG_LEVEL_WARNING) && IsToleratedWarning(LogField(fields, count, "MESSAGE")))
-        ++g_toleratedWarnings;
-    else if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+    if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
         ADD_FAILURE() << (level & G_LOG_LEVEL_WARNING ? "GLib warning" : "GLib critical") << " in "
                       << LogField(fields, count, "GLIB_DOMAIN") << ": " << LogField(fields, count, "MESSAGE");
     return output;
@@ -93,15 +78,6 @@ int NoDisplay(const char* why)
 }
 
 } // namespace
-
-namespace EditorTest {
-
-int ToleratedToolkitWarnings()
-{
-    return g_toleratedWarnings;
-}
-
-} // namespace EditorTest
 
 int HostMain(int argc, char** argv)
 {

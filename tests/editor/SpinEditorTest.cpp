@@ -2,8 +2,13 @@
 // editor at work in a real grid (a spin event from its button, and one drag under the X server).
 #include "CompositeProperties.h"
 #include "EditorTestSupport.h"
+#include "MainFrameTestSupport.h"
+#include "PropertyEditor.h"
+#include "RealInputSupport.h"
 #include "SpinDrag.h"
 #include "wxAdvSpinCtrlEditor.h"
+
+#include "GameObject.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/spinbutt.h>
@@ -114,12 +119,6 @@ TEST(SpinEditorTest, StepText)
 
 } // namespace
 
-namespace EditorTest {
-// GTK's complaints about spin buttons given less than their natural height, counted by the test
-// host (EditorTestMain.cpp).
-int ToleratedToolkitWarnings();
-} // namespace EditorTest
-
 namespace {
 
 class SpinEditorGridTest : public ::testing::Test {
@@ -161,17 +160,16 @@ TEST_F(SpinEditorGridTest, ButtonStepChangesTheRow)
     EXPECT_EQ(*Vector2FromVariant(vector->GetValue()), Vell::Vector2(1, 2.25f));
 }
 
-// Test that the spin buttons of one- and two-button rows get at least the height the toolkit needs
-// (in a panel as high as the row, centred on it), so that laying them out, also after the grid is
-// resized, draws no complaint from GTK.
-TEST_F(SpinEditorGridTest, ButtonsGetTheHeightTheToolkitNeeds)
+// Test that the spin buttons of one- and two-button rows get at least the size the toolkit needs,
+// in a panel as high as the row, so that laying them out, also after the grid is resized, draws no
+// complaint from GTK (which fails the test).
+TEST_F(SpinEditorGridTest, ButtonsGetTheSizeTheToolkitNeeds)
 {
     auto* vector = new wxVector2Property("Position", wxPG_LABEL, Vell::Vector2(1, 2));
     auto* count = new wxIntProperty("Count", wxPG_LABEL, 10);
     grid->Append(vector);
     grid->Append(count);
     count->SetEditor(RegisterAdvSpinCtrlEditor());
-    const int before = EditorTest::ToleratedToolkitWarnings();
     for (wxPGProperty* row : {static_cast<wxPGProperty*>(vector), static_cast<wxPGProperty*>(count)}) {
         SCOPED_TRACE(row->GetLabel().utf8_string());
         ASSERT_TRUE(grid->SelectProperty(row));
@@ -180,6 +178,7 @@ TEST_F(SpinEditorGridTest, ButtonsGetTheHeightTheToolkitNeeds)
         ASSERT_NE(panel, nullptr);
         EXPECT_LE(panel->GetSize().y, grid->GetPropertyRect(row, row).height);
         for (wxWindow* button : panel->GetChildren()) {
+            EXPECT_GE(button->GetSize().x, button->GetBestSize().x);
             EXPECT_GE(button->GetSize().y, button->GetBestSize().y);
             EXPECT_LE(button->GetPosition().y, 0);
             EXPECT_GE(button->GetRect().GetBottom(), panel->GetSize().y - 1);
@@ -189,7 +188,6 @@ TEST_F(SpinEditorGridTest, ButtonsGetTheHeightTheToolkitNeeds)
         grid->SetSize(wxSize(400, 300));
         EditorTest::PumpEvents();
     }
-    EXPECT_EQ(EditorTest::ToleratedToolkitWarnings(), before);
 }
 
 // Test, with the real pointer of the X server, that pressing a spin button and dragging 25 pixels
@@ -224,6 +222,115 @@ TEST_F(SpinEditorGridTest, DragSmoke)
     EXPECT_GE(stepped, 2);
     EXPECT_LE(stepped, 3);
     EXPECT_FALSE(button->HasCapture());
+}
+
+// The main frame at its default layout (1024 by 768 pixels, the Properties pane 250 wide) with the
+// sample level open and the ray (Avatar1) shown in the grid.
+class SpinEditorLayoutTest : public EditorTest::MainFrameFixture {
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        ChildFrame* child = OpenReef();
+        ASSERT_NE(child, nullptr);
+        for (GameObject* object : child->GetView()->Objects)
+            if (object->GetName() == "Avatar1")
+                ray = object;
+        ASSERT_NE(ray, nullptr);
+        grid().Populate(ray);
+        EditorTest::PumpEvents();
+    }
+
+    PropertyEditor& grid() { return *main->PropertyGrid; }
+
+    // Clicks the row's value cell as a user does; the row's text control once it is open.
+    wxTextCtrl* Edit(const char* label)
+    {
+        wxPGProperty* row = grid().GetProperty(label);
+        EXPECT_NE(row, nullptr) << label;
+        if (!row)
+            return nullptr;
+        const wxRect cell = grid().GetPropertyRect(row, row);
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(grid().GetPanel()->ClientToScreen(wxPoint(grid().GetSplitterPosition() + 10, cell.y + cell.height / 2)));
+        EditorTest::PumpEvents(5);
+        pointer.MouseClick();
+        EXPECT_TRUE(EditorTest::PumpUntil([&] {
+            return grid().GetSelection() == row && dynamic_cast<wxTextCtrl*>(grid().GetEditorControl()) != nullptr;
+        })) << label;
+        EditorTest::PumpEvents(5);
+        return dynamic_cast<wxTextCtrl*>(grid().GetEditorControl());
+    }
+
+    // Checks that the open row's text shows its value whole and that its spin buttons lie beside
+    // it, inside the value cell and the grid's visible width, with room for their icons.
+    void ExpectTextAndButtonsInTheCell(const char* label, const wxString& value, std::size_t buttons)
+    {
+        SCOPED_TRACE(label);
+        auto* text = dynamic_cast<wxTextCtrl*>(grid().GetEditorControl());
+        wxWindow* secondary = grid().GetEditorControlSecondary();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(secondary, nullptr);
+        EXPECT_EQ(text->GetValue(), value);
+        const wxRect row = grid().GetPropertyRect(grid().GetSelection(), grid().GetSelection());
+        const int cellLeft = grid().GetSplitterPosition();
+        const int cellRight = grid().GetPanel()->GetClientSize().x;
+
+        const wxRect textRect = text->GetRect();
+        EXPECT_GE(textRect.x, cellLeft);
+        EXPECT_GE(textRect.width, text->GetSizeFromTextSize(text->GetTextExtent(value).x).x)
+            << "the text control is too narrow to show " << value.utf8_string();
+
+        // The grid's own editor has one spin button as its secondary control; this editor a panel
+        // of them.
+        std::vector<wxWindow*> spins;
+        if (dynamic_cast<wxSpinButton*>(secondary))
+            spins.push_back(secondary);
+        else
+            for (wxWindow* button : secondary->GetChildren())
+                spins.push_back(button);
+        ASSERT_EQ(spins.size(), buttons);
+        const wxRect panel = secondary->GetRect();
+        EXPECT_GT(panel.x, textRect.GetRight());
+        EXPECT_LE(panel.GetRight(), cellRight - 1);
+        EXPECT_GE(panel.y, row.y);
+        EXPECT_LE(panel.GetBottom(), row.GetBottom());
+        for (wxWindow* spin : spins) {
+            const wxRect rect = spin == secondary ? panel : wxRect(panel.GetPosition() + spin->GetPosition(), spin->GetSize());
+            EXPECT_GE(rect.width, spin->GetBestSize().x);
+            EXPECT_GE(rect.x, panel.x);
+            EXPECT_LE(rect.GetRight(), panel.GetRight());
+        }
+    }
+
+    GameObject* ray = nullptr;
+};
+
+// Test that the ray's Position row, edited at the default layout, shows "12; 20" whole beside two
+// spin buttons inside the cell, and that a real click on the first button's "+" (its right half)
+// steps the first component; and that the X row below it shows its text beside the grid's own
+// spin button, which steps it. GTK 3's spin buttons at their theme's size took the whole cell
+// and left the text a negative width; given less than their height, they made GTK complain (which
+// the test program counts as a failure).
+TEST_F(SpinEditorLayoutTest, PositionAndXShowTheirTextBesideTheirButtons)
+{
+    ASSERT_NE(Edit("Position"), nullptr);
+    ExpectTextAndButtonsInTheCell("Position", "12; 20", 2);
+
+    wxWindow* first = grid().GetEditorControlSecondary()->GetChildren()[0];
+    const wxRect plus = first->GetScreenRect();
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(plus.x + plus.width * 3 / 4, plus.y + plus.height / 2);
+    EditorTest::PumpEvents(5);
+    pointer.MouseClick();
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return ray->GetPosition() == Vell::Vector2(13, 20); }))
+        << "Position is " << ray->GetPosition().X << "; " << ray->GetPosition().Y;
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(grid().GetEditorControl())->GetValue(), "13; 20");
+
+    grid().Expand("Position");
+    EditorTest::PumpEvents();
+    ASSERT_NE(Edit("Position.X"), nullptr);
+    ExpectTextAndButtonsInTheCell("X", "13", 1);
 }
 
 } // namespace
