@@ -185,18 +185,24 @@ void RenderWindow::SetViewOrigin(const Vell::Vector2& origin)
 
 void RenderWindow::SetZoomIndex(int index)
 {
+    // A window that is not on the screen (on a hidden page) has no pointer over it; its top-left
+    // corner stays where it is.
+    ZoomAbout(index, IsShownOnScreen() ? ScreenToClient(wxGetMousePosition()) : wxPoint(0, 0));
+}
+
+void RenderWindow::ZoomAbout(int index, const wxPoint& anchor)
+{
     SyncClientSize();
-    // A window that is not on the screen (still being built, or on a hidden page) has no pointer
-    // over it; its top-left corner stays where it is.
-    const wxPoint mouse = IsShownOnScreen() ? ScreenToClient(wxGetMousePosition()) : wxPoint(0, 0);
-    View.SetZoomIndex(index, Vell::IntVector2(mouse.x, mouse.y));
+    View.SetZoomIndex(index, Vell::IntVector2(anchor.x, anchor.y));
     UpdateScrollbars();
     Refresh(false);
 }
 
 void RenderWindow::CenterView()
 {
-    SetZoomIndex(kOneToOneZoomIndex);
+    // The origin is set afresh below, so the pointer's place makes no difference; nor can it be
+    // asked while the view is being built, before its main window is on the screen.
+    ZoomAbout(kOneToOneZoomIndex, wxPoint(0, 0));
     const Vell::Vector2 centre = View.WorldRect.GetCenter();
     SetViewOrigin(centre - Vell::Vector2(static_cast<float>(View.ClientSize.X) * 0.5f,
                                          static_cast<float>(View.ClientSize.Y) * 0.5f));

@@ -174,6 +174,8 @@ private:
     void OnPaint(wxPaintEvent& event);
 
     void SyncClientSize() const;
+    // SetZoomIndex about the given window point rather than the pointer.
+    void ZoomAbout(int index, const wxPoint& anchor);
     // Keeps the toolkit's scroll bars out of the area the view's X window covers.
     void PlaceScrollbarsBesideThePicture();
     // Puts the kept frame on the device context's surface.
