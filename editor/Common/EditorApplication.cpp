@@ -6,6 +6,7 @@
 #include "EditorUtils.h"
 #include "EditorWindow.h"
 #include "MainFrame.h"
+#include "TopLevelFirstShow.h"
 
 #include "Actor.h"
 #include "Application.h"
@@ -112,6 +113,7 @@ bool Application::OnInit()
     auto* frame = new MainFrame("Lumaray Editor");
     SetTopWindow(frame);
     frame->Centre(wxBOTH);
+    PrepareFirstShow(*frame);
     frame->Show(true);
     return true;
 }
