@@ -5,6 +5,7 @@
 #include "EditorWindow.h"
 #include "LayersPane.h"
 #include "PropertyEditor.h"
+#include "ToolkitMinHeight.h"
 #include "ToolsPane.h"
 
 #include "MemoryStream.h"
@@ -93,14 +94,13 @@ MainFrame::MainFrame(const wxString& title)
     AddSidePane(LayersPanel, kLayersPane);
     PropertiesPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxSize(250, 300), wxTAB_TRAVERSAL | wxNO_BORDER,
                                   "panel");
-    AddSidePane(PropertiesPanel, kPropertiesPane);
     PropertyGrid = new PropertyEditor(PropertiesPanel, wxID_ANY);
     auto* propertiesSizer = new wxBoxSizer(wxVERTICAL);
     propertiesSizer->Add(PropertyGrid, 1, wxEXPAND | wxALL, 4);
     PropertiesPanel->SetSizer(propertiesSizer);
     PropertiesPanel->Layout();
-
-    AuiManager.Update();
+    AddSidePane(PropertiesPanel, kPropertiesPane);
+    KeepSidePaneMinimums();
 
     Bind(wxEVT_MENU, &MainFrame::OnNew, this, wxID_NEW);
     Bind(wxEVT_MENU, &MainFrame::OnOpen, this, wxID_OPEN);
@@ -202,6 +202,28 @@ void MainFrame::AddSidePane(wxPanel* panel, const char* name)
 {
     AuiManager.AddPane(panel, wxAuiPaneInfo().Left().Name(name).Caption(name));
 }
+
+void MainFrame::KeepSidePaneMinimums()
+{
+    // However small the window or far a sash is dragged, a pane keeps the height its contents need
+    // (its sizer's minimum, ToolkitMinHeight.h); its width is the dock's.
+    KeepToolkitMinHeight(*PropertyGrid);
+    ToolsPanel->KeepToolkitMinimums();
+    LayersPanel->KeepToolkitMinimums();
+    for (wxPanel* panel : {static_cast<wxPanel*>(ToolsPanel), static_cast<wxPanel*>(LayersPanel), PropertiesPanel})
+        AuiManager.GetPane(panel).MinSize(wxSize(-1, panel->GetSizer()->GetMinSize().y));
+    AuiManager.Update();
+}
+
+#ifdef __WXGTK__
+void MainFrame::GTKHandleRealized()
+{
+    wxAuiMDIParentFrame::GTKHandleRealized();
+    // GTK measures its controls by the screen's style, which it has only for a window on its way
+    // to the screen: a list box measured earlier comes out lower than it can be drawn.
+    KeepSidePaneMinimums();
+}
+#endif
 
 ChildFrame* MainFrame::GetActiveChildFrame() const
 {

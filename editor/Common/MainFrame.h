@@ -131,6 +131,11 @@ private:
     void CreateToolbar();
     // Docks the panel on the left under the name, which is also its caption.
     void AddSidePane(wxPanel* panel, const char* name);
+    // Gives each side pane the least height its contents can be drawn at, and lays the panes out.
+    void KeepSidePaneMinimums();
+#ifdef __WXGTK__
+    void GTKHandleRealized() override;
+#endif
     void ShowPane(const char* name);
     // Enables a window, menu item or tool only when its state differs (GTK re-applies a state
     // to every child widget even when it is unchanged).

@@ -8,6 +8,7 @@
 #include "NewGraphicState.h"
 #include "NewObjectState.h"
 #include "PreviewWindow.h"
+#include "ToolkitMinHeight.h"
 #include "wxTileSizer.h"
 
 #include "BundleSystem.h"
@@ -38,6 +39,8 @@ constexpr int kButtonSize = 58;
 constexpr int kPreviewSize = 75;
 constexpr int kPreviewBorder = 2;
 constexpr int kScrollStep = 5;
+// Around the Objects page's list.
+constexpr int kListBorder = 5;
 
 // A blank picture for a button whose image is missing or unreadable: the button shows nothing.
 wxBitmap BlankPicture()
@@ -97,7 +100,16 @@ ToolsPane::ToolsPane(wxWindow* parent, MainFrameServices& frame)
     CreateTilesetsPage();
     CreateObjectsPage();
     CreateGraphicsPage();
+    KeepToolkitMinimums();
     Layout();
+}
+
+void ToolsPane::KeepToolkitMinimums()
+{
+    // The pages scroll: the notebook needs no more than the Objects page's list, at the least
+    // height the toolkit can draw it, with its border.
+    const int pageHeight = ToolkitMinHeight(*m_objectList) + 2 * kListBorder;
+    m_notebook->SetMinSize(wxSize(-1, m_notebook->CalcSizeFromPage(wxSize(0, pageHeight)).y));
 }
 
 const std::vector<std::string>& ToolsPane::GetObjectClassNames()
@@ -202,7 +214,7 @@ void ToolsPane::CreateObjectsPage()
     m_objectList->Bind(wxEVT_LEFT_DCLICK, &ToolsPane::OnObjectListPress, this);
     m_objectList->Bind(wxEVT_KEY_DOWN, &ToolsPane::OnObjectListKey, this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_objectList, 1, wxEXPAND | wxALL, 5);
+    sizer->Add(m_objectList, 1, wxEXPAND | wxALL, kListBorder);
     page->SetSizer(sizer);
 }
 
