@@ -45,7 +45,10 @@
 // gives the view a new swap chain), one without. A resize that gave the C heap's free top back
 // would make the driver fault in again the memory it bins the frame in.
 //   resized_ms, still_ms, resized_over_still   the medians of both (RenderWindow::Render) and
-//                                              their ratio, against the limit of 1
+//                                              their ratio
+//   pair_ratio_low, pair_ratio_high            the middle half of the pairs' own ratios (resized
+//                                              over still, pair by pair): the run's noise, beside
+//                                              which the ratio above shows what a resize costs
 //
 // BM_LevelAtRest: the opened level fully zoomed out with the view's timer running, as a designer
 // leaves it, for LEVEL_VIEW_BENCH_REST_SECONDS (default 60): the view advances and draws by its
@@ -81,6 +84,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -406,12 +410,20 @@ void BM_LevelRedrawAfterResize(benchmark::State& state)
         return;
     const double resizedMs = BenchFigures::Median(resized);
     const double stillMs = BenchFigures::Median(still);
+    std::vector<double> pairRatios;
+    for (std::size_t i = 0; i < resized.size(); ++i)
+        pairRatios.push_back(resized[i] / still[i]);
+    std::sort(pairRatios.begin(), pairRatios.end());
+    const double low = pairRatios[pairRatios.size() / 4];
+    const double high = pairRatios[pairRatios.size() * 3 / 4];
     state.counters["resized_ms"] = resizedMs;
     state.counters["still_ms"] = stillMs;
     state.counters["resized_over_still"] = resizedMs / stillMs;
+    state.counters["pair_ratio_low"] = low;
+    state.counters["pair_ratio_high"] = high;
     std::printf("level_view_bench: fully zoomed out, a frame right after a resize %.1f ms, one without %.1f ms "
-                "(ratio %.2f, limit 1)\n",
-                resizedMs, stillMs, resizedMs / stillMs);
+                "(ratio %.2f; the middle half of the %zu pairs' own ratios, the run's noise: %.2f to %.2f)\n",
+                resizedMs, stillMs, resizedMs / stillMs, pairRatios.size(), low, high);
 }
 BENCHMARK(BM_LevelRedrawAfterResize)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 

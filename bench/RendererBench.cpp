@@ -8,6 +8,15 @@
 //    quad changes the texture).
 // Arguments: quad size in pixels, textures alternating per quad (1 or 2), quad count. The
 // counters give milliseconds per frame of each way and their ratio (renderer / OpenGL).
+//
+// BM_DriverHeapAfterTextureChanges: what the driver keeps in the C heap after frames of 90,000
+// quads, the texture changing with each (a zoomed-out level changes it every few triangles), on a
+// Direct3D 8 device of its own: llvmpipe keeps every scene it had to make until its context goes,
+// and the stand-in paces its drawing so that it needs about two. The figure depends on how far
+// the rasteriser falls behind, so on the cores and the machine's load: heap_growth_MiB (the
+// largest of the rounds; RENDERER_BENCH_ROUNDS, default 3, each a fresh device) against the limit
+// of two of llvmpipe's 36 MiB scenes, and the ratio.
+#include "BenchFigures.h"
 #include "MemoryTexture.h"
 #include "PixelFormat.h"
 #include "ViewBenchSupport.h"
@@ -21,8 +30,13 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <malloc.h>
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -234,5 +248,138 @@ BENCHMARK(BM_RendererAgainstOpenGL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// llvmpipe's largest scene; frames drawn at the rasteriser's pace need about two.
+constexpr double kSceneMiB = 36.0;
+constexpr int kHeapQuadSide = 300; // quads per row and column: 90,000 texture changes a frame
+constexpr int kHeapFrames = 3;
+
+double HeapInUseMiB()
+{
+    return static_cast<double>(::mallinfo2().uordblks) / 1048576.0;
+}
+
+// A managed 16 x 16 texture of one colour.
+IDirect3DTexture8* PlainD3DTexture(IDirect3DDevice8* device, DWORD colour)
+{
+    IDirect3DTexture8* texture = nullptr;
+    if (device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture) != D3D_OK)
+        return nullptr;
+    D3DLOCKED_RECT locked;
+    if (texture->LockRect(0, &locked, nullptr, 0) == D3D_OK) {
+        for (int y = 0; y < 16; ++y)
+            std::fill_n(reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch), 16, colour);
+        texture->UnlockRect(0);
+    }
+    return texture;
+}
+
+// The growth of the C heap in use over kHeapFrames frames on a fresh device presented to the
+// window; a negative figure when there is no device.
+double DriverHeapGrowthMiB(IDirect3D8* d3d, HWND window)
+{
+    D3DPRESENT_PARAMETERS parameters = {};
+    parameters.BackBufferWidth = kViewWidth;
+    parameters.BackBufferHeight = kViewHeight;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    IDirect3DDevice8* device = nullptr;
+    if (d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                          &parameters, &device) != D3D_OK)
+        return -1.0;
+    IDirect3DTexture8* textures[2] = {PlainD3DTexture(device, 0xFF808080u), PlainD3DTexture(device, 0xFF8080C0u)};
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    D3DXMATRIX identity, projection;
+    D3DXMatrixIdentity(&identity);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    D3DXMatrixOrthoOffCenterRH(&projection, 0.0f, kViewWidth, kViewHeight, 0.0f, 0.0f, 1.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetVertexShader(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+
+    struct Vertex {
+        float x, y, z;
+        DWORD colour;
+        float u, v;
+    };
+    const double before = HeapInUseMiB();
+    const float cell = static_cast<float>(kViewHeight) / kHeapQuadSide;
+    for (int frame = 0; frame < kHeapFrames; ++frame) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        for (int y = 0; y < kHeapQuadSide; ++y)
+            for (int x = 0; x < kHeapQuadSide; ++x) {
+                const float x1 = static_cast<float>(x) * cell, y1 = static_cast<float>(y) * cell;
+                const float x2 = x1 + cell, y2 = y1 + cell;
+                const Vertex quad[4] = {{x1, y1, 0, 0xFFFFFFFFu, 0, 0},
+                                        {x2, y1, 0, 0xFFFFFFFFu, 1, 0},
+                                        {x2, y2, 0, 0xFFFFFFFFu, 1, 1},
+                                        {x1, y2, 0, 0xFFFFFFFFu, 0, 1}};
+                device->SetTexture(0, textures[(x + y) & 1]);
+                device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex));
+            }
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    const double growth = HeapInUseMiB() - before;
+    device->SetTexture(0, nullptr);
+    for (IDirect3DTexture8* texture : textures)
+        if (texture)
+            texture->Release();
+    device->Release();
+    return growth;
+}
+
+void BM_DriverHeapAfterTextureChanges(benchmark::State& state)
+{
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    if (!d3d) {
+        state.SkipWithError("no Direct3D (EGL) on this machine");
+        return;
+    }
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &::DefWindowProcA;
+    windowClass.lpszClassName = "Renderer Bench Heap View";
+    ::RegisterClassExA(&windowClass);
+    HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "heap view", WS_POPUP, 0, 0, kViewWidth,
+                                    kViewHeight, nullptr, nullptr, nullptr, nullptr);
+    std::uint32_t lastPixel = 0;
+    D3D8SetPresenter(window, ReceiveFrame, &lastPixel);
+    std::vector<double> growths;
+    for (auto _ : state)
+        for (int round = BenchFigures::Rounds("RENDERER_BENCH_ROUNDS", 3); round > 0; --round) {
+            const double growth = DriverHeapGrowthMiB(d3d, window);
+            if (growth < 0.0) {
+                state.SkipWithError("no Direct3D device");
+                break;
+            }
+            growths.push_back(growth);
+        }
+    D3D8SetPresenter(window, nullptr, nullptr);
+    ::DestroyWindow(window);
+    d3d->Release();
+    if (growths.empty())
+        return;
+    const double largest = *std::max_element(growths.begin(), growths.end());
+    const double limit = 2 * kSceneMiB;
+    cpu_set_t cores;
+    const int coreCount = ::sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    state.counters["heap_growth_MiB"] = largest;
+    state.counters["limit_MiB"] = limit;
+    state.counters["ratio"] = largest / limit;
+    std::printf("renderer_bench: the C heap after %d frames of %d texture changes on %d cores grew %.1f MiB at most "
+                "(median %.1f MiB of %zu rounds; limit %.0f MiB, two scenes; ratio %.2f)\n",
+                kHeapFrames, kHeapQuadSide * kHeapQuadSide, coreCount, largest, BenchFigures::Median(growths),
+                growths.size(), limit, largest / limit);
+}
+BENCHMARK(BM_DriverHeapAfterTextureChanges)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -523,6 +523,12 @@ const char* D3D8GetPlatformError();
 // The number of OpenGL draw calls the device has made: one per batch of consecutive
 // DrawPrimitiveUP calls that share their state.
 UINT D3D8GetBatchCount(IDirect3DDevice8* device);
+// How the device has held its drawing back behind the driver's rasteriser: the spans of OpenGL
+// draws it has fenced (a span ends after 512 draws or 65,536 vertices), and the spans it has
+// waited for until they were finished, each before the span after it was fenced. A read-back (as
+// a Present makes) finishes the spans still open without a wait of their own.
+UINT D3D8GetFencedSpanCount(IDirect3DDevice8* device);
+UINT D3D8GetAwaitedSpanCount(IDirect3DDevice8* device);
 // The number of texels the device's managed textures have handed to OpenGL from their
 // system-memory copies: an unlock hands over the rectangles locked for writing, a D3DX load the
 // whole level; DXT sent compressed goes by whole rows of blocks.

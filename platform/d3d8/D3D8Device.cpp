@@ -444,6 +444,16 @@ UINT D3D8GetBatchCount(IDirect3DDevice8* device)
     return device ? static_cast<D3D8Impl::Device*>(device)->BatchCount() : 0;
 }
 
+UINT D3D8GetFencedSpanCount(IDirect3DDevice8* device)
+{
+    return device ? static_cast<D3D8Impl::Device*>(device)->Pacing().FencedSpans() : 0;
+}
+
+UINT D3D8GetAwaitedSpanCount(IDirect3DDevice8* device)
+{
+    return device ? static_cast<D3D8Impl::Device*>(device)->Pacing().AwaitedSpans() : 0;
+}
+
 ULONGLONG D3D8GetUploadedTexelCount(IDirect3DDevice8* device)
 {
     return device ? static_cast<D3D8Impl::Device*>(device)->UploadedTexels() : 0;

@@ -11,14 +11,19 @@ void DrawPacing::Drew(std::size_t vertices)
     m_vertices = m_draws = 0;
     if (m_count == kPacedSpans) {
         GLsync oldest = m_fences[m_first];
-        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        const GLenum waited = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        if (waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED)
+            ++m_awaitedSpans;
         glDeleteSync(oldest);
         m_first = (m_first + 1) % kPacedSpans;
         --m_count;
     }
     // Creating the fence also hands the span's scene to the rasteriser.
-    m_fences[(m_first + m_count) % kPacedSpans] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    const GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_fences[(m_first + m_count) % kPacedSpans] = fence;
     ++m_count;
+    if (fence)
+        ++m_fencedSpans;
 }
 
 void DrawPacing::Drained()

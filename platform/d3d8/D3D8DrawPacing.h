@@ -38,12 +38,19 @@ public:
     // Everything drawn so far is finished (a read-back waited for it): the fences go.
     void Drained();
 
+    // Spans fenced so far, and spans waited for until finished before a new one was fenced: what
+    // shows, without timing anything, that the drawing was held back.
+    unsigned FencedSpans() const { return m_fencedSpans; }
+    unsigned AwaitedSpans() const { return m_awaitedSpans; }
+
 private:
     GLsync m_fences[kPacedSpans] = {};
     std::size_t m_first = 0;
     std::size_t m_count = 0;
     std::size_t m_vertices = 0;
     std::size_t m_draws = 0;
+    unsigned m_fencedSpans = 0;
+    unsigned m_awaitedSpans = 0;
 };
 
 } // namespace D3D8Impl

@@ -283,6 +283,7 @@ public:
     void CountSwapChain(int delta) { m_liveSwapChains += delta; }
     void CountDefaultPoolTexture(int delta) { m_liveDefaultPoolTextures += delta; }
     UINT BatchCount() const { return m_batchCount; }
+    const DrawPacing& Pacing() const { return m_pacing; }
     void CountUploadedTexels(ULONGLONG texels) { m_uploadedTexels += texels; }
     ULONGLONG UploadedTexels() const { return m_uploadedTexels; }
 

@@ -4,6 +4,7 @@
 #include "MainFrameTestSupport.h"
 
 #include "D3D8.h"
+#include "RenderContext.h"
 
 #include <dlfcn.h>
 #include <malloc.h>
@@ -67,8 +68,15 @@ TEST_F(HeapGiveBackTest, OnlyAClosedViewGivesTheHeapBack)
 
     const int started = g_trims;
     for (const wxSize size : {wxSize(900, 700), wxSize(1100, 820), wxSize(1000, 650), wxSize(1024, 768)}) {
+        const wxSize before = view.GetClientSize();
         main->SetSize(size);
-        ASSERT_TRUE(PumpUntil([&] { return view.GetClientSize() != wxSize(0, 0); }));
+        // The resize reached the view: its size handler made the swap chain anew at the view's new
+        // size (without a window manager the toolkit does it all inside SetSize; with one, later).
+        ASSERT_TRUE(PumpUntil([&] {
+            const wxSize now = view.GetClientSize();
+            const Vell::IntVector2 backBuffer = view.GetRenderContext()->GetBackBufferSize();
+            return now != before && backBuffer.X == now.x && backBuffer.Y == now.y;
+        })) << size.x << " x " << size.y;
         ASSERT_TRUE(DrawnAtItsSize(view)) << size.x << " x " << size.y;
     }
     EXPECT_EQ(g_trims - started, 0) << "while the main window was resized";

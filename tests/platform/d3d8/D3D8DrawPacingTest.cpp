@@ -1,78 +1,103 @@
-// What the driver keeps after frames that change texture every few triangles, as a zoomed-out
-// level does: llvmpipe stores every draw's state in its scenes and keeps each scene it had to
-// make, with its memory, for as long as the device lives; the stand-in must not let its drawing
-// run so far ahead of the rasteriser that new scenes are needed.
+// The stand-in holds its drawing back behind llvmpipe's rasteriser in frames that change texture
+// every few triangles, as a zoomed-out level does: llvmpipe stores every draw's state in its
+// scenes and keeps each scene it had to make, with its memory, for as long as the device lives, so
+// drawing that runs far ahead leaves memory behind for good. What the driver then keeps depends on
+// how far its rasteriser fell behind, which the machine's load decides; the fences and waits that
+// bound it do not, so they are what is checked here. The memory itself is measured by
+// renderer_bench (BM_DriverHeapAfterTextureChanges).
 #include "D3D8TestSupport.h"
-#include "SanitizerTestSupport.h"
 
-#include <malloc.h>
-#include <sched.h>
+#include "D3D8DrawPacing.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
 
 using namespace D3D8Testing;
 using D3D8DrawPacing = D3D8Test;
+using D3D8Impl::kPacedSpans;
+using D3D8Impl::kPacingDraws;
+using D3D8Impl::kPacingVertices;
 
-constexpr int kSide = 300; // quads per row and column: 90,000 draws a frame
-constexpr int kFrames = 3;
-// llvmpipe's largest scene; a frame drawn at the rasteriser's pace needs about two.
-constexpr double kSceneMiB = 36.0;
+struct PacedFrame {
+    const char* name;
+    int draws; // each its own OpenGL draw: the texture changes between any two
+    int triangles; // a strip each
+};
 
-double HeapInUseMiB()
+// The OpenGL vertices of one draw: a strip's triangles become a triangle list.
+std::size_t VerticesPerDraw(const PacedFrame& frame)
 {
-    return static_cast<double>(::mallinfo2().uordblks) / 1048576.0;
+    return 3 * static_cast<std::size_t>(frame.triangles);
 }
 
-// The cores this process may run on.
-int UsableCores()
+// Test that a frame of texture changes is fenced span by span, a span ending after the draws or
+// the vertices the pacing allows, whichever comes first, and that each span but the last was
+// waited for until finished before the next was fenced (unpaced, three such frames of quads left
+// llvmpipe 78 to 114 MiB of scenes on two to eight cores; paced, 57).
+TEST_F(D3D8DrawPacing, AFrameOfTextureChangesIsFencedAndWaitedForSpanBySpan)
 {
-    cpu_set_t cores;
-    return ::sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : 1;
-}
-
-// Test that frames of one texture change per quad leave at most two scenes' worth of memory in
-// the C heap once presented (drawn without pacing, on two to six cores, the driver kept 78 to
-// 114 MiB; paced, 57).
-TEST_F(D3D8DrawPacing, FramesOfManyTextureChangesLeaveTheDriverLittleMemory)
-{
-    VELL_SKIP_WITHOUT_GLIBC_HEAP();
-    if (UsableCores() < 2)
-        GTEST_SKIP() << "on one core the rasteriser never falls behind the drawing, paced or not, so nothing "
-                        "here could show a fault";
-    CreateDevice(1280, 720);
+    const PacedFrame frames[] = {
+        {"a texture change every quad, as a zoomed-out level draws", 90000, 2},
+        {"a texture change every strip of 1,000 triangles", 2200, 1000},
+    };
     const std::vector<DWORD> texels(16 * 16, 0xFF808080u);
-    IDirect3DTexture8* textures[2] = {MakeTexture(16, 16, texels), MakeTexture(16, 16, texels)};
-    ASSERT_TRUE(textures[0] && textures[1]);
-    D3D8SetPresenter(kGameWindow, [](void*, const void*, UINT, UINT, UINT) {}, nullptr);
-    SetPixelOrtho();
-    ASSERT_EQ(m_device->SetVertexShader(kTexturedFvf), D3D_OK);
-    const double before = HeapInUseMiB();
-    const float cell = 720.0f / kSide;
-    for (int frame = 0; frame < kFrames; ++frame) {
+    for (const PacedFrame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        // A device of its own: the spans of a frame before would carry over into this one.
+        if (m_device) {
+            m_device->Release();
+            m_device = nullptr;
+        }
+        CreateDevice(1280, 720);
+        IDirect3DTexture8* textures[2] = {MakeTexture(16, 16, texels), MakeTexture(16, 16, texels)};
+        ASSERT_TRUE(textures[0] && textures[1]);
+        D3D8SetPresenter(kGameWindow, [](void*, const void*, UINT, UINT, UINT) {}, nullptr);
+        SetPixelOrtho();
+        ASSERT_EQ(m_device->SetVertexShader(kTexturedFvf), D3D_OK);
+
+        // The draws in a square grid over the left 720 x 720 pixels, each strip across its cell.
+        int side = 1;
+        while (side * side < frame.draws)
+            ++side;
+        const float cell = 720.0f / static_cast<float>(side);
+        const int columns = frame.triangles / 2 + 1; // pairs of vertices along the strip
+        std::vector<TexturedVertex> strip(static_cast<std::size_t>(frame.triangles) + 2);
         ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
         ASSERT_EQ(m_device->BeginScene(), D3D_OK);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x) {
-                const float x1 = static_cast<float>(x) * cell, y1 = static_cast<float>(y) * cell;
-                const float x2 = x1 + cell, y2 = y1 + cell;
-                const TexturedVertex quad[4] = {{x1, y1, 0, 0xFFFFFFFFu, 0, 0},
-                                                {x2, y1, 0, 0xFFFFFFFFu, 1, 0},
-                                                {x2, y2, 0, 0xFFFFFFFFu, 1, 1},
-                                                {x1, y2, 0, 0xFFFFFFFFu, 0, 1}};
-                m_device->SetTexture(0, textures[(x + y) & 1]);
-                m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(TexturedVertex));
+        for (int draw = 0; draw < frame.draws; ++draw) {
+            const float x1 = static_cast<float>(draw % side) * cell, y1 = static_cast<float>(draw / side) * cell;
+            for (std::size_t k = 0; k < strip.size(); ++k) {
+                const float along = static_cast<float>(k / 2) / static_cast<float>(columns - 1);
+                const float down = static_cast<float>(k % 2);
+                strip[k] = {x1 + along * cell, y1 + down * cell, 0, 0xFFFFFFFFu, along, down};
             }
+            m_device->SetTexture(0, textures[draw & 1]);
+            ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<UINT>(frame.triangles), strip.data(),
+                                                sizeof(TexturedVertex)),
+                      D3D_OK);
+        }
         ASSERT_EQ(m_device->EndScene(), D3D_OK);
         ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_EQ(D3D8GetBatchCount(m_device), static_cast<UINT>(frame.draws));
+
+        const std::size_t drawsPerSpan =
+            std::min(kPacingDraws, (kPacingVertices + VerticesPerDraw(frame) - 1) / VerticesPerDraw(frame));
+        const UINT spans = static_cast<UINT>(static_cast<std::size_t>(frame.draws) / drawsPerSpan);
+        EXPECT_EQ(D3D8GetFencedSpanCount(m_device), spans);
+        EXPECT_EQ(D3D8GetAwaitedSpanCount(m_device), spans - kPacedSpans);
+        // Held back, the frame still came out: the last draw's cell is the texture's grey.
+        const int last = frame.draws - 1;
+        const int x = static_cast<int>((static_cast<float>(last % side) + 0.5f) * cell);
+        const int y = static_cast<int>((static_cast<float>(last / side) + 0.5f) * cell);
+        EXPECT_TRUE(NearColour(ReadBackBuffer()[static_cast<std::size_t>(y) * 1280 + x], 0xFF808080u));
+
+        m_device->SetTexture(0, nullptr);
+        textures[0]->Release();
+        textures[1]->Release();
     }
-    EXPECT_LT(HeapInUseMiB() - before, 2 * kSceneMiB);
-    // The frames still came out: the last quad is the texture's grey.
-    EXPECT_TRUE(NearColour(ReadBackBuffer()[719 * 1280 + 719], 0xFF808080u));
-    m_device->SetTexture(0, nullptr);
-    textures[0]->Release();
-    textures[1]->Release();
 }
 
 } // namespace
