@@ -213,6 +213,16 @@ void MainFrame::KeepSidePaneMinimums()
     for (wxPanel* panel : {static_cast<wxPanel*>(ToolsPanel), static_cast<wxPanel*>(LayersPanel), PropertiesPanel})
         AuiManager.GetPane(panel).MinSize(wxSize(-1, panel->GetSizer()->GetMinSize().y));
     AuiManager.Update();
+
+    // Nor may the window be made lower than its side panes need: the dock would lay the last of
+    // them out beyond the window's edge, below what it can be drawn at.
+    wxAuiDockArt& art = *AuiManager.GetArtProvider();
+    const int paneFrame = art.GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + 2 * art.GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) +
+                          art.GetMetric(wxAUI_DOCKART_SASH_SIZE);
+    int dockHeight = 0;
+    for (wxPanel* panel : {static_cast<wxPanel*>(ToolsPanel), static_cast<wxPanel*>(LayersPanel), PropertiesPanel})
+        dockHeight += panel->GetSizer()->GetMinSize().y + paneFrame;
+    SetMinSize(wxSize(-1, dockHeight + GetSize().y - GetClientSize().y));
 }
 
 #ifdef __WXGTK__
