@@ -216,6 +216,21 @@ TEST(EditorProgramTest, StartsFromAnyDirectoryOpensTheSampleAndLeaksNothing)
     EXPECT_FALSE(Contains(result.err, "Warning: variable")) << "Config.cfg read as the game has it";
 }
 
+// Test that the editor started with the sample level under a window manager, as on a designer's
+// desktop, logs nothing of the toolkit's: no GTK or GLib warning or critical, no debug line. The
+// manager makes wxGTK hold the main window's first show back until it has reported the window's
+// frame, with the window made meanwhile, and the level's view is built before then.
+TEST(EditorProgramTest, StartsUnderAWindowManagerWithACleanLog)
+{
+    const TestSupport::ChildResult result =
+        TestSupport::RunChild(VELL_SOURCE_DIR "/tests/editor/run-with-window-manager",
+                              {VELL_EDITOR_PROBE, "--open", "Data\\Levels\\Reef.lml"}, {}, 120);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, "first-frame ")) << result.out;
+    for (const char* mark : {"Gtk-", "Gdk-", "GLib-", "Debug: "})
+        EXPECT_FALSE(Contains(result.err, mark)) << result.err;
+}
+
 TEST(EditorProgramTest, AnExceptionFromACommandEndsTheProgramWithOneBox)
 {
     // A menu command, and a queued one (run from the toolkit's idle callback, inside GTK's C code).

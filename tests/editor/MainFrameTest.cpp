@@ -1,6 +1,7 @@
 // The main frame as built: its menus, toolbar, status bar and panes, the View commands and the
 // accessors the rest of the editor reaches through g_mainFrame.
 #include "MainFrameTestSupport.h"
+#include "ToolkitMinHeight.h"
 
 #include "ChildFrame.h"
 #include "EditObjectState.h"
@@ -222,6 +223,29 @@ TEST_F(MainFrameFixture, WindowTitleStatusBarAndPanes)
     }
     EXPECT_EQ(main->GetPropertyDisplay(), static_cast<PropertyDisplay*>(main->PropertyGrid));
     EXPECT_EQ(main->PropertyGrid->GetParent(), main->PropertiesPanel);
+}
+
+// Test that the main window shrunk as a designer may (to 800 by 600, then 640 by 480) keeps every
+// side pane's lists and grid at least as high as GTK can draw them, and that it cannot be made
+// lower than the side panes need: given less, a scroll bar makes GTK complain (which fails the
+// test) and the last pane is laid out beyond the window's edge.
+TEST_F(MainFrameFixture, ShrinkingTheWindowKeepsItsPanesDrawable)
+{
+    ASSERT_NE(OpenReef(), nullptr);
+    wxWindow* const scrolling[] = {main->ToolsPanel->GetObjectList(), main->LayersPanel->GetLayerList(),
+                                   main->PropertyGrid};
+    for (const wxSize size : {wxSize(800, 600), wxSize(640, 480), wxSize(640, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        main->SetSize(size);
+        PumpEvents(10);
+        const int clientBottom = main->ClientToScreen(wxPoint(0, main->GetClientSize().y)).y;
+        for (wxWindow* window : scrolling) {
+            EXPECT_GE(window->GetSize().y, ToolkitMinHeight(*window)) << window->GetName().utf8_string();
+            EXPECT_LE(window->GetScreenRect().GetBottom(), clientBottom)
+                << window->GetName().utf8_string() << " lies beyond the window's edge";
+        }
+    }
+    EXPECT_GT(main->GetSize().y, 300) << "the window was made lower than its panes need";
 }
 
 TEST_F(MainFrameFixture, ViewCommandsOnlyShowPanes)
