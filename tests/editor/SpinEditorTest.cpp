@@ -190,19 +190,25 @@ TEST_F(SpinEditorGridTest, ButtonsGetTheSizeTheToolkitNeeds)
     }
 }
 
-// Test, with the real pointer of the X server, that pressing a spin button and dragging 25 pixels
-// up steps the value twice.
-TEST_F(SpinEditorGridTest, DragSmoke)
+// Test, with the real pointer of the X server, that pressing a spin button and dragging it 45
+// pixels down steps the value down once per 10 pixels, and that once released the button lets the
+// pointer go: it holds no capture, steps no more (the native control stops repeating its step) and
+// a click elsewhere reaches its row. On GTK a capture taken by the button grabbed its parent's
+// window instead: the drag stepped once, and the grab kept every later click of the program.
+TEST_F(SpinEditorGridTest, DragStepsPerTenPixelsAndLetsThePointerGo)
 {
     auto* count = new wxIntProperty("Count", wxPG_LABEL, 10);
+    auto* other = new wxIntProperty("Other", wxPG_LABEL, 0);
     grid->Append(count);
+    grid->Append(other);
     count->SetEditor(RegisterAdvSpinCtrlEditor());
     ASSERT_TRUE(grid->SelectProperty(count));
     EditorTest::PumpEvents(20);
     wxWindow* button = grid->GetEditorControlSecondary()->GetChildren()[0];
     const wxRect rect = button->GetScreenRect();
-    // Pressed in its middle, the button may step once natively as well (its up arrow there).
-    const wxPoint start(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    // On the "−" half of the pair: the press steps once natively as well. Down, so that the drag
+    // stays clear of the screen's top edge, where it would wrap.
+    const wxPoint start(rect.x + rect.width / 4, rect.y + rect.height / 2);
     const long before = count->GetValue().GetLong();
 
     wxUIActionSimulator pointer;
@@ -210,18 +216,30 @@ TEST_F(SpinEditorGridTest, DragSmoke)
     EditorTest::PumpEvents(10);
     pointer.MouseDown();
     EditorTest::PumpEvents(10);
-    for (int dy = 5; dy <= 25; dy += 5) {
-        pointer.MouseMove(start.x, start.y - dy);
+    for (int dy = 5; dy <= 45; dy += 5) {
+        pointer.MouseMove(start.x, start.y + dy);
         EditorTest::PumpEvents(5);
     }
     pointer.MouseUp();
     EditorTest::PumpEvents(20);
 
-    // Two drag steps, and at most one of the native press.
-    const long stepped = count->GetValue().GetLong() - before;
-    EXPECT_GE(stepped, 2);
-    EXPECT_LE(stepped, 3);
-    EXPECT_FALSE(button->HasCapture());
+    // Four drag steps, and the press's own (two should the native control have repeated it before
+    // the drag began).
+    const long stepped = before - count->GetValue().GetLong();
+    EXPECT_GE(stepped, 5);
+    EXPECT_LE(stepped, 6);
+    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
+    const wxLongLong waitUntil = wxGetLocalTimeMillis() + 800;
+    while (wxGetLocalTimeMillis() < waitUntil)
+        EditorTest::PumpEvents(1);
+    EXPECT_EQ(before - count->GetValue().GetLong(), stepped) << "the value went on stepping after the release";
+
+    const wxRect otherRow = grid->GetPropertyRect(other, other);
+    pointer.MouseMove(grid->GetPanel()->ClientToScreen(wxPoint(40, otherRow.y + otherRow.height / 2)));
+    EditorTest::PumpEvents(5);
+    pointer.MouseClick();
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return grid->GetSelection() == other; }))
+        << "a click on another row after the drag did not reach it";
 }
 
 // The main frame at its default layout (1024 by 768 pixels, the Properties pane 250 wide) with the
