@@ -344,15 +344,8 @@ void BM_DriverHeapAfterTextureChanges(benchmark::State& state)
         state.SkipWithError("no Direct3D (EGL) on this machine");
         return;
     }
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &::DefWindowProcA;
-    windowClass.lpszClassName = "Renderer Bench Heap View";
-    ::RegisterClassExA(&windowClass);
-    HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "heap view", WS_POPUP, 0, 0, kViewWidth,
-                                    kViewHeight, nullptr, nullptr, nullptr, nullptr);
     std::uint32_t lastPixel = 0;
-    D3D8SetPresenter(window, ReceiveFrame, &lastPixel);
+    HWND window = CreateViewWindow("Renderer Bench Heap View", &lastPixel);
     std::vector<double> growths;
     for (auto _ : state)
         for (int round = BenchFigures::Rounds("RENDERER_BENCH_ROUNDS", 3); round > 0; --round) {

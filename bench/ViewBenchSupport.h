@@ -47,6 +47,20 @@ inline void ReceiveFrame(void* user, const void* pixels, UINT, UINT, UINT)
     *static_cast<std::uint32_t*>(user) = *static_cast<const std::uint32_t*>(pixels);
 }
 
+// A 1280x720 window of the class name, whose presented frames touch *lastPixel.
+inline HWND CreateViewWindow(const char* windowClassName, std::uint32_t* lastPixel)
+{
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &::DefWindowProcA;
+    windowClass.lpszClassName = windowClassName;
+    ::RegisterClassExA(&windowClass);
+    HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "view", WS_POPUP, 0, 0, kViewWidth, kViewHeight,
+                                    nullptr, nullptr, nullptr, nullptr);
+    D3D8SetPresenter(window, ReceiveFrame, lastPixel);
+    return window;
+}
+
 struct View {
     DX8Renderer* renderer = nullptr;
     DX8RenderContext* context = nullptr;
@@ -68,14 +82,7 @@ inline View CreateView(const char* windowClassName, std::uint32_t* lastPixel)
     SubsystemBase<GameRenderWindow>::SetInstance(game);
     game->Initialize();
 
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &::DefWindowProcA;
-    windowClass.lpszClassName = windowClassName;
-    ::RegisterClassExA(&windowClass);
-    HWND window = ::CreateWindowExA(0, windowClass.lpszClassName, "view", WS_POPUP, 0, 0, kViewWidth, kViewHeight,
-                                    nullptr, nullptr, nullptr, nullptr);
-    D3D8SetPresenter(window, ReceiveFrame, lastPixel);
+    HWND window = CreateViewWindow(windowClassName, lastPixel);
     view.context = static_cast<DX8RenderContext*>(view.renderer->CreateRenderContext(window, false));
     return view;
 }

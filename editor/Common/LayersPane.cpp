@@ -3,7 +3,6 @@
 #include "EditorWindow.h"
 #include "LayerCommands.h"
 #include "MyCheckListBox.h"
-#include "ToolkitMinHeight.h"
 
 #include "Layer.h"
 
@@ -68,11 +67,6 @@ LayersPane::LayersPane(wxWindow* parent, MainFrameServices& frame)
     sizer->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2);
     SetSizer(sizer);
     Layout();
-}
-
-void LayersPane::KeepToolkitMinimums()
-{
-    KeepToolkitMinHeight(*m_list);
 }
 
 void LayersPane::SetLayerRows(const std::vector<LayerListRow>& rows)

@@ -25,10 +25,6 @@ public:
     // frame that outlives it.
     LayersPane(wxWindow* parent, MainFrameServices& frame);
 
-    // Gives the layer list the least height the toolkit can draw it at (ToolkitMinHeight.h), which
-    // the panel's minimum then includes.
-    void KeepToolkitMinimums();
-
     MyCheckListBox* GetLayerList() const { return m_list; }
     wxBitmapButton* GetButton(Button which) const { return m_buttons[which]; }
 

@@ -4,6 +4,7 @@
 #include "EditObjectState.h"
 #include "EditorWindow.h"
 #include "LayersPane.h"
+#include "MyCheckListBox.h"
 #include "PropertyEditor.h"
 #include "ToolkitMinHeight.h"
 #include "ToolsPane.h"
@@ -208,20 +209,20 @@ void MainFrame::KeepSidePaneMinimums()
     // However small the window or far a sash is dragged, a pane keeps the height its contents need
     // (its sizer's minimum, ToolkitMinHeight.h); its width is the dock's.
     KeepToolkitMinHeight(*PropertyGrid);
+    KeepToolkitMinHeight(*LayersPanel->GetLayerList());
     ToolsPanel->KeepToolkitMinimums();
-    LayersPanel->KeepToolkitMinimums();
-    for (wxPanel* panel : {static_cast<wxPanel*>(ToolsPanel), static_cast<wxPanel*>(LayersPanel), PropertiesPanel})
-        AuiManager.GetPane(panel).MinSize(wxSize(-1, panel->GetSizer()->GetMinSize().y));
-    AuiManager.Update();
-
     // Nor may the window be made lower than its side panes need: the dock would lay the last of
     // them out beyond the window's edge, below what it can be drawn at.
     wxAuiDockArt& art = *AuiManager.GetArtProvider();
     const int paneFrame = art.GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + 2 * art.GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) +
                           art.GetMetric(wxAUI_DOCKART_SASH_SIZE);
     int dockHeight = 0;
-    for (wxPanel* panel : {static_cast<wxPanel*>(ToolsPanel), static_cast<wxPanel*>(LayersPanel), PropertiesPanel})
-        dockHeight += panel->GetSizer()->GetMinSize().y + paneFrame;
+    for (wxPanel* panel : {static_cast<wxPanel*>(ToolsPanel), static_cast<wxPanel*>(LayersPanel), PropertiesPanel}) {
+        const int paneHeight = panel->GetSizer()->GetMinSize().y;
+        AuiManager.GetPane(panel).MinSize(wxSize(-1, paneHeight));
+        dockHeight += paneHeight + paneFrame;
+    }
+    AuiManager.Update();
     SetMinSize(wxSize(-1, dockHeight + GetSize().y - GetClientSize().y));
 }
 

@@ -100,7 +100,6 @@ ToolsPane::ToolsPane(wxWindow* parent, MainFrameServices& frame)
     CreateTilesetsPage();
     CreateObjectsPage();
     CreateGraphicsPage();
-    KeepToolkitMinimums();
     Layout();
 }
 

@@ -95,14 +95,13 @@ private:
     void Capture()
     {
         if (!m_hasCapture) {
-#ifndef __WXGTK3__
-            CaptureMouse();
-#else
             // A GTK 3 spin button has no window of its own, so a capture would grab its parent's:
             // the button would see no further motion nor the release, the native control would go
             // on repeating its step, and the grab would take every later click of the program.
-            // The press already holds the pointer for the button until the release (the toolkit's
-            // own grab), which is all a drag needs.
+            // There the press already holds the pointer for the button until the release (the
+            // toolkit's own grab), which is all a drag needs.
+#ifndef __WXGTK3__
+            CaptureMouse();
 #endif
             m_hasCapture = true;
         }
