@@ -12,6 +12,7 @@
 #include "wxVellFileProperty.h"
 
 #include <wx/object.h>
+#include <wx/propgrid/editors.h>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,21 @@ std::string DetailOf(wxObject& object)
     if (auto* property = dynamic_cast<wxPGProperty*>(&object))
         return property->GetValue().GetType().utf8_string();
     return {};
+}
+
+// Deletes an object the test made. The toolkit's editor classes clear the grid's global pointer to
+// their own kind when any object of theirs is deleted, the registered one or not: an editor made
+// and deleted here would leave every later grid with no editor for its text rows. The pointers are
+// put back as they were with the object made.
+void DeleteKeepingTheGridsEditors(std::unique_ptr<wxObject> object)
+{
+    wxPGEditor* const textCtrl = wxPGEditor_TextCtrl;
+    wxPGEditor* const choice = wxPGEditor_Choice;
+    wxPGEditor* const comboBox = wxPGEditor_ComboBox;
+    object.reset();
+    wxPGEditor_TextCtrl = textCtrl;
+    wxPGEditor_Choice = choice;
+    wxPGEditor_ComboBox = comboBox;
 }
 
 // Test that every class is registered under its name with its base, that the toolkit makes the
@@ -87,10 +103,11 @@ TEST(ToolkitClassesTest, FoundByNameAndCreated)
             EXPECT_EQ(info->CreateObject(), nullptr);
             continue;
         }
-        const std::unique_ptr<wxObject> made(info->CreateObject());
+        std::unique_ptr<wxObject> made(info->CreateObject());
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->GetClassInfo(), info);
         EXPECT_EQ(DetailOf(*made), r.detail);
+        DeleteKeepingTheGridsEditors(std::move(made));
     }
 }
 
