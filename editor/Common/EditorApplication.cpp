@@ -6,7 +6,6 @@
 #include "EditorUtils.h"
 #include "EditorWindow.h"
 #include "MainFrame.h"
-#include "TopLevelFirstShow.h"
 
 #include "Actor.h"
 #include "Application.h"
@@ -113,7 +112,6 @@ bool Application::OnInit()
     auto* frame = new MainFrame("Lumaray Editor");
     SetTopWindow(frame);
     frame->Centre(wxBOTH);
-    PrepareFirstShow(*frame);
     frame->Show(true);
     return true;
 }

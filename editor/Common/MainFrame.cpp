@@ -6,8 +6,10 @@
 #include "LayersPane.h"
 #include "MyCheckListBox.h"
 #include "PropertyEditor.h"
-#include "ToolkitMinHeight.h"
+#include "RenderWindow.h"
+#include "ToolkitMinSize.h"
 #include "ToolsPane.h"
+#include "TopLevelFirstShow.h"
 
 #include "MemoryStream.h"
 
@@ -204,26 +206,38 @@ void MainFrame::AddSidePane(wxPanel* panel, const char* name)
     AuiManager.AddPane(panel, wxAuiPaneInfo().Left().Name(name).Caption(name));
 }
 
+bool MainFrame::Show(bool show)
+{
+    if (show)
+        PrepareFirstShow(*this);
+    return wxAuiMDIParentFrame::Show(show);
+}
+
 void MainFrame::KeepSidePaneMinimums()
 {
-    // However small the window or far a sash is dragged, a pane keeps the height its contents need
-    // (its sizer's minimum, ToolkitMinHeight.h); its width is the dock's.
-    KeepToolkitMinHeight(*PropertyGrid);
-    KeepToolkitMinHeight(*LayersPanel->GetLayerList());
+    // However small the window or far a sash is dragged, and in a floating window too, a pane
+    // keeps the size its contents need (its sizer's minimum, ToolkitMinSize.h): the Tools pane's
+    // tab row and list, the layer list, the grid with the editors of its value column.
+    PropertyGrid->KeepToolkitMinimums();
+    KeepToolkitMinSize(*LayersPanel->GetLayerList());
     ToolsPanel->KeepToolkitMinimums();
     // Nor may the window be made lower than its side panes need: the dock would lay the last of
     // them out beyond the window's edge, below what it can be drawn at.
     wxAuiDockArt& art = *AuiManager.GetArtProvider();
-    const int paneFrame = art.GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + 2 * art.GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) +
-                          art.GetMetric(wxAUI_DOCKART_SASH_SIZE);
+    const int border = art.GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+    const int paneFrame = art.GetMetric(wxAUI_DOCKART_CAPTION_SIZE) + 2 * border + art.GetMetric(wxAUI_DOCKART_SASH_SIZE);
     int dockHeight = 0;
     for (wxPanel* panel : {static_cast<wxPanel*>(ToolsPanel), static_cast<wxPanel*>(LayersPanel), PropertiesPanel}) {
-        const int paneHeight = panel->GetSizer()->GetMinSize().y;
-        AuiManager.GetPane(panel).MinSize(wxSize(-1, paneHeight));
-        dockHeight += paneHeight + paneFrame;
+        const wxSize least = panel->GetSizer()->GetMinSize();
+        AuiManager.GetPane(panel).MinSize(least);
+        dockHeight += least.y + paneFrame;
     }
     AuiManager.Update();
-    SetMinSize(wxSize(-1, dockHeight + GetSize().y - GetClientSize().y));
+    // Nor narrower than the side dock and a level view, whose scroll bars the dock would squeeze;
+    // the level's notebook keeps a pixel on either side of its pages.
+    const int notebookInset = 1;
+    AuiManager.SetCentreLeastWidth(VellStudio::RenderWindow::LeastWidth(*this) + 2 * (border + notebookInset));
+    SetMinSize(wxSize(GetMinSize().x, dockHeight + GetSize().y - GetClientSize().y));
 }
 
 #ifdef __WXGTK__

@@ -13,6 +13,7 @@
 // Main thread only.
 #pragma once
 
+#include "DockManager.h"
 #include "MainFrameServices.h"
 
 #include <wx/aui/aui.h>
@@ -45,6 +46,9 @@ public:
 
     explicit MainFrame(const wxString& title);
     ~MainFrame() override;
+
+    // The first show is prepared (TopLevelFirstShow.h), whoever shows the frame.
+    bool Show(bool show = true) override;
 
     void CreateMenuBar();
 
@@ -119,7 +123,8 @@ public:
     ToolsPane* ToolsPanel = nullptr;
     LayersPane* LayersPanel = nullptr;
     wxPanel* PropertiesPanel = nullptr;
-    wxAuiManager AuiManager;
+    // The toolkit's AUI manager, which also keeps the level views their least width.
+    DockManager AuiManager;
     PropertyEditor* PropertyGrid = nullptr;
     wxToolBar* Toolbar = nullptr;
     // Null until the first copy.
@@ -131,7 +136,8 @@ private:
     void CreateToolbar();
     // Docks the panel on the left under the name, which is also its caption.
     void AddSidePane(wxPanel* panel, const char* name);
-    // Gives each side pane the least height its contents can be drawn at, and lays the panes out.
+    // Gives each side pane the least size its contents can be drawn at, docked or floating, and the
+    // centre the least width of a level view; lays the panes out.
     void KeepSidePaneMinimums();
 #ifdef __WXGTK__
     void GTKHandleRealized() override;

@@ -12,6 +12,8 @@
 #include "PassThroughValidator.h"
 #include "PropertyRowBuilders.h"
 #include "PropertySnapshot.h"
+#include "SpinEditorLayout.h"
+#include "ToolkitMinSize.h"
 #include "UndoHistory.h"
 #include "wxColorProperty.h"
 #include "wxVellFileProperty.h"
@@ -53,8 +55,10 @@
 #include <wx/menu.h>
 #include <wx/propgrid/editors.h>
 #include <wx/propgrid/props.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -142,6 +146,11 @@ PropertyEditor::PropertyEditor(wxWindow* parent, wxWindowID id, const wxSize& si
     Bind(wxEVT_PG_CHANGING, &PropertyEditor::OnPropertyChanged, this);
     Bind(wxEVT_KEY_DOWN, &PropertyEditor::OnKeyDown, this);
     Bind(wxEVT_CHAR_HOOK, &PropertyEditor::OnCharHook, this);
+    Bind(wxEVT_SIZE, &PropertyEditor::OnGridSize, this);
+    Bind(wxEVT_MOTION, &PropertyEditor::OnSplitterDrag, this);
+    Bind(wxEVT_PG_COL_DRAGGING, &PropertyEditor::OnColumnDragging, this);
+    Bind(wxEVT_PG_COL_END_DRAG, &PropertyEditor::OnColumnDragEnd, this);
+    Bind(wxEVT_PG_SELECTED, &PropertyEditor::OnRowSelected, this);
 }
 
 PropertyEditor::~PropertyEditor() = default;
@@ -189,6 +198,92 @@ void PropertyEditor::OnCharHook(wxKeyEvent& event)
         return;
     }
     event.Skip();
+}
+
+void PropertyEditor::KeepToolkitMinimums()
+{
+    // A spin button and a text control made as the grid makes its spin editor's (the button drawn
+    // compact, the text without a frame), measured and thrown away.
+    const std::vector<wxSize> sizes = MeasureThrowawayControls(*this, [](wxWindow& holder) {
+        UseCompactSpinButtons(holder);
+        auto* button = new wxSpinButton(&holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+        auto* text = new wxTextCtrl(&holder, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxTE_PROCESS_ENTER | wxBORDER_NONE);
+        return std::vector<wxWindow*>{button, text};
+    });
+    m_leastTextWidth = sizes[1].x;
+    // The grid leaves up to 2 pixels between the two and may move the text a pixel or two right.
+    const int slack = 4;
+    m_leastValueWidth = sizes[0].x + slack + m_leastTextWidth;
+
+    // While the splitter is centred the value column is half the grid's client width.
+    const wxSize toolkit = ToolkitMinSize(*this);
+    SetMinSize(wxSize(toolkit.x + 2 * m_leastValueWidth, toolkit.y));
+}
+
+void PropertyEditor::OnGridSize(wxSizeEvent& event)
+{
+    ReleaseEditorRoom();
+    wxPropertyGrid::OnResize(event);
+    KeepValueColumn();
+    FitEditorControls();
+}
+
+void PropertyEditor::OnSplitterDrag(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_dragStatus <= 0)
+        return;
+    // The grid puts the splitter at the pointer less the offset of the press; the value column
+    // keeps its least width.
+    const int largest = GetClientSize().x - m_leastValueWidth;
+    event.m_x = std::min(event.m_x, largest + m_dragOffset);
+    ReleaseEditorRoom();
+}
+
+void PropertyEditor::OnColumnDragging(wxPropertyGridEvent& event)
+{
+    FitEditorControls();
+    event.Skip();
+}
+
+void PropertyEditor::OnColumnDragEnd(wxPropertyGridEvent& event)
+{
+    // The grid shows its editor again once this event has been handled: lay it out after that.
+    CallAfter(&PropertyEditor::FitEditorControls);
+    event.Skip();
+}
+
+void PropertyEditor::OnRowSelected(wxPropertyGridEvent& event)
+{
+    FitEditorControls();
+    event.Skip();
+}
+
+void PropertyEditor::ReleaseEditorRoom()
+{
+    if (m_wndEditor2 && IsSpinEditorSecondary(*m_wndEditor2)) {
+        const wxRect rect = m_wndEditor2->GetRect();
+        m_wndEditor2->SetSize(rect.GetRight() + 1, rect.y, 0, rect.height);
+    }
+}
+
+void PropertyEditor::KeepValueColumn()
+{
+    const int splitter = GetSplitterPosition();
+    const int largest = GetClientSize().x - m_leastValueWidth;
+    if (m_leastValueWidth > 0 && splitter > largest && largest >= wxPG_DRAG_MARGIN)
+        SetSplitterPosition(largest);
+}
+
+void PropertyEditor::FitEditorControls()
+{
+    wxPGProperty* row = GetSelection();
+    auto* text = dynamic_cast<wxTextCtrl*>(m_wndEditor);
+    if (!row || !text || !m_wndEditor2 || !IsSpinEditorSecondary(*m_wndEditor2))
+        return;
+    const wxRect cell = GetEditorWidgetRect(row, 1);
+    FitSpinEditor(*text, *m_wndEditor2, cell.GetRight() + 1, m_leastTextWidth);
 }
 
 void PropertyEditor::CommitPendingEdit()

@@ -15,6 +15,11 @@
 // (the grid's own handling would take the key to select its first row); Ctrl-Z and Ctrl-Y in a
 // row's open text editor belong to that text and never undo or redo the level.
 //
+// Narrow cells: the grid lays its editor controls out itself whenever it is resized or its
+// splitter moves, giving the text what the buttons leave, down to nothing. Here every spin editor
+// is laid out again after the grid's own layout, its text first (SpinEditorLayout.h), and the
+// value column is kept at least as wide as the grid's own spin editor can be drawn at.
+//
 // Edits the level cannot take (see CheckPropertyValue) are refused in the grid's changing event:
 // the user is told why and the row keeps its old value. So are file rows naming a file outside the
 // project directory.
@@ -46,6 +51,14 @@ public:
     // The level whose history records edits of the object shown; null for an object of no level.
     EditorWindow* GetOwnerView() const;
 
+    // Measures, from the toolkit, the least width of the value column (the grid's spin button
+    // beside the least text control) and keeps the grid at least wide enough for that column while
+    // the splitter is centred, and as high as the toolkit draws it. Called once the main window is
+    // realized: GTK measures by the screen's style.
+    void KeepToolkitMinimums();
+    // 0 until measured.
+    int GetLeastValueWidth() const { return m_leastValueWidth; }
+
 private:
     void AppendGameObjectRows(GameObject& object);
     void AppendLayerRows(Layer& layer);
@@ -61,7 +74,23 @@ private:
     bool DoOnValidationFailure(wxPGProperty* property, wxVariant& invalidValue) override;
     void DoOnValidationFailureReset(wxPGProperty* property) override;
 
+    // The grid's own layout of the open editor runs inside these; each lays the editor out again.
+    void OnGridSize(wxSizeEvent& event);
+    void OnSplitterDrag(wxMouseEvent& event);
+    void OnColumnDragging(wxPropertyGridEvent& event);
+    void OnColumnDragEnd(wxPropertyGridEvent& event);
+    void OnRowSelected(wxPropertyGridEvent& event);
+    // The open spin editor's buttons give up their room before the grid lays it out: the grid
+    // takes the buttons' width from the text, which in a narrow cell would fall below zero.
+    void ReleaseEditorRoom();
+    // Moves the splitter left where the value column has become narrower than its least width.
+    void KeepValueColumn();
+    // Lays the open spin editor out within its cell, text first.
+    void FitEditorControls();
+
     Vell::Object* m_object = nullptr;
     // The view that was active when m_object was shown.
     EditorWindow* m_view = nullptr;
+    int m_leastValueWidth = 0;
+    int m_leastTextWidth = 0;
 };

@@ -1,6 +1,7 @@
 #include "RenderWindow.h"
 
 #include "DesktopServices.h"
+#include "ToolkitMinSize.h"
 #include "PlatformRenderer.h"
 #include "RenderContext.h"
 #include "ZoraCommon.h"
@@ -62,6 +63,22 @@ Function ToolkitCall(const char* name)
     return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
 }
 
+constexpr long kScrolling = wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB;
+
+// GTK lays overlay scroll bars over the edges of the picture's widget, drawn in the window they
+// share with it. The picture's own X window would cover them there (the X server keeps a parent's
+// drawing out of its children), and the thumbs would show only while the pointer is over them,
+// until the next frame. Beside the picture, the bars have their own strips, and the client size,
+// the back buffer and the view's X window are the picture's area alone. (A window made with the
+// scrolling styles has a scrolled window of the toolkit around its drawing widget.)
+void PlaceScrollbarsBesideThePicture(wxWindow& window)
+{
+    using SetOverlayScrolling = void (*)(GtkWidget*, int);
+    static const auto setOverlayScrolling = ToolkitCall<SetOverlayScrolling>("gtk_scrolled_window_set_overlay_scrolling");
+    if (setOverlayScrolling)
+        setOverlayScrolling(window.GetHandle(), 0);
+}
+
 } // namespace
 
 RenderWindow::RenderWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size, long style,
@@ -71,10 +88,10 @@ RenderWindow::RenderWindow(wxWindow* parent, wxWindowID id, const wxPoint& posit
     // The window paints every pixel itself; the toolkit must not erase it first.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (interactive)
-        style |= wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB;
+        style |= kScrolling;
     Create(parent, id, position, size, style, "RenderWindow");
     if (interactive)
-        PlaceScrollbarsBesideThePicture();
+        PlaceScrollbarsBesideThePicture(*this);
 
     LiveWindows().push_back(this);
     D3D8SetWindowSizeQuery(&QueryClientSize);
@@ -181,6 +198,15 @@ void RenderWindow::SetViewOrigin(const Vell::Vector2& origin)
     View.SetViewOrigin(origin);
     UpdateScrollbars();
     Refresh(false);
+}
+
+int RenderWindow::LeastWidth(wxWindow& parent)
+{
+    return MeasureThrowawayControls(parent, [](wxWindow& holder) {
+        auto* window = new wxWindow(&holder, wxID_ANY, wxDefaultPosition, wxDefaultSize, kScrolling);
+        PlaceScrollbarsBesideThePicture(*window);
+        return std::vector<wxWindow*>{window};
+    })[0].x;
 }
 
 void RenderWindow::SetZoomIndex(int index)
@@ -368,19 +394,6 @@ void RenderWindow::GTKHandleRealized()
         ensureNative(window);
 }
 
-void RenderWindow::PlaceScrollbarsBesideThePicture()
-{
-    // GTK lays overlay scroll bars over the edges of the picture's widget, drawn in the window
-    // they share with it. The picture's own X window would cover them there (the X server keeps
-    // a parent's drawing out of its children), and the thumbs would show only while the pointer
-    // is over them, until the next frame. Beside the picture, the bars have their own strips,
-    // and the client size, the back buffer and the view's X window are the picture's area alone.
-    using SetOverlayScrolling = void (*)(GtkWidget*, int);
-    static const auto setOverlayScrolling = ToolkitCall<SetOverlayScrolling>("gtk_scrolled_window_set_overlay_scrolling");
-    // The window has a scrolled window of the toolkit around its drawing widget only with bars.
-    if (m_widget != m_wxwindow && setOverlayScrolling)
-        setOverlayScrolling(m_widget, 0);
-}
 
 void RenderWindow::Refresh(bool eraseBackground, const wxRect* rect)
 {

@@ -104,6 +104,9 @@ public:
     float GetWorldUnitsPerPixel() const;
     // Clamps to the world and its margins, updates the scroll bars and repaints.
     void SetViewOrigin(const Vell::Vector2& origin);
+    // The least width the toolkit draws an interactive view at (its scroll bars), measured on a
+    // window made as a view's and thrown away.
+    static int LeastWidth(wxWindow& parent);
     // Zooms about the mouse pointer, wherever it is.
     void SetZoomIndex(int index);
     // 1:1 zoom with the world rectangle's centre in the middle.
@@ -176,8 +179,6 @@ private:
     void SyncClientSize() const;
     // SetZoomIndex about the given window point rather than the pointer.
     void ZoomAbout(int index, const wxPoint& anchor);
-    // Keeps the toolkit's scroll bars out of the area the view's X window covers.
-    void PlaceScrollbarsBesideThePicture();
     // Puts the kept frame on the device context's surface.
     void ShowLastFrame(wxDC& dc) const;
     void EndPanning();

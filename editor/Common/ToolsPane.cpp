@@ -8,7 +8,7 @@
 #include "NewGraphicState.h"
 #include "NewObjectState.h"
 #include "PreviewWindow.h"
-#include "ToolkitMinHeight.h"
+#include "ToolkitMinSize.h"
 #include "wxTileSizer.h"
 
 #include "BundleSystem.h"
@@ -105,10 +105,16 @@ ToolsPane::ToolsPane(wxWindow* parent, MainFrameServices& frame)
 
 void ToolsPane::KeepToolkitMinimums()
 {
-    // The pages scroll: the notebook needs no more than the Objects page's list, at the least
-    // height the toolkit can draw it, with its border.
-    const int pageHeight = ToolkitMinHeight(*m_objectList) + 2 * kListBorder;
-    m_notebook->SetMinSize(wxSize(-1, m_notebook->CalcSizeFromPage(wxSize(0, pageHeight)).y));
+    // The pages scroll: the notebook needs no more than the Objects page's list, at the least size
+    // the toolkit can draw it, with its border; and its tab row, measured with the pages' own
+    // requests set aside (GTK would count the width wx gave them).
+    const wxSize list = ToolkitMinSize(*m_objectList);
+    const wxSize page = m_notebook->CalcSizeFromPage(list + wxSize(2 * kListBorder, 2 * kListBorder));
+    std::vector<wxWindow*> pages;
+    for (std::size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+        pages.push_back(m_notebook->GetPage(i));
+    const wxSize tabs = ToolkitMinSize(*m_notebook, pages);
+    m_notebook->SetMinSize(wxSize(std::max(page.x, tabs.x), std::max(page.y, tabs.y)));
 }
 
 const std::vector<std::string>& ToolsPane::GetObjectClassNames()

@@ -59,8 +59,8 @@ public:
     // class it places or the preview of the graphic it places; nothing while the view (or no
     // view) is editing objects. The main frame calls it when another level becomes current.
     void ShowToolOf(const EditorWindow* view);
-    // Keeps the pane at least as high as the toolkit can draw its pages (ToolkitMinHeight.h): the
-    // notebook's minimum, which the panel's then includes.
+    // Keeps the pane at least as large as the toolkit can draw its tab row and pages
+    // (ToolkitMinSize.h): the notebook's minimum, which the panel's then includes.
     void KeepToolkitMinimums();
 
     wxNotebook* GetNotebook() const { return m_notebook; }

@@ -3,6 +3,8 @@
 #include "CompactSpinButtons.h"
 #include "EngineVariantData.h"
 #include "SpinDrag.h"
+#include "SpinEditorLayout.h"
+#include "ToolkitMinSize.h"
 
 #include "Diagnostics.h"
 
@@ -200,27 +202,26 @@ wxPGWindowList wxAdvSpinCtrlEditor::CreateControls(wxPropertyGrid* grid, wxPGPro
     const int buttons = IsTwoComponentType(property->GetValue().GetType()) ? 2 : 1;
     auto* panel = new wxPanel();
     panel->Hide();
-    panel->Create(grid->GetPanel(), kPanelId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    panel->Create(grid->GetPanel(), kPanelId, wxPoint(position.x + size.x, position.y), wxSize(0, size.y),
+                  wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
     UseCompactSpinButtons(*panel);
-    int buttonWidth = ButtonWidth;
+    int x = 0;
     for (int i = 0; i < buttons; ++i) {
-        auto* button = new wxAdvSpinButton(panel, FirstButtonId + i, wxPoint(buttonWidth * i, 0),
-                                           wxSize(buttonWidth, size.y));
+        auto* button = new wxAdvSpinButton(panel, FirstButtonId + i, wxPoint(x, 0), wxSize(ButtonWidth, size.y));
 #ifdef __WXGTK3__
         // GTK 3 sizes a spin button itself: a compact "−" and "+" pair, as wide as its two icons,
         // never narrower. Should a row be lower than the pair, the pair keeps its height, centred
         // on the row, and the panel, as high as the row, clips what lies beyond it.
         const wxSize best = button->GetBestSize();
-        if (i == 0)
-            buttonWidth = best.x;
         const int height = std::max(size.y, best.y);
-        button->SetSize(buttonWidth * i, (size.y - height) / 2, buttonWidth, height);
+        button->SetSize(x, (size.y - height) / 2, best.x, height);
 #endif
+        x += button->GetSize().x;
     }
-    const int panelWidth = buttonWidth * buttons;
-    panel->SetSize(position.x + size.x - panelWidth, position.y, panelWidth, size.y);
-    wxWindow* text =
-        wxPGTextCtrlEditor::CreateControls(grid, property, position, wxSize(size.x - panelWidth - 1, size.y)).m_primary;
+    // The text is made as wide as the cell, then shares it with the buttons that fit beside it.
+    wxWindow* text = wxPGTextCtrlEditor::CreateControls(grid, property, position, size).m_primary;
+    if (auto* textControl = dynamic_cast<wxTextCtrl*>(text))
+        FitSpinEditor(*textControl, *panel, position.x + size.x, ToolkitMinSize(*textControl).x);
     return wxPGWindowList(text, panel);
 }
 
