@@ -1,7 +1,7 @@
 // The main frame as built: its menus, toolbar, status bar and panes, the View commands and the
 // accessors the rest of the editor reaches through g_mainFrame.
 #include "MainFrameTestSupport.h"
-#include "ToolkitMinHeight.h"
+#include "ToolkitMinSize.h"
 
 #include "ChildFrame.h"
 #include "EditObjectState.h"
@@ -18,6 +18,7 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -225,27 +226,38 @@ TEST_F(MainFrameFixture, WindowTitleStatusBarAndPanes)
     EXPECT_EQ(main->PropertyGrid->GetParent(), main->PropertiesPanel);
 }
 
-// Test that the main window shrunk as a designer may (to 800 by 600, then 640 by 480) keeps every
-// side pane's lists and grid at least as high as GTK can draw them, and that it cannot be made
-// lower than the side panes need: given less, a scroll bar makes GTK complain (which fails the
-// test) and the last pane is laid out beyond the window's edge.
+// Test that the main window shrunk as a designer may (to 800 by 600, 640 by 480, 640 by 300, then
+// 200 by 600) keeps the Tools pane's notebook, every list, the grid and the level view at least as
+// large as GTK can draw them and within the window, and that it cannot be made lower than the side
+// panes need nor narrower than the side dock and a level view: given less, a notebook or a scroll
+// bar makes GTK complain (which fails the test) and the last pane or the view is laid out beyond
+// the window's edge. Also run under a window manager, which holds the first show back (the least
+// height is right only if the frame was made at its size before it).
 TEST_F(MainFrameFixture, ShrinkingTheWindowKeepsItsPanesDrawable)
 {
-    ASSERT_NE(OpenReef(), nullptr);
-    wxWindow* const scrolling[] = {main->ToolsPanel->GetObjectList(), main->LayersPanel->GetLayerList(),
-                                   main->PropertyGrid};
-    for (const wxSize size : {wxSize(800, 600), wxSize(640, 480), wxSize(640, 300)}) {
+    ChildFrame* child = OpenReef();
+    ASSERT_NE(child, nullptr);
+    wxWindow* const drawn[] = {main->ToolsPanel->GetNotebook(), main->ToolsPanel->GetObjectList(),
+                               main->LayersPanel->GetLayerList(), main->PropertyGrid, child->GetView()};
+    for (const wxSize size : {wxSize(800, 600), wxSize(640, 480), wxSize(640, 300), wxSize(200, 600)}) {
         SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
         main->SetSize(size);
+        PumpUntil([&] { return main->GetSize() == wxSize(std::max(size.x, main->GetMinSize().x),
+                                                          std::max(size.y, main->GetMinSize().y)); });
         PumpEvents(10);
-        const int clientBottom = main->ClientToScreen(wxPoint(0, main->GetClientSize().y)).y;
-        for (wxWindow* window : scrolling) {
-            EXPECT_GE(window->GetSize().y, ToolkitMinHeight(*window)) << window->GetName().utf8_string();
-            EXPECT_LE(window->GetScreenRect().GetBottom(), clientBottom)
+        const wxPoint clientEnd = main->ClientToScreen(wxPoint(main->GetClientSize().x, main->GetClientSize().y));
+        for (wxWindow* window : drawn) {
+            const wxSize least = ToolkitMinSize(*window);
+            EXPECT_GE(window->GetSize().x, least.x) << window->GetName().utf8_string();
+            EXPECT_GE(window->GetSize().y, least.y) << window->GetName().utf8_string();
+            EXPECT_LE(window->GetScreenRect().GetRight(), clientEnd.x)
+                << window->GetName().utf8_string() << " lies beyond the window's edge";
+            EXPECT_LE(window->GetScreenRect().GetBottom(), clientEnd.y)
                 << window->GetName().utf8_string() << " lies beyond the window's edge";
         }
     }
     EXPECT_GT(main->GetSize().y, 300) << "the window was made lower than its panes need";
+    EXPECT_GT(main->GetSize().x, 200) << "the window was made narrower than its dock and a level view";
 }
 
 TEST_F(MainFrameFixture, ViewCommandsOnlyShowPanes)

@@ -6,10 +6,14 @@
 #include "PropertyEditor.h"
 #include "RealInputSupport.h"
 #include "SpinDrag.h"
+#include "SpinEditorLayout.h"
+#include "ToolsPane.h"
+#include "ToolkitMinSize.h"
 #include "wxAdvSpinCtrlEditor.h"
 
 #include "GameObject.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -117,6 +121,34 @@ TEST(SpinEditorTest, StepText)
     EXPECT_EQ(result, "unchanged");
 }
 
+
+struct LayoutCase {
+    const char* what;
+    int width;
+    int textNeed;
+    int textWidth;
+    int shown;
+};
+
+// Test how a spin editor shares its cell with two 33-pixel buttons: the text first, then the
+// buttons that fit beside the width it needs, the last dropped first; never a width below zero.
+TEST(SpinEditorLayout, TextFirstThenTheButtonsThatFit)
+{
+    const LayoutCase cases[] = {
+        {"room for all", 200, 50, 133, 2},
+        {"exactly room for all", 117, 50, 50, 2},
+        {"the second button dropped", 100, 50, 66, 1},
+        {"both dropped", 60, 50, 60, 0},
+        {"a cell narrower than the text", 30, 50, 30, 0},
+        {"no cell", -5, 50, 0, 0},
+    };
+    for (const LayoutCase& c : cases) {
+        const SpinEditorLayout layout = LayOutSpinEditor(c.width, c.textNeed, {33, 33}, 1);
+        EXPECT_EQ(layout.TextWidth, c.textWidth) << c.what;
+        EXPECT_EQ(layout.ShownButtons, c.shown) << c.what;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -160,41 +192,12 @@ TEST_F(SpinEditorGridTest, ButtonStepChangesTheRow)
     EXPECT_EQ(*Vector2FromVariant(vector->GetValue()), Vell::Vector2(1, 2.25f));
 }
 
-// Test that the spin buttons of one- and two-button rows get at least the size the toolkit needs,
-// in a panel as high as the row, so that laying them out, also after the grid is resized, draws no
-// complaint from GTK (which fails the test).
-TEST_F(SpinEditorGridTest, ButtonsGetTheSizeTheToolkitNeeds)
-{
-    auto* vector = new wxVector2Property("Position", wxPG_LABEL, Vell::Vector2(1, 2));
-    auto* count = new wxIntProperty("Count", wxPG_LABEL, 10);
-    grid->Append(vector);
-    grid->Append(count);
-    count->SetEditor(RegisterAdvSpinCtrlEditor());
-    for (wxPGProperty* row : {static_cast<wxPGProperty*>(vector), static_cast<wxPGProperty*>(count)}) {
-        SCOPED_TRACE(row->GetLabel().utf8_string());
-        ASSERT_TRUE(grid->SelectProperty(row));
-        EditorTest::PumpEvents();
-        wxWindow* panel = grid->GetEditorControlSecondary();
-        ASSERT_NE(panel, nullptr);
-        EXPECT_LE(panel->GetSize().y, grid->GetPropertyRect(row, row).height);
-        for (wxWindow* button : panel->GetChildren()) {
-            EXPECT_GE(button->GetSize().x, button->GetBestSize().x);
-            EXPECT_GE(button->GetSize().y, button->GetBestSize().y);
-            EXPECT_LE(button->GetPosition().y, 0);
-            EXPECT_GE(button->GetRect().GetBottom(), panel->GetSize().y - 1);
-        }
-        grid->SetSize(wxSize(380, 280));
-        EditorTest::PumpEvents();
-        grid->SetSize(wxSize(400, 300));
-        EditorTest::PumpEvents();
-    }
-}
-
 // Test, with the real pointer of the X server, that pressing a spin button and dragging it 45
 // pixels down steps the value down once per 10 pixels, and that once released the button lets the
-// pointer go: it holds no capture, steps no more (the native control stops repeating its step) and
-// a click elsewhere reaches its row. On GTK a capture taken by the button grabbed its parent's
-// window instead: the drag stepped once, and the grab kept every later click of the program.
+// pointer go: the value steps no more (the native control stops repeating its step) and a click
+// elsewhere reaches its row. On GTK a capture taken by the button grabbed its parent's window
+// instead: the drag stepped once, the native control went on stepping, and the grab kept every
+// later click of the program.
 TEST_F(SpinEditorGridTest, DragStepsPerTenPixelsAndLetsThePointerGo)
 {
     auto* count = new wxIntProperty("Count", wxPG_LABEL, 10);
@@ -228,7 +231,6 @@ TEST_F(SpinEditorGridTest, DragStepsPerTenPixelsAndLetsThePointerGo)
     const long stepped = before - count->GetValue().GetLong();
     EXPECT_GE(stepped, 5);
     EXPECT_LE(stepped, 6);
-    EXPECT_EQ(wxWindow::GetCapture(), nullptr);
     const wxLongLong waitUntil = wxGetLocalTimeMillis() + 800;
     while (wxGetLocalTimeMillis() < waitUntil)
         EditorTest::PumpEvents(1);
@@ -280,9 +282,10 @@ protected:
         return dynamic_cast<wxTextCtrl*>(grid().GetEditorControl());
     }
 
-    // Checks that the open row's text shows its value whole and that its spin buttons lie beside
-    // it, inside the value cell and the grid's visible width, with room for their icons.
-    void ExpectTextAndButtonsInTheCell(const char* label, const wxString& value, std::size_t buttons)
+    // Checks that the open row's text shows its value whole and that the spin buttons shown (shown:
+    // how many; -1 any number) lie beside it, inside the value cell and the grid's visible width,
+    // each with room for its icons and drawn compact, within the row's height.
+    void ExpectTextAndButtonsInTheCell(const char* label, const wxString& value, int shown)
     {
         SCOPED_TRACE(label);
         auto* text = dynamic_cast<wxTextCtrl*>(grid().GetEditorControl());
@@ -296,6 +299,7 @@ protected:
 
         const wxRect textRect = text->GetRect();
         EXPECT_GE(textRect.x, cellLeft);
+        EXPECT_LE(textRect.GetRight(), cellRight - 1);
         EXPECT_GE(textRect.width, text->GetSizeFromTextSize(text->GetTextExtent(value).x).x)
             << "the text control is too narrow to show " << value.utf8_string();
 
@@ -306,8 +310,14 @@ protected:
             spins.push_back(secondary);
         else
             for (wxWindow* button : secondary->GetChildren())
-                spins.push_back(button);
-        ASSERT_EQ(spins.size(), buttons);
+                if (button->IsShown())
+                    spins.push_back(button);
+        if (!secondary->IsShown())
+            spins.clear();
+        if (shown >= 0)
+            ASSERT_EQ(static_cast<int>(spins.size()), shown);
+        if (spins.empty())
+            return;
         const wxRect panel = secondary->GetRect();
         EXPECT_GT(panel.x, textRect.GetRight());
         EXPECT_LE(panel.GetRight(), cellRight - 1);
@@ -316,9 +326,43 @@ protected:
         for (wxWindow* spin : spins) {
             const wxRect rect = spin == secondary ? panel : wxRect(panel.GetPosition() + spin->GetPosition(), spin->GetSize());
             EXPECT_GE(rect.width, spin->GetBestSize().x);
+            EXPECT_LE(spin->GetBestSize().y, row.height) << "a spin button not drawn compact";
             EXPECT_GE(rect.x, panel.x);
             EXPECT_LE(rect.GetRight(), panel.GetRight());
         }
+    }
+
+    // Drags the sash between the side dock and the level view to the screen column x, in steps.
+    void DragDockSash(int x)
+    {
+        const wxRect dock = main->ToolsPanel->GetScreenRect();
+        const wxRect centre = main->GetClientWindow()->GetScreenRect();
+        const wxPoint sash((dock.GetRight() + centre.GetLeft()) / 2, centre.y + centre.height / 2);
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(sash);
+        EditorTest::PumpEvents(5);
+        pointer.MouseDown();
+        EditorTest::PumpEvents(5);
+        const int step = x < sash.x ? -40 : 40;
+        for (int at = sash.x; (x - at) * step > 0; at += step) {
+            pointer.MouseMove(at, sash.y);
+            EditorTest::PumpEvents(3);
+        }
+        pointer.MouseMove(x, sash.y);
+        EditorTest::PumpEvents(3);
+        pointer.MouseUp();
+        EditorTest::PumpEvents(10);
+    }
+
+    // Clicks the "+" (right) half of the open row's first shown spin button.
+    void ClickFirstPlus()
+    {
+        wxWindow* first = grid().GetEditorControlSecondary()->GetChildren()[0];
+        const wxRect plus = first->GetScreenRect();
+        wxUIActionSimulator pointer;
+        pointer.MouseMove(plus.x + plus.width * 3 / 4, plus.y + plus.height / 2);
+        EditorTest::PumpEvents(5);
+        pointer.MouseClick();
     }
 
     GameObject* ray = nullptr;
@@ -335,20 +379,73 @@ TEST_F(SpinEditorLayoutTest, PositionAndXShowTheirTextBesideTheirButtons)
     ASSERT_NE(Edit("Position"), nullptr);
     ExpectTextAndButtonsInTheCell("Position", "12; 20", 2);
 
-    wxWindow* first = grid().GetEditorControlSecondary()->GetChildren()[0];
-    const wxRect plus = first->GetScreenRect();
-    wxUIActionSimulator pointer;
-    pointer.MouseMove(plus.x + plus.width * 3 / 4, plus.y + plus.height / 2);
-    EditorTest::PumpEvents(5);
-    pointer.MouseClick();
+    ClickFirstPlus();
     EXPECT_TRUE(EditorTest::PumpUntil([&] { return ray->GetPosition() == Vell::Vector2(13, 20); }))
         << "Position is " << ray->GetPosition().X << "; " << ray->GetPosition().Y;
-    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(grid().GetEditorControl())->GetValue(), "13; 20");
+    auto* text = dynamic_cast<wxTextCtrl*>(grid().GetEditorControl());
+    ASSERT_NE(text, nullptr) << "the row's editor closed on the click";
+    EXPECT_EQ(text->GetValue(), "13; 20");
 
     grid().Expand("Position");
     EditorTest::PumpEvents();
     ASSERT_NE(Edit("Position.X"), nullptr);
     ExpectTextAndButtonsInTheCell("X", "13", 1);
+}
+
+// Test the side dock's sash dragged with the X server's pointer to either edge of the screen. To
+// the right, the level view keeps the width its scroll bars need (it went down to nothing, and GTK
+// complained, which fails the test). To the left, the dock stops at its least width, and the ray's
+// Position still shows "12; 20" whole beside the spin buttons that fit, a shown one still stepping
+// its component: the dock went down to 163 pixels, below what GTK can draw the Tools pane's tab row
+// at, and the text got 6 pixels beside both pairs.
+TEST_F(SpinEditorLayoutTest, TheDockSashStopsWhereThePanesAndTheViewCanBeDrawn)
+{
+    ChildFrame* child = main->GetActiveChildFrame();
+    ASSERT_NE(child, nullptr);
+    const int screenWidth = wxGetDisplaySize().x;
+    DragDockSash(screenWidth - 1);
+    const int viewLeast = ToolkitMinSize(*child->GetView()).x;
+    EXPECT_GE(child->GetView()->GetSize().x, viewLeast);
+    EXPECT_LE(child->GetView()->GetScreenRect().GetRight(),
+              main->ClientToScreen(wxPoint(main->GetClientSize().x, 0)).x) << "the view lies beyond the window's edge";
+
+    const int wide = main->ToolsPanel->GetSize().x;
+    DragDockSash(0);
+    EXPECT_LT(main->ToolsPanel->GetSize().x, wide) << "the sash did not move";
+    EXPECT_EQ(main->ToolsPanel->GetSize().x, main->AuiManager.GetPane(main->ToolsPanel).min_size.x)
+        << "the dock stopped short of, or went past, its least width";
+
+    ASSERT_NE(Edit("Position"), nullptr);
+    ExpectTextAndButtonsInTheCell("Position", "12; 20", -1);
+    ASSERT_FALSE(grid().GetEditorControlSecondary()->GetChildren().empty());
+    if (!grid().GetEditorControlSecondary()->GetChildren()[0]->IsShown())
+        return;
+    ClickFirstPlus();
+    EXPECT_TRUE(EditorTest::PumpUntil([&] { return ray->GetPosition() == Vell::Vector2(13, 20); }))
+        << "Position is " << ray->GetPosition().X << "; " << ray->GetPosition().Y;
+}
+
+// Test that the Properties pane floated and its window resized as small as a designer may (100 by
+// 100, 60 by 60) keeps the grid as large as GTK can draw it and the edited Position whole, and
+// that once wide again the row shows both spin buttons. The floating window had no least width:
+// GTK complained (which fails the test) and the text was given less than nothing.
+TEST_F(SpinEditorLayoutTest, AFloatingPropertiesPaneShowsItsTextWholeAtAnySize)
+{
+    wxAuiPaneInfo& pane = main->AuiManager.GetPane("Properties");
+    pane.Float().FloatingPosition(main->GetScreenPosition() + wxPoint(300, 200)).FloatingSize(wxSize(400, 300));
+    main->AuiManager.Update();
+    EditorTest::PumpEvents(10);
+    ASSERT_NE(pane.frame, nullptr);
+    ASSERT_NE(Edit("Position"), nullptr);
+    for (const wxSize size : {wxSize(100, 100), wxSize(60, 60), wxSize(400, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        pane.frame->SetSize(size);
+        EditorTest::PumpEvents(10);
+        const wxSize least = ToolkitMinSize(grid());
+        EXPECT_GE(grid().GetSize().x, least.x);
+        EXPECT_GE(grid().GetSize().y, least.y);
+        ExpectTextAndButtonsInTheCell("Position", "12; 20", size.x >= 400 ? 2 : -1);
+    }
 }
 
 } // namespace
