@@ -14,6 +14,10 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#ifdef __WXGTK3__
+#include <gtk/gtk.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,6 +81,20 @@ void PlaceScrollbarsBesideThePicture(wxWindow& window)
     static const auto setOverlayScrolling = ToolkitCall<SetOverlayScrolling>("gtk_scrolled_window_set_overlay_scrolling");
     if (setOverlayScrolling)
         setOverlayScrolling(window.GetHandle(), 0);
+}
+
+// The window is on the screen. wxWidgets counts a window as shown on the screen once it and its
+// parents were shown, and wxGTK counts a top-level window as shown while it holds its first show
+// back (under a window manager that reports the frames it draws, until the report comes): on
+// GTK 3 the window's widget is mapped only once the toolkit has really shown it.
+bool OnScreen(const wxWindow& window)
+{
+#ifdef __WXGTK3__
+    GtkWidget* widget = window.GetHandle();
+    return widget && gtk_widget_get_mapped(widget);
+#else
+    return window.IsShownOnScreen();
+#endif
 }
 
 } // namespace
@@ -211,9 +229,10 @@ int RenderWindow::LeastWidth(wxWindow& parent)
 
 void RenderWindow::SetZoomIndex(int index)
 {
-    // A window that is not on the screen (on a hidden page) has no pointer over it; its top-left
+    // A window that is not on the screen (on a hidden page, or in a main window not shown yet) has
+    // no pointer over it, and the toolkit cannot tell where the pointer is in it; its top-left
     // corner stays where it is.
-    ZoomAbout(index, IsShownOnScreen() ? ScreenToClient(wxGetMousePosition()) : wxPoint(0, 0));
+    ZoomAbout(index, OnScreen(*this) ? ScreenToClient(wxGetMousePosition()) : wxPoint(0, 0));
 }
 
 void RenderWindow::ZoomAbout(int index, const wxPoint& anchor)

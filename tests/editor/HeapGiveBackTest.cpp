@@ -66,6 +66,9 @@ TEST_F(HeapGiveBackTest, OnlyAClosedViewGivesTheHeapBack)
     ASSERT_TRUE(PumpUntil([&] { return view.GetLastFrame().Count > 0; }));
     EXPECT_LE(g_trims.load(), 2) << "while the editor started";
 
+    // Without its render context the view has no back buffer to compare; a missing one fails
+    // the test here, and one lost while resizing fails the wait below, not the whole program.
+    ASSERT_NE(view.GetRenderContext(), nullptr);
     const int started = g_trims;
     for (const wxSize size : {wxSize(900, 700), wxSize(1100, 820), wxSize(1000, 650), wxSize(1024, 768)}) {
         const wxSize before = view.GetClientSize();
@@ -74,7 +77,10 @@ TEST_F(HeapGiveBackTest, OnlyAClosedViewGivesTheHeapBack)
         // size (without a window manager the toolkit does it all inside SetSize; with one, later).
         ASSERT_TRUE(PumpUntil([&] {
             const wxSize now = view.GetClientSize();
-            const Vell::IntVector2 backBuffer = view.GetRenderContext()->GetBackBufferSize();
+            const RenderContext* context = view.GetRenderContext();
+            if (!context)
+                return false;
+            const Vell::IntVector2 backBuffer = context->GetBackBufferSize();
             return now != before && backBuffer.X == now.x && backBuffer.Y == now.y;
         })) << size.x << " x " << size.y;
         ASSERT_TRUE(DrawnAtItsSize(view)) << size.x << " x " << size.y;

@@ -1,12 +1,18 @@
 // The render window base in a real toolkit window: what a frame draws (read through the
-// presenter), the back buffer following the window's size, wheel zoom, space-bar panning with
-// the mouse capture, and what a non-interactive window leaves alone.
+// presenter), the back buffer following the window's size, wheel zoom and its anchor (the pointer,
+// or the corner of a window not on the screen yet), space-bar panning with the mouse capture, and
+// what a non-interactive window leaves alone.
 #include "EditorTestSupport.h"
 #include "RenderWindow.h"
+#include "TopLevelFirstShow.h"
+
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -135,6 +141,74 @@ TEST_F(RenderWindowTest, WheelZoomsInteractiveWindowsOnly)
     wxMouseEvent event = Wheel(still, 120);
     EXPECT_FALSE(still.GetEventHandler()->ProcessEvent(event));
     EXPECT_EQ(still.GetZoomIndex(), 7);
+}
+
+// Zooms the window in one step; how far the world point at the window point moved.
+float ZoomIn(RenderWindow& window, const wxPoint& anchor)
+{
+    const Vell::Vector2 before = window.WindowToWorld(anchor.x, anchor.y);
+    window.SetZoomIndex(window.GetZoomIndex() + 1);
+    return std::sqrt((window.WindowToWorld(anchor.x, anchor.y) - before).GetLengthSquared());
+}
+
+// Zooms a window in a frame of its own while the frame's first show is held back and again once
+// it is through, and ends the process: 0 when each zoom kept its anchor's world point in place,
+// 1 otherwise (with what moved, and any warning of the toolkit, on stderr).
+[[noreturn]] void ZoomBeforeAndAfterTheFirstShow()
+{
+    // The toolkit moves the pointer only once a top-level window of the program has been made:
+    // this one is a tool window, of another kind than the frame below, whose show stays the first
+    // of its kind (wxGTK holds back only those, knowing the frames of the kinds it has shown).
+    auto* pointerHost = new wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxSize(80, 60),
+                                    wxDEFAULT_FRAME_STYLE | wxFRAME_TOOL_WINDOW);
+    pointerHost->Show();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(200, 150), wxSize(500, 400));
+    auto* window = new TestRenderWindow(frame, wxSize(400, 300), true);
+    window->SetWorld(Vell::Aabb2(0.0f, 0.0f, 4096.0f, 4096.0f), Vell::Vector2(0.0f, 0.0f));
+    window->CenterView();
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(wxPoint(400, 300));
+    // As the editor shows its main window: laid out at its own size, not at the toolkit's
+    // placeholder, too narrow for the window's scroll bars.
+    PrepareFirstShow(*frame);
+    frame->Show();
+
+    bool kept = true;
+    // Shown as wxWidgets counts it, with nothing of it on the screen yet: no corner of the window
+    // is under the pointer, wherever the frame will come.
+    if (!frame->IsShownOnScreen() || window->GTKGetDrawingWindow()) {
+        std::fprintf(stderr, "the frame's first show was not held back: is a window manager running?\n");
+        kept = false;
+    } else if (const float moved = ZoomIn(*window, wxPoint(0, 0)); moved > 0.5f) {
+        std::fprintf(stderr, "before the first show, the corner's world point moved by %g\n", moved);
+        kept = false;
+    }
+    // On the screen, the zoom keeps the world point under the pointer.
+    const wxPoint anchor(120, 90);
+    if (!PumpUntil([&] { return window->GTKGetDrawingWindow() != nullptr; })) {
+        std::fprintf(stderr, "the frame never came on the screen\n");
+        kept = false;
+    } else {
+        EditorTest::PumpEvents(10);
+        pointer.MouseMove(window->ClientToScreen(anchor));
+        if (const float moved = ZoomIn(*window, anchor); moved > 0.5f) {
+            std::fprintf(stderr, "on the screen, the pointer's world point moved by %g\n", moved);
+            kept = false;
+        }
+    }
+    std::fflush(stdout);
+    std::_Exit(kept && !::testing::Test::HasFailure() ? 0 : 1);
+}
+
+// Test that a zoom asked for while a frame's first show is held back (a window manager that
+// reports its frames makes wxGTK wait for the report, with the frame counted as shown) keeps the
+// window's top-left corner in place, as for any window not on the screen, instead of anchoring at
+// a place the toolkit cannot tell yet; and that on the screen it keeps the point under the
+// pointer. It runs in a process of its own: wxGTK holds back only the first frame of each kind
+// that a process shows.
+TEST_F(RenderWindowTest, AZoomBeforeTheFirstShowKeepsTheCornerUnderAWindowManager)
+{
+    EXPECT_EXIT(ZoomBeforeAndAfterTheFirstShow(), ::testing::ExitedWithCode(0), "");
 }
 
 void SendKey(RenderWindow& window, wxEventType type, int code)

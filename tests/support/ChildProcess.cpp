@@ -44,9 +44,17 @@ ChildResult RunChild(const std::string& path, const std::vector<std::string>& ar
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    // The child leads a process group of its own, so that a timeout ends what it started too (a
+    // virtual display, a window manager, the program under test), not the child alone.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+
     pid_t pid = 0;
-    int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(outPipe[1]);
     close(errPipe[1]);
     if (error != 0) {
@@ -61,7 +69,7 @@ ChildResult RunChild(const std::string& path, const std::vector<std::string>& ar
     int open = 2;
     while (open > 0) {
         if (time(nullptr) > deadline) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             break;
         }
         if (poll(fds, 2, 200) <= 0)

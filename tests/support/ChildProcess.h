@@ -14,7 +14,8 @@ struct ChildResult {
 };
 
 // Runs path with the arguments (argv[0] is path) and extra environment entries ("NAME=value"),
-// waiting at most timeoutSeconds before killing it.
+// waiting at most timeoutSeconds before killing it. The child leads a process group of its own; a
+// timeout kills the whole group, whatever the child started included.
 ChildResult RunChild(const std::string& path, const std::vector<std::string>& arguments,
                      const std::vector<std::string>& environment = {}, int timeoutSeconds = 60);
 
