@@ -425,6 +425,38 @@ TEST_F(SpinEditorLayoutTest, TheDockSashStopsWhereThePanesAndTheViewCanBeDrawn)
         << "Position is " << ray->GetPosition().X << "; " << ray->GetPosition().Y;
 }
 
+// Test that the grid's splitter dragged with the X server's pointer past the grid's right edge,
+// while the X component of Position is edited, stops where the value column keeps the width the
+// grid's own spin editor can be drawn at (its button beside the least text control), and that the
+// row's text then still shows "12" whole. The column went down to about 30 pixels, where the grid
+// lays that editor's text out at less than nothing.
+TEST_F(SpinEditorLayoutTest, TheGridsSplitterStopsWhereTheValueColumnCanBeDrawn)
+{
+    grid().Expand("Position");
+    EditorTest::PumpEvents();
+    ASSERT_NE(Edit("Position.X"), nullptr);
+    const wxRect row = grid().GetPropertyRect(grid().GetSelection(), grid().GetSelection());
+    const wxPoint splitter =
+        grid().GetPanel()->ClientToScreen(wxPoint(grid().GetSplitterPosition(), row.y + row.height / 2));
+    const int right = grid().GetScreenRect().GetRight() + 40;
+    wxUIActionSimulator pointer;
+    pointer.MouseMove(splitter);
+    EditorTest::PumpEvents(5);
+    pointer.MouseDown();
+    EditorTest::PumpEvents(5);
+    for (int x = splitter.x; x < right; x += 4) {
+        pointer.MouseMove(x, splitter.y);
+        EditorTest::PumpEvents(3);
+    }
+    pointer.MouseUp();
+    EditorTest::PumpEvents(10);
+    EXPECT_GT(grid().GetSplitterPosition(), splitter.x - grid().GetPanel()->GetScreenPosition().x) << "the splitter did not move";
+    EXPECT_GE(grid().GetPanel()->GetClientSize().x - grid().GetSplitterPosition(), grid().GetLeastValueWidth());
+
+    ASSERT_NE(Edit("Position.X"), nullptr);
+    ExpectTextAndButtonsInTheCell("X", "12", -1);
+}
+
 // Test that the Properties pane floated and its window resized as small as a designer may (100 by
 // 100, 60 by 60) keeps the grid as large as GTK can draw it and the edited Position whole, and
 // that once wide again the row shows both spin buttons. The floating window had no least width:
