@@ -10,6 +10,8 @@
 //
 // On GTK 3 a spin button is a horizontal "−" and "+" pair rather than a column of two arrows; the
 // editor's buttons are drawn compact (CompactSpinButtons.h), so that a row's text keeps its room.
+// In a cell too narrow for the text and every button, the text keeps the width its value needs
+// and the buttons that do not fit are hidden (SpinEditorLayout.h).
 //
 // One instance per process, owned by the grid's editor registry once registered.
 #pragma once
