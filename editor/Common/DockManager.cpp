@@ -65,12 +65,17 @@ wxAuiFloatingFrame* DockManager::CreateFloatingFrame(wxWindow* parent, const wxA
 
 int DockManager::GetLeastClientWidth() const
 {
+    return m_centreLeastWidth + GetSideDocksWidth(true);
+}
+
+int DockManager::GetSideDocksWidth(bool least, const wxAuiDockInfo* except) const
+{
     const int sash = m_art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
-    int width = m_centreLeastWidth;
+    int width = 0;
     for (std::size_t i = 0; i < m_docks.GetCount(); ++i) {
         const wxAuiDockInfo& dock = m_docks.Item(i);
-        if (IsSideDock(dock))
-            width += dock.min_size + (dock.fixed ? 0 : sash);
+        if (IsSideDock(dock) && &dock != except)
+            width += (least ? dock.min_size : dock.size) + (dock.fixed ? 0 : sash);
     }
     return width;
 }
@@ -82,13 +87,7 @@ int DockManager::GetSideDockRoom() const
 
 bool DockManager::FitSideDocks(int room)
 {
-    const int sash = m_art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
-    int taken = 0;
-    for (std::size_t i = 0; i < m_docks.GetCount(); ++i) {
-        const wxAuiDockInfo& dock = m_docks.Item(i);
-        if (IsSideDock(dock))
-            taken += dock.size + (dock.fixed ? 0 : sash);
-    }
+    int taken = GetSideDocksWidth(false);
     bool changed = false;
     for (std::size_t i = 0; i < m_docks.GetCount(); ++i) {
         wxAuiDockInfo& dock = m_docks.Item(i);
@@ -134,13 +133,7 @@ void DockManager::OnSashDrag(wxMouseEvent& event)
     if (!part || part->type != wxAuiDockUIPart::typeDockSizer || !part->dock || !IsSideDock(*part->dock))
         return;
     const wxAuiDockInfo& dragged = *part->dock;
-    const int sash = m_art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
-    int room = GetSideDockRoom() - sash;
-    for (std::size_t i = 0; i < m_docks.GetCount(); ++i) {
-        const wxAuiDockInfo& dock = m_docks.Item(i);
-        if (IsSideDock(dock) && &dock != &dragged)
-            room -= dock.size + (dock.fixed ? 0 : sash);
-    }
+    const int room = GetSideDockRoom() - m_art->GetMetric(wxAUI_DOCKART_SASH_SIZE) - GetSideDocksWidth(false, &dragged);
     const int largest = std::max(room, dragged.min_size);
     // The toolkit makes the dock as wide as the pointer, less the offset of the press in the sash,
     // is from the dock's inner edge.

@@ -35,6 +35,8 @@ private:
     void OnSashDrag(wxMouseEvent& event);
     void OnLaidOut(wxAuiManagerEvent& event);
 
+    // The side docks' widths with their sashes, at their least or as they are, but for except.
+    int GetSideDocksWidth(bool least, const wxAuiDockInfo* except = nullptr) const;
     // The room the side docks may take together at the frame's present width.
     int GetSideDockRoom() const;
     // Makes the side docks narrower, none below its minimum, until together they take no more than

@@ -1,9 +1,9 @@
 #include "RenderWindow.h"
 
 #include "DesktopServices.h"
-#include "ToolkitMinSize.h"
 #include "PlatformRenderer.h"
 #include "RenderContext.h"
+#include "ToolkitMinSize.h"
 #include "ZoraCommon.h"
 
 #include <D3D8.h>
@@ -12,7 +12,6 @@
 #include <wx/image.h>
 
 #include <cairo.h>
-#include <dlfcn.h>
 
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
@@ -60,13 +59,6 @@ PlatformRenderer* Renderer()
     return SubsystemBase<PlatformRenderer>::Get();
 }
 
-// A call of the toolkit's own libraries, already loaded, by its name; null when they lack it.
-template <typename Function>
-Function ToolkitCall(const char* name)
-{
-    return reinterpret_cast<Function>(::dlsym(RTLD_DEFAULT, name));
-}
-
 constexpr long kScrolling = wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB;
 
 // GTK lays overlay scroll bars over the edges of the picture's widget, drawn in the window they
@@ -77,10 +69,11 @@ constexpr long kScrolling = wxHSCROLL | wxVSCROLL | wxALWAYS_SHOW_SB;
 // scrolling styles has a scrolled window of the toolkit around its drawing widget.)
 void PlaceScrollbarsBesideThePicture(wxWindow& window)
 {
-    using SetOverlayScrolling = void (*)(GtkWidget*, int);
-    static const auto setOverlayScrolling = ToolkitCall<SetOverlayScrolling>("gtk_scrolled_window_set_overlay_scrolling");
-    if (setOverlayScrolling)
-        setOverlayScrolling(window.GetHandle(), 0);
+#ifdef __WXGTK3__
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(window.GetHandle()), FALSE);
+#else
+    (void)window;
+#endif
 }
 
 // The window is on the screen. wxWidgets counts a window as shown on the screen once it and its
@@ -407,10 +400,8 @@ void RenderWindow::GTKHandleRealized()
     wxWindow::GTKHandleRealized();
     // With an X window of its own, a new frame repaints the view alone, not the panes and frames
     // beneath it.
-    using EnsureNative = int (*)(GdkWindow*);
-    static const auto ensureNative = ToolkitCall<EnsureNative>("gdk_window_ensure_native");
-    if (GdkWindow* window = GTKGetDrawingWindow(); window && ensureNative)
-        ensureNative(window);
+    if (GdkWindow* window = GTKGetDrawingWindow())
+        gdk_window_ensure_native(window);
 }
 
 

@@ -314,8 +314,9 @@ protected:
                     spins.push_back(button);
         if (!secondary->IsShown())
             spins.clear();
-        if (shown >= 0)
+        if (shown >= 0) {
             ASSERT_EQ(static_cast<int>(spins.size()), shown);
+        }
         if (spins.empty())
             return;
         const wxRect panel = secondary->GetRect();
