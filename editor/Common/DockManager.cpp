@@ -17,19 +17,34 @@ bool IsSideDock(const wxAuiDockInfo& dock)
 // window's least size once, from the size of its caption and border before the window is first
 // shown, which can come out a pixel short of what they are on the screen: the pane's grid was then
 // given a pixel less than GTK can draw it at. Here the least size follows the caption and border as
-// they are each time the window is sized, so that the next resize keeps to it.
+// they are once the window is on the screen, and each time it is sized, so that the next resize
+// keeps to it.
 class FloatingPaneFrame : public wxAuiFloatingFrame {
 public:
     FloatingPaneFrame(wxWindow* parent, wxAuiManager* manager, const wxAuiPaneInfo& pane)
         : wxAuiFloatingFrame(parent, manager, pane), m_leastClient(pane.min_size)
     {
         Bind(wxEVT_SIZE, &FloatingPaneFrame::OnSize, this);
+        Bind(wxEVT_SHOW, &FloatingPaneFrame::OnShow, this);
     }
 
 private:
     void OnSize(wxSizeEvent& event)
     {
         event.Skip();
+        KeepLeastSize();
+    }
+
+    // Shown, the window is laid out on the screen only when the toolkit next gets to it.
+    void OnShow(wxShowEvent& event)
+    {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter(&FloatingPaneFrame::KeepLeastSize);
+    }
+
+    void KeepLeastSize()
+    {
         if (!m_leastClient.IsFullySpecified())
             return;
         const wxSize least = m_leastClient + GetSize() - GetClientSize();
